@@ -1,0 +1,25 @@
+// The switch table and its handlers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qfx {
+
+struct Program;
+
+// Runs the handler of the switch word (upper-cased, starting with "/").
+// A letter that is not in the table fails with no message.
+bool dispatchSwitch(Program& program, const char* word, size_t length);
+
+// The value of a switch word: the text after its first ":" or "=". False
+// when the word has none (or nothing after it).
+bool switchValue(const char* word, size_t length, const char*& value, size_t& valueLength);
+
+// A 16-bit number at the start of a value: at least one digit, at most
+// 65535.
+bool number16(const char* value, size_t length, uint16_t& out);
+// A 64-bit number at the start of a value: at least one digit.
+bool number64(const char* value, size_t length, uint64_t& out);
+
+}  // namespace qfx

@@ -1,0 +1,97 @@
+// The file and system services the program asks of its host: process,
+// environment, clock, drives and directories, directory search and files.
+// Every operation polls the break line first, so a Ctrl-Break pressed
+// during the work enters the abort path at the next host call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/break_line.h"
+#include "host/types.h"
+
+namespace qfx {
+
+class DosServices {
+public:
+    explicit DosServices(BreakLine& breakLine) : breakLine_(breakLine) {}
+    virtual ~DosServices() = default;
+    DosServices(const DosServices&) = delete;
+    DosServices& operator=(const DosServices&) = delete;
+
+    // --- Process --------------------------------------------------------
+    // Major version of the host (the program requires 2 or later).
+    virtual uint8_t majorVersion() = 0;
+    // The raw command-line tail: the arguments joined by single spaces,
+    // NUL-terminated, without a closing carriage return.
+    virtual const char* commandTail() = 0;
+    // Looks a variable up by name, exactly first and then in any case.
+    // Returns null when it is absent. The text stays valid for the run.
+    virtual const char* environmentValue(const char* name) = 0;
+    // Whether the program's own file path can be had.
+    virtual bool programPathKnown() = 0;
+
+    // --- Ctrl-Break -----------------------------------------------------
+    bool breakChecking() const { return breakLine_.checking(); }
+    void setBreakChecking(bool on) { breakLine_.setChecking(on); }
+    void setBreakHandler(BreakLine::Handler handler, void* context) {
+        if (handler) breakLine_.install(handler, context); else breakLine_.remove();
+    }
+    BreakLine& breakLine() { return breakLine_; }
+
+    // --- Clock ----------------------------------------------------------
+    virtual TimeOfDay timeOfDay() = 0;
+    virtual CalendarDate today() = 0;
+    // False when the country's date order cannot be told.
+    virtual bool countryDateOrder(DateOrder& order) = 0;
+
+    // --- Drives and directories ------------------------------------------
+    // Current drive letter, upper case.
+    virtual char currentDrive() = 0;
+    // Selects a drive by letter (either case). Gives no result: the caller
+    // compares currentDrive() afterwards.
+    virtual void selectDrive(char letter) = 0;
+    // The current directory of `drive` (0 = the current drive) in the form
+    // X:\DIR\SUB\ (X:\ for a root), into `out` of kDirTextSize bytes.
+    virtual bool currentDirectory(char drive, char* out) = 0;
+    // Changes the current directory of the current drive. `path` is
+    // absolute ("\", "\A\B") or relative ("SUB", "..", "A\B"), without a
+    // drive part and without a trailing backslash except for the root.
+    virtual DosError changeDirectory(const char* path) = 0;
+
+    // --- Directory search -----------------------------------------------
+    // Entries of the current directory of the current drive (or of the
+    // directory the pattern names) matching the 8.3 wildcard pattern and the
+    // attribute mask, in ascending order of their 8.3 names. Returns
+    // kErrNoMoreFiles (or another error) when there is no (further) entry.
+    virtual DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) = 0;
+    virtual DosError findNext(FindRecord& out) = 0;
+
+    // --- Files ------------------------------------------------------------
+    // Paths may carry a drive and a directory part; a bare name is looked up
+    // in the current directory. "NUL" is the null device.
+    virtual bool pathExists(const char* path) = 0;
+    virtual DosError createFile(const char* path, FileHandle& out) = 0;
+    virtual DosError openForReading(const char* path, FileHandle& out) = 0;
+    virtual DosError openForReadWrite(const char* path, FileHandle& out) = 0;
+    // Reads up to `count` bytes; fewer only at the end of the file.
+    virtual DosError read(FileHandle handle, void* into, size_t count, size_t& got) = 0;
+    // Writes `count` bytes; fewer with no error means the disk is full.
+    virtual DosError write(FileHandle handle, const void* from, size_t count, size_t& written) = 0;
+    virtual DosError seekToEnd(FileHandle handle) = 0;
+    virtual DosError close(FileHandle handle) = 0;
+    // The code of the last failed operation; 0 when none failed.
+    virtual uint16_t lastError() = 0;
+
+    // Whether the entry `name` of the current directory is the program's own
+    // standard output (the same file), which must never be searched.
+    virtual bool isStandardOutput(const char* name) = 0;
+    // Whether the entry `name` of the current directory is the file open
+    // under `handle` (the output file behind an 8.3 alias, say).
+    virtual bool isSameFile(FileHandle handle, const char* name) = 0;
+
+protected:
+    BreakLine& breakLine_;
+};
+
+}  // namespace qfx

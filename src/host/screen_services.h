@@ -1,0 +1,104 @@
+// The text screen and keyboard the program draws on and reads from: a grid
+// of character cells with attributes, a window that scrolls by itself, and a
+// keyboard that can be polled. Three screens stand behind it: the terminal,
+// the plain screen for pipes and files, and the virtual screen of tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/break_line.h"
+
+namespace qfx {
+
+struct Cell {
+    uint8_t ch = ' ';
+    uint8_t attr = 0x07;
+};
+
+// Widest row the program keeps a copy of; wider screens are clipped to it.
+constexpr int kMaxColumns = 1024;
+
+// Key codes: character codes 0..255, extended keys (function and cursor
+// keys) as kExtendedKey + scan code, and kNoKey when no key can ever come.
+constexpr int kExtendedKey = 0x100;
+constexpr int kNoKey = -1;
+constexpr int kKeyEnter = 13;
+constexpr int kKeyBackspace = 8;
+constexpr int kKeyEscape = 27;
+constexpr int kKeyCtrlC = 3;
+constexpr int kKeyCtrlS = 19;
+
+class ScreenServices {
+public:
+    explicit ScreenServices(BreakLine& breakLine) : breakLine_(breakLine) {}
+    virtual ~ScreenServices() = default;
+    ScreenServices(const ScreenServices&) = delete;
+    ScreenServices& operator=(const ScreenServices&) = delete;
+
+    // Prepares the screen; rows(), columns() and colour() are known after.
+    virtual void initialise() = 0;
+    virtual int rows() const = 0;
+    virtual int columns() const = 0;
+    virtual bool colour() const = 0;
+    // The plain screen (output to a pipe or file): no status line, no page
+    // prompt and no exit prompt, since no one could see them.
+    virtual bool isPlain() const = 0;
+
+    // Cursor, relative to the addressed area (window or whole screen).
+    virtual void cursor(int& row, int& column) = 0;
+    virtual void setCursor(int row, int column) = 0;
+    virtual void setAttribute(uint8_t attr) = 0;
+    virtual uint8_t attribute() const = 0;
+    // Attribute of a cell, whole-screen coordinates.
+    virtual uint8_t attributeAt(int row, int column) = 0;
+
+    // CR to column 0; LF one row down, scrolling the addressed area on its
+    // last row; BEL beeps; BS one column left; any other byte shown as its
+    // glyph in the current attribute. No automatic wrap: after the last
+    // column the cursor stands past it and further bytes are not shown.
+    virtual void writeChar(uint8_t ch) = 0;
+    // Writes `ch` n times, clipped at the last column.
+    virtual void writeRepeated(uint8_t ch, int count) = 0;
+    // Each byte as by writeChar.
+    void writeString(const char* text);
+    // Moves the cursor right by (width - length) / 2 (centred) or
+    // width - length (right-aligned), leaving the cells passed over alone,
+    // then writes the text.
+    void writeCentred(const char* text, int width);
+    void writeRightAligned(const char* text, int width);
+    // Fills `count` cells of the cursor's row from the cursor with a
+    // character and attribute, clipped at the row end; the cursor stays.
+    virtual void fillCells(uint8_t ch, uint8_t attr, int count) = 0;
+    // Copies of a whole row (whole-screen coordinates), columns() cells.
+    virtual void saveRow(int row, Cell* into) = 0;
+    virtual void restoreRow(int row, const Cell* from) = 0;
+
+    // The window is rows top..bottom (whole-screen coordinates, all
+    // columns). Addressing either area puts the cursor at its top-left.
+    virtual void defineWindow(int top, int bottom) = 0;
+    virtual void addressWindow() = 0;
+    virtual void addressWholeScreen() = 0;
+
+    virtual bool keyAvailable() = 0;
+    // Waits for a key and returns it; kNoKey when none can ever come.
+    virtual int readKey() = 0;
+    // Line editor: at most `maxLength` characters into `into` (NUL-ended).
+    // Codes 32-126 and 128-255 are stored and echoed; Backspace erases the
+    // last one; a key beyond the limit sounds the bell; other control keys
+    // and extended keys are ignored; Enter ends the line and echoes CR.
+    // Returns the length.
+    int readLine(char* into, int maxLength);
+    virtual void beep() = 0;
+
+    // Sends buffered output on; done before every wait for a key.
+    virtual void flush() = 0;
+    // Gives the screen back to the user: scroll region, attributes and
+    // modes as they were, the cursor below the output.
+    virtual void restore() = 0;
+
+protected:
+    BreakLine& breakLine_;
+};
+
+}  // namespace qfx

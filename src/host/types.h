@@ -1,0 +1,70 @@
+// Plain data exchanged between the program and its host: times, dates,
+// directory entries, error codes and file handles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qfx {
+
+// A time of day with hundredths of a second, as the host clock reports it.
+struct TimeOfDay {
+    uint8_t hours = 0;
+    uint8_t minutes = 0;
+    uint8_t seconds = 0;
+    uint8_t hundredths = 0;
+};
+
+struct CalendarDate {
+    uint16_t year = 1980;
+    uint8_t month = 1;
+    uint8_t day = 1;
+};
+
+// The order in which the user's country writes month, day and year.
+enum class DateOrder : uint8_t { MonthDayYear = 0, DayMonthYear = 1, YearMonthDay = 2 };
+
+// Error codes as DOS reports them; the output channel turns them into text.
+enum DosError : uint16_t {
+    kNoError = 0,
+    kErrFileNotFound = 2,
+    kErrPathNotFound = 3,
+    kErrTooManyOpenFiles = 4,
+    kErrAccessDenied = 5,
+    kErrInvalidHandle = 6,
+    kErrInvalidDrive = 15,
+    kErrNoMoreFiles = 18,
+    kErrWriteProtected = 19,
+    kErrWriteFault = 29,
+    kErrReadFault = 30,
+    kErrFileExists = 80,
+};
+
+// Directory-entry attribute bits.
+enum : uint8_t {
+    kAttrReadOnly = 1,
+    kAttrHidden = 2,
+    kAttrSystem = 4,
+    kAttrDirectory = 16,
+    kAttrArchive = 32,
+};
+
+// Handles are small integers; the host owns what stands behind them.
+using FileHandle = int;
+constexpr FileHandle kNoHandle = -1;
+
+// Drive-and-directory texts (X:\DIR\SUB\) hold at most 67 characters.
+constexpr size_t kMaxDirText = 67;
+constexpr size_t kDirTextSize = kMaxDirText + 1;
+
+// The answer of find-first / find-next. The host keeps its enumeration
+// state itself; the record only carries the entry.
+struct FindRecord {
+    uint8_t attributes = 0;
+    uint16_t time = 0;  // hours << 11 | minutes << 5 | seconds / 2
+    uint16_t date = 0;  // (year - 1980) << 9 | month << 5 | day
+    uint64_t size = 0;  // full size, never capped
+    char name[13] = {};  // upper-case 8.3 name, NUL-terminated
+};
+
+}  // namespace qfx

@@ -1,0 +1,20 @@
+// The combination modes: whether a record prints and whether its matches
+// count.
+#pragma once
+
+#include <cstdint>
+
+namespace qfx {
+
+struct Program;
+
+struct RecordDecision {
+    bool print = false;
+    bool countMatches = false;
+};
+
+RecordDecision decideRecord(Program& program);
+// Adds the record's matches to the run's match total.
+void countRecordMatches(Program& program);
+
+}  // namespace qfx

@@ -1,0 +1,18 @@
+// Record extractors. Each begins at the record's `start`, may move it over
+// bytes that belong to no record, and on success sets `end` and `length`
+// and adds the records consumed to `linesTaken` (true, ok). When the data
+// runs out first it returns false (none) with `start` at the first byte
+// still needed.
+#pragma once
+
+namespace qfx {
+
+struct Program;
+
+bool extractTextLine(Program& program);
+bool extractTextBlock(Program& program);
+bool extractDescription(Program& program);
+bool extractParagraph(Program& program);
+bool extractLineGroup(Program& program);
+
+}  // namespace qfx

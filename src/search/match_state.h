@@ -1,0 +1,37 @@
+// The per-record match state every matcher fills: the spans, one count per
+// string and the number of distinct strings found; and the folding table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "search/string_list.h"
+
+namespace qfx {
+
+struct Program;
+
+constexpr size_t kMaxSpans = 170;
+
+struct MatchSpan {
+    uint16_t position = 0;  // buffer position of the first byte
+    uint16_t spanLength = 0;
+};
+
+struct MatchState {
+    MatchSpan spans[kMaxSpans] = {};
+    uint16_t spanCount = 0;
+    // Matches of string i in the current record. 16 bits: a record of the
+    // 8 KiB buffer holds at most 8194 matches of one string.
+    uint16_t counts[kMaxStrings] = {};
+    uint16_t stringsMatched = 0;
+    uint16_t currentString = 0;
+};
+
+// Records a match of `currentString` at a buffer position.
+void recordMatch(Program& program, uint16_t position, uint16_t length);
+void clearMatchState(Program& program);
+// Makes the folding table upper-case a..z (fold) or the identity.
+void setFolding(Program& program, bool fold);
+
+}  // namespace qfx

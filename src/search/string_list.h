@@ -1,0 +1,41 @@
+// The search strings: linked entries in one fixed 24576-byte store.
+// Entry: 2-byte little-endian link, 1-byte length, the bytes, a NUL.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qfx {
+
+struct Program;
+
+constexpr size_t kStringStoreSize = 24576;
+constexpr size_t kMaxStrings = 4096;
+constexpr size_t kMaxStringLength = 255;
+
+struct SearchStringList {
+    uint8_t store[kStringStoreSize] = {};
+    uint16_t stringCount = 0;
+    uint16_t appendPosition = 0;
+    uint16_t requiredMatches = 1;
+    // Whether a byte value occurs in some stored string.
+    bool searchBytes[256] = {};
+
+    // Walking the list: entry 0 is at position 0, each next one at the link.
+    uint16_t linkAt(uint16_t position) const {
+        return static_cast<uint16_t>(store[position] | (store[position + 1] << 8));
+    }
+    uint8_t lengthAt(uint16_t position) const { return store[position + 2]; }
+    const uint8_t* bytesAt(uint16_t position) const { return store + position + 3; }
+};
+
+void resetStringList(Program& program);
+// Adds the strings of the strings field under the tokenizer.
+bool addStringField(Program& program);
+// Writes one entry at the append position; false when it would not fit.
+bool appendEntry(Program& program, const uint8_t* bytes, size_t length);
+void setRequiredMatches(Program& program);
+// Sets the length of every later repeat of a string to 0.
+void disableRepeatedStrings(Program& program);
+
+}  // namespace qfx

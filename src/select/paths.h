@@ -1,0 +1,29 @@
+// Drive and directory changes, the entry drive, and the name check.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/types.h"
+
+namespace qfx {
+
+struct Program;
+
+struct EnumState {
+    uint16_t groupStart = 0;
+    uint16_t groupCount = 0;
+    char entryDirectory[kDirTextSize] = {};
+    char directoryPart[kDirTextSize] = {};
+    uint8_t pathChanges = 0;
+    char findPattern[13] = {};
+};
+
+// Makes the drive part and the directory part of `path` current.
+bool changeToPath(Program& program, const char* path);
+bool saveEntryDrive(Program& program, const char* entry);
+// Tests FindRecord.name; writes the messages when it is invalid.
+bool checkEntryName(Program& program);
+bool isValidNameChar(uint8_t ch);
+
+}  // namespace qfx
