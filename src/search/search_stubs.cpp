@@ -1,18 +1,20 @@
-// Temporary: stands in for reading, records and matching until they land.
+// Temporary: stands in for reading, records and plain matching until they land.
+#include "driver/program.h"
 #include "search/decide.h"
 #include "search/extractors.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
 #include "search/read_buffer.h"
 #include "search/search_file.h"
-#include "search/string_list.h"
-#include "driver/program.h"
 
 namespace qfx {
 
 bool extractTextLine(Program&) { return false; }
+bool extractTextBlock(Program&) { return false; }
+bool extractDescription(Program&) { return false; }
+bool extractParagraph(Program&) { return false; }
+bool extractLineGroup(Program&) { return false; }
 void matchPlain(Program&, const uint8_t*, size_t) {}
-void matchInColumn(Program&, const uint8_t*, size_t) {}
 void setFolding(Program& program, bool fold) {
     for (int ch = 0; ch < 256; ++ch) {
         program.foldTable[ch] = static_cast<uint8_t>(fold && ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
@@ -20,8 +22,6 @@ void setFolding(Program& program, bool fold) {
 }
 void recordMatch(Program&, uint16_t, uint16_t) {}
 void clearMatchState(Program&) {}
-void resetStringList(Program&) {}
-void disableRepeatedStrings(Program&) {}
 bool openSearchFile(Program&, const char*) { return false; }
 void searchFile(Program&) {}
 void closeSearchFile(Program&) {}
