@@ -83,9 +83,9 @@ LinuxDos::LinuxDos(BreakLine& breakLine, std::string startDirectory, int argc, c
         if (i > 1) commandTail_ += ' ';
         commandTail_ += argv[i];
     }
-    if (startDirectory.empty()) startDirectory = ".";
-    dropTrailingSlashes(startDirectory);
-    drives_[0] = Drive{'C', startDirectory, "C:\\", startDirectory};
+    std::string root = startDirectory.empty() ? std::string(1, '.') : std::move(startDirectory);
+    dropTrailingSlashes(root);
+    drives_[0] = Drive{'C', root, "C:\\", root};
     drives_[1] = Drive{'Z', "/", "Z:\\", "/"};
     fds_.fill(-1);
 }
