@@ -133,6 +133,7 @@ Outcome runAttempt(Program& program, const WildPattern& pattern, const Scan& sca
             pending = true;
             ++i;
             if (i == pattern.length) return Outcome::Success;
+            // The characters after it within the window that starts at it.
             const size_t needed = std::min(pattern.length - i, kPatternWindow - 1);
             if (needed > scan.end - p) return Outcome::Failure;
             continue;
@@ -203,8 +204,9 @@ void matchWild(Program& program, const uint8_t* string, size_t length) {
         const uint32_t matchStart = pattern.isMany(0) ? scan.start : attempt.first.start;
         uint32_t matchEnd =
             pattern.endsWithMany() ? scan.textEnd : uint32_t{attempt.last.start} + attempt.last.length;
-        // Widening by trailing wildcards past a run cut at the window, or a
-        // run that met the line end, must not leave the record.
+        // Trailing one-character wildcards behind a run cut at the window can
+        // reach past the record, and a run inside the line end past the end
+        // of the text: the match keeps inside the record either way.
         matchEnd = std::clamp(matchEnd, matchStart, scan.end);
         if (!columnBound || matchStart == scan.start) {
             recordMatch(program, static_cast<uint16_t>(matchStart), static_cast<uint16_t>(matchEnd - matchStart));

@@ -92,6 +92,9 @@ TEST_F(MatchWildTest, PatternsFindTheirOccurrences) {
         // A failed attempt is retried one byte after its first run.
         {"ABXAYC\r\n", "A?C", "AYC"},
         {"abab abcd\r\n", "AB?D", "abcd"},
+        {"ABABXD\r\n", "AB?D", "ABXD"},
+        // A one-character wildcard never takes the record's last byte.
+        {"HELLO\n", "LO?", ""},
         // Runs must lie inside the record.
         {"HELLO\r\n", "LO?????", ""},
         {"abc\r\n", "C*X", ""},
@@ -135,6 +138,9 @@ TEST_F(MatchWildTest, ThePatternIsReadThroughA132CharacterWindow) {
     // character, so this match reaches the end of the text.
     const std::string head(131, 'K');
     EXPECT_EQ(matches(head + "-BB-tail\r\n", head + "*BB"), head + "-BB-tail");
+    // Trailing one-character wildcards behind a run cut at the window widen
+    // the match, but never past the record.
+    EXPECT_EQ(matches("yyyyyyyyy" + run + "\n", std::string(140, 'K') + "??"), run + "\n");
 }
 
 TEST_F(MatchWildTest, WithASearchColumnOnlyAMatchAtTheRecordStartCountsAndOnlyOne) {

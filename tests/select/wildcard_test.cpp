@@ -75,7 +75,9 @@ struct MatchFileNameTest : ::testing::Test {
         if (matched && c.expected != nullptr) {
             EXPECT_EQ(highlighted(*program, c.name), c.expected) << c.pattern << " on " << c.name;
         }
-        if (!matched) EXPECT_EQ(program->match.spanCount, 0) << c.pattern << " on " << c.name << " left spans";
+        if (!matched) {
+            EXPECT_EQ(program->match.spanCount, 0) << c.pattern << " on " << c.name << " left spans";
+        }
     }
 };
 
