@@ -110,8 +110,9 @@ bool matchPart(const Part& name, const Part& pattern, SpanRecorder& spans) {
         i += length;
         const bool finalRun = i == pattern.length;
         if (finalRun) {
-            // Tested against the end of the part: anywhere in what is left
-            // after an any-run, else exactly what is left.
+            // Tested against the end of the part: after an any-run (one-
+            // character wildcards may stand between) it must end the part,
+            // otherwise it must be exactly what is left.
             const size_t at = pending ? name.length - length : s;
             const bool fits = pending ? name.length - s >= length : name.length - s == length;
             if (!fits || !runAt(name, at, run, length)) return false;
