@@ -12,8 +12,5 @@ bool saveEntryDrive(Program&, const char*) { return true; }
 bool checkEntryName(Program&) { return true; }
 bool isValidNameChar(uint8_t) { return true; }
 void addToTotals(Program&, uint64_t) {}
-void printListingLine(Program&) {}
-void printDirectorySubtotal(Program&) {}
-void printRootTotal(Program&) {}
 
 }  // namespace qfx
