@@ -13,6 +13,8 @@ struct Program;
 struct PagingState {
     uint8_t linesOnPage = 0;
     bool pauseRequested = false;
+    // The status line and the output region below it are in place.
+    bool regionDefined = false;
     Cell savedTop[kMaxColumns] = {};
     Cell savedBottom[kMaxColumns] = {};
 };
