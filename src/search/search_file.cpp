@@ -8,6 +8,7 @@
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
+#include "search/classify.h"
 #include "search/decide.h"
 #include "search/match_state.h"
 #include "search/read_buffer.h"
@@ -145,6 +146,7 @@ bool openSearchFile(Program& program, const char* name) {
         closeSearchFile(program);
         return true;
     }
+    if (!program.settings.treatAllAsText) classifyFile(program);
     if (buffer.fileOpen && program.settings.namesForNonMatches) printFileHeader(program);
     return true;
 }

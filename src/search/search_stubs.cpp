@@ -9,7 +9,6 @@
 
 namespace qfx {
 
-bool extractTextBlock(Program&) { return false; }
 bool extractDescription(Program&) { return false; }
 bool extractParagraph(Program&) { return false; }
 bool extractLineGroup(Program&) { return false; }
