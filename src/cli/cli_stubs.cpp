@@ -1,28 +1,35 @@
-// Temporary: stands in for the argument sources until they land.
-#include "cli/arguments.h"
-#include "cli/file_list.h"
-#include "cli/switches.h"
-#include "cli/tokenizer.h"
-#include "cli/usage.h"
+// Temporary: the switch handlers refuse until they land.
+#include "cli/switch_handlers.h"
 
 namespace qfx {
 
-const char kBannerLine[] = "QFX - Quick File eXplorer V1.50";
-const char kVersionText[] = "V1.50";
-
-void ArgumentTokenizer::setMode(TokenizerMode, uint8_t) {}
-void ArgumentTokenizer::setSource(const char* text) { source_ = text; }
-bool ArgumentTokenizer::nextToken(const char*&, size_t&) { return false; }
-size_t ArgumentTokenizer::countTokens() const { return 0; }
-
-bool parseArguments(Program&, const char*) { return false; }
-bool parseSwitchesOnly(Program&, const char*) { return false; }
-void applyEnvironment(Program&) {}
-bool askForMissing(Program&) { return false; }
-bool takeFileList(Program&, const char*, size_t) { return false; }
-void splitList(FileList&, const char*, size_t, bool) {}
-bool dispatchSwitch(Program&, const char*, size_t) { return false; }
-void showUsage(Program&) {}
-void showDocumentation(Program&) {}
+bool handleAllText(Program&, const char*, size_t, char) { return false; }
+bool handleListing(Program&, const char*, size_t, char) { return false; }
+bool handleGraphics(Program&, const char*, size_t, char) { return false; }
+bool handleSkipLong(Program&, const char*, size_t, char) { return false; }
+bool handleWindow(Program&, const char*, size_t, char) { return false; }
+bool handleColumn(Program&, const char*, size_t, char) { return false; }
+bool handleDelimiter(Program&, const char*, size_t, char) { return false; }
+bool handleExact(Program&, const char*, size_t, char) { return false; }
+bool handleWild(Program&, const char*, size_t, char) { return false; }
+bool handleMode(Program&, const char*, size_t, char) { return false; }
+bool handleFilesOnly(Program&, const char*, size_t, char) { return false; }
+bool handleAttributes(Program&, const char*, size_t, char) { return false; }
+bool handleMinimum(Program&, const char*, size_t, char) { return false; }
+bool handleMaximum(Program&, const char*, size_t, char) { return false; }
+bool handleSubdirectories(Program&, const char*, size_t, char) { return false; }
+bool handleDosWildcards(Program&, const char*, size_t, char) { return false; }
+bool handleExclude(Program&, const char*, size_t, char) { return false; }
+bool handleSince(Program&, const char*, size_t, char) { return false; }
+bool handleBefore(Program&, const char*, size_t, char) { return false; }
+bool handleRedirect(Program&, const char*, size_t, char) { return false; }
+bool handleHighlight(Program&, const char*, size_t, char) { return false; }
+bool handleJustMatches(Program&, const char*, size_t, char) { return false; }
+bool handleNames(Program&, const char*, size_t, char) { return false; }
+bool handleOutput(Program&, const char*, size_t, char) { return false; }
+bool handlePause(Program&, const char*, size_t, char) { return false; }
+bool handleTotals(Program&, const char*, size_t, char) { return false; }
+bool handleHelp(Program&, const char*, size_t, char) { return false; }
+bool handleLineNumbers(Program&, const char*, size_t, char) { return false; }
 
 }  // namespace qfx
