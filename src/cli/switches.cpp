@@ -71,6 +71,12 @@ bool number16(const char* value, size_t length, uint16_t& out) {
     return true;
 }
 
+bool switchNumber16(const char* word, size_t length, uint16_t& out) {
+    const char* value = nullptr;
+    size_t valueLength = 0;
+    return switchValue(word, length, value, valueLength) && number16(value, valueLength, out);
+}
+
 bool number64(const char* value, size_t length, uint64_t& out) {
     size_t digits = 0;
     uint64_t number = 0;
