@@ -9,13 +9,8 @@
 
 namespace qfx {
 
-bool extractTextLine(Program&) { return false; }
-bool extractTextBlock(Program&) { return false; }
 bool extractDescription(Program&) { return false; }
 bool extractParagraph(Program&) { return false; }
 bool extractLineGroup(Program&) { return false; }
-bool openSearchFile(Program&, const char*) { return false; }
-void searchFile(Program&) {}
-void closeSearchFile(Program&) {}
 
 }  // namespace qfx
