@@ -174,6 +174,20 @@ TEST_F(PagedOutput, EscDuringOutputStillShowsTheExitPromptAndWaitsForOneKey) {
     EXPECT_EQ(world.screen.answers.size(), 1u);  // one key taken
 }
 
+TEST(PageBeforeTheRunScreen, PromptUsesTheWholeScreenAndOutputGoesOnBelow) {
+    // The usage screen and the documentation page before the status line
+    // and the output region exist.
+    OutputWorld world;
+    world.settings().pageLength = 3;
+    world.screen.answers = {' '};
+    world.print("one\r\ntwo\r\nthree\r\n");
+    ASSERT_EQ(world.screen.shownAtRead.size(), 1u);
+    EXPECT_EQ(world.screen.shownAtRead[0], "\ntwo\nthree" + std::string(22, '\n') + std::string(23, ' ') + kMorePrompt);
+    world.print("four");
+    EXPECT_EQ(world.screen.rowText(0), "one");
+    EXPECT_EQ(world.screen.rowText(3), "four");
+}
+
 TEST(KeyboardPoll, EscAndCtrlCAbortOtherKeysAreDiscarded) {
     const struct {
         int key;
