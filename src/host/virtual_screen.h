@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "host/screen_services.h"
+#include "host/cell_screen.h"
 
 namespace qfx {
 
-class VirtualScreen : public ScreenServices {
+class VirtualScreen : public CellScreen {
 public:
     VirtualScreen(BreakLine& breakLine, int rows = 25, int columns = 80);
     ~VirtualScreen() override;
@@ -20,11 +20,12 @@ public:
     void pushKeys(std::string_view keys);  // each byte one key
     void pushKey(int key);
     // After this many more keyboard polls (keyAvailable calls), a break is
-    // raised on the break line, as if Ctrl-C had been pressed then.
+    // raised on the break line, as if Ctrl-C had been pressed then; the
+    // poll that raises it delivers it. Zero or less raises it at once.
     void raiseBreakAfterPolls(int polls);
 
     // --- Reading back ---
-    Cell cellAt(int row, int column) const;
+    // Cell cellAt(int row, int column) const;  (from CellScreen)
     // A row's characters, trailing blanks removed.
     std::string rowText(int row) const;
     // Every row's text, joined with '\n'.
@@ -39,33 +40,24 @@ public:
     void presetCursor(int row, int column);
 
     // --- ScreenServices ---
+    // Keeps the presets: the grid is made by the constructor.
     void initialise() override;
-    int rows() const override;
-    int columns() const override;
     bool colour() const override;
     bool isPlain() const override;
-    void cursor(int& row, int& column) override;
-    void setCursor(int row, int column) override;
-    void setAttribute(uint8_t attr) override;
-    uint8_t attribute() const override;
-    uint8_t attributeAt(int row, int column) override;
-    void writeChar(uint8_t ch) override;
-    void writeRepeated(uint8_t ch, int count) override;
-    void fillCells(uint8_t ch, uint8_t attr, int count) override;
-    void saveRow(int row, Cell* into) override;
-    void restoreRow(int row, const Cell* from) override;
-    void defineWindow(int top, int bottom) override;
-    void addressWindow() override;
-    void addressWholeScreen() override;
     bool keyAvailable() override;
     int readKey() override;
     void beep() override;
     void flush() override;
     void restore() override;
 
+protected:
+    void byteWritten(uint8_t ch) override;
+
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    std::deque<int> keys_;
+    int pollsBeforeBreak_ = -1;  // negative: no break scheduled
+    std::string transcript_;
+    int beeps_ = 0;
 };
 
 }  // namespace qfx

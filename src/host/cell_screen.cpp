@@ -1,0 +1,179 @@
+// The cell grid shared by the virtual and the terminal screen.
+#include "host/cell_screen.h"
+
+#include <algorithm>
+
+namespace qfx {
+
+namespace {
+
+constexpr uint8_t kBell = 7;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kBlankAttribute = 0x07;
+
+bool movesTheCursor(uint8_t ch) {
+    return ch == kBell || ch == kBackspace || ch == kLineFeed || ch == kCarriageReturn;
+}
+
+}  // namespace
+
+void CellScreen::resize(int rows, int columns) {
+    rows_ = std::max(rows, 1);
+    columns_ = std::clamp(columns, 1, kMaxColumns);
+    cells_.assign(static_cast<size_t>(rows_) * columns_, Cell{' ', kBlankAttribute});
+    changes_.assign(static_cast<size_t>(rows_), Span{});
+    cursorRow_ = 0;
+    cursorColumn_ = 0;
+    windowTop_ = 0;
+    windowBottom_ = rows_ - 1;
+    windowAddressed_ = false;
+}
+
+void CellScreen::cursor(int& row, int& column) {
+    breakLine_.poll();
+    row = cursorRow_ - areaTop();
+    column = cursorColumn_;
+}
+
+void CellScreen::setCursor(int row, int column) {
+    breakLine_.poll();
+    placeCursor(areaTop() + row, column);
+}
+
+void CellScreen::placeCursor(int row, int column) {
+    cursorRow_ = std::clamp(row, areaTop(), areaBottom());
+    cursorColumn_ = std::clamp(column, 0, columns_);
+}
+
+void CellScreen::setAttribute(uint8_t attr) {
+    breakLine_.poll();
+    attribute_ = attr;
+}
+
+uint8_t CellScreen::attributeAt(int row, int column) {
+    breakLine_.poll();
+    return cellAt(row, column).attr;
+}
+
+Cell CellScreen::cellAt(int row, int column) const {
+    const bool inside = row >= 0 && row < rows_ && column >= 0 && column < columns_;
+    if (!inside) return Cell{' ', kBlankAttribute};
+    return cells_[static_cast<size_t>(row) * columns_ + column];
+}
+
+void CellScreen::writeChar(uint8_t ch) {
+    breakLine_.poll();
+    byteWritten(ch);
+    switch (ch) {
+        case kCarriageReturn:
+            cursorColumn_ = 0;
+            return;
+        case kLineFeed:
+            if (cursorRow_ >= areaBottom()) {
+                scrollArea();
+            } else {
+                ++cursorRow_;
+            }
+            return;
+        case kBell:
+            beep();
+            return;
+        case kBackspace:
+            if (cursorColumn_ > 0) --cursorColumn_;
+            return;
+        default:
+            putGlyph(ch);
+    }
+}
+
+void CellScreen::putGlyph(uint8_t ch) {
+    // No wrap: past the last column the byte is not shown.
+    if (cursorColumn_ >= columns_) return;
+    cell(cursorRow_, cursorColumn_) = Cell{ch, attribute_};
+    markChanged(cursorRow_, cursorColumn_, cursorColumn_ + 1);
+    ++cursorColumn_;
+}
+
+void CellScreen::writeRepeated(uint8_t ch, int count) {
+    if (movesTheCursor(ch)) {
+        for (int i = 0; i < count; ++i) writeChar(ch);
+        return;
+    }
+    breakLine_.poll();
+    const int shown = std::clamp(columns_ - cursorColumn_, 0, std::max(count, 0));
+    for (int i = 0; i < shown; ++i) {
+        byteWritten(ch);
+        putGlyph(ch);
+    }
+}
+
+void CellScreen::fillCells(uint8_t ch, uint8_t attr, int count) {
+    breakLine_.poll();
+    const int end = std::min(columns_, cursorColumn_ + std::max(count, 0));
+    for (int column = cursorColumn_; column < end; ++column) cell(cursorRow_, column) = Cell{ch, attr};
+    markChanged(cursorRow_, cursorColumn_, end);
+}
+
+void CellScreen::saveRow(int row, Cell* into) {
+    breakLine_.poll();
+    for (int column = 0; column < columns_; ++column) into[column] = cellAt(row, column);
+}
+
+void CellScreen::restoreRow(int row, const Cell* from) {
+    breakLine_.poll();
+    if (row < 0 || row >= rows_) return;
+    std::copy(from, from + columns_, &cell(row, 0));
+    markChanged(row, 0, columns_);
+}
+
+void CellScreen::defineWindow(int top, int bottom) {
+    breakLine_.poll();
+    windowTop_ = std::clamp(top, 0, rows_ - 1);
+    windowBottom_ = std::clamp(bottom, windowTop_, rows_ - 1);
+    if (windowAddressed_) placeCursor(cursorRow_, cursorColumn_);
+}
+
+void CellScreen::addressWindow() {
+    breakLine_.poll();
+    windowAddressed_ = true;
+    placeCursor(windowTop_, 0);
+}
+
+void CellScreen::addressWholeScreen() {
+    breakLine_.poll();
+    windowAddressed_ = false;
+    placeCursor(0, 0);
+}
+
+void CellScreen::scrollArea() {
+    const int top = areaTop();
+    const int bottom = areaBottom();
+    beforeScroll(top, bottom);
+    for (int row = top; row < bottom; ++row) {
+        std::copy(&cell(row + 1, 0), &cell(row + 1, 0) + columns_, &cell(row, 0));
+        changes_[static_cast<size_t>(row)] = changes_[static_cast<size_t>(row) + 1];
+    }
+    std::fill(&cell(bottom, 0), &cell(bottom, 0) + columns_, Cell{' ', attribute_});
+    changes_[static_cast<size_t>(bottom)] = Span{};
+}
+
+void CellScreen::markChanged(int row, int from, int to) {
+    if (from >= to) return;
+    Span& span = changes_[static_cast<size_t>(row)];
+    if (span.from >= span.to) {
+        span = Span{from, to};
+        return;
+    }
+    span.from = std::min(span.from, from);
+    span.to = std::max(span.to, to);
+}
+
+CellScreen::Span CellScreen::takeChanges(int row) {
+    const Span span = changes_[static_cast<size_t>(row)];
+    changes_[static_cast<size_t>(row)] = Span{};
+    return span;
+}
+
+}  // namespace qfx
