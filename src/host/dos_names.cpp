@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/dos_path.h"
+#include "select/paths.h"
 
 namespace qfx {
 
@@ -37,12 +38,6 @@ size_t appendValid(std::string_view part, size_t limit, char* out, size_t at) {
 void stemOf(std::string_view realName, ShortName& out) { aliasOf(realName, 0, out); }
 
 }  // namespace
-
-bool isValidNameChar(unsigned char c) {
-    if (c >= 127) return true;
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    return c != 0 && std::strchr("~'!@#$%^&()-_{}", c) != nullptr;
-}
 
 bool shortFormOf(std::string_view realName, ShortName& out) {
     size_t dot = realName.find('.');

@@ -1,6 +1,7 @@
 // The 8.3 names under which the host shows a directory's real entries: a
 // real name that upper-cases to a valid 8.3 name keeps that form, every
-// other gets a unique alias BASE~N.EXT.
+// other gets a unique alias BASE~N.EXT. Valid characters are those the
+// program's own name check accepts, so every name shown passes it.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +15,6 @@ namespace qfx {
 struct ShortName {
     char text[13] = {};  // upper case, NUL-terminated
 };
-
-// Whether a byte may stand in a DOS name besides ".": A-Z, 0-9,
-// ~'!@#$%^&()-_{} and every byte from 127 to 255.
-bool isValidNameChar(unsigned char c);
 
 // The real name upper-cased (a-z only) when that is a valid 8.3 name: base
 // of 1 to 8 characters, at most one "." followed by 1 to 3 characters,

@@ -85,10 +85,5 @@ TEST(DosNames, NamerIsReusedAcrossDirectories) {
     EXPECT_STREQ(out[0].text, "A-VERY~1");
 }
 
-TEST(DosNames, ValidCharacters) {
-    for (unsigned char c : std::string("AZ09~'!@#$%^&()-_{}\x7f\x80\xff")) EXPECT_TRUE(isValidNameChar(c)) << c;
-    for (unsigned char c : std::string("az .,;:=+[]<>|\"*?/\\`\x01")) EXPECT_FALSE(isValidNameChar(c)) << c;
-}
-
 }  // namespace
 }  // namespace qfx
