@@ -19,6 +19,7 @@ namespace {
 
 constexpr FileHandle kFirstHandle = 5;  // 0 to 4 belong to the standard devices
 constexpr const char* kNullDevice = "/dev/null";
+constexpr DosError kErrSeek = DosError(25);
 
 bool isDirectoryKind(EntryKind kind) { return kind == EntryKind::Directory || kind == EntryKind::DirectoryLink; }
 
@@ -440,7 +441,7 @@ DosError LinuxDos::write(FileHandle handle, const void* from, size_t count, size
         } else if (n == 0 || diskIsFull(errno)) {
             break;
         } else if (errno != EINTR) {
-            return fail(kErrWriteFault);
+            return fail(errno == EBADF ? kErrAccessDenied : kErrWriteFault);  // EBADF: opened for reading
         }
     }
     return kNoError;
@@ -451,7 +452,7 @@ DosError LinuxDos::seekToEnd(FileHandle handle) {
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
     // A device or pipe has no end to move to; its output is appended anyway.
-    if (lseek(fd, 0, SEEK_END) < 0 && errno != ESPIPE) return fail(DosError(25));
+    if (lseek(fd, 0, SEEK_END) < 0 && errno != ESPIPE) return fail(kErrSeek);
     return kNoError;
 }
 

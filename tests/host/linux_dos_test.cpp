@@ -264,6 +264,11 @@ TEST_F(LinuxDosTest, AReadOnlyFileIsNotOpenedForWritingEvenByRoot) {
     ASSERT_EQ(chmod(at("ro.txt").c_str(), 0444), 0);
     FileHandle h = kNoHandle;
     EXPECT_EQ(dos.openForReadWrite("RO.TXT", h), kErrAccessDenied);
+    ASSERT_EQ(dos.openForReading("RO.TXT", h), kNoError);
+    size_t n = 1;
+    EXPECT_EQ(dos.write(h, "x", 1, n), kErrAccessDenied);
+    EXPECT_EQ(n, 0u);
+    dos.close(h);
     EXPECT_EQ(readAll("RO.TXT"), "keep");
 }
 
