@@ -125,6 +125,9 @@ TEST_F(LinuxDosTest, TimesArePackedInLocalTimeAndSizesInFull) {
     for (const auto& c : cases) {
         file(c.name);
         touch(c.name, c.when);
+        struct stat kept {};
+        ASSERT_EQ(stat(at(c.name).c_str(), &kept), 0);
+        if (kept.st_mtime != c.when) continue;  // a file system without times that far out
         FindRecord r = record(c.name);
         EXPECT_EQ(r.date, c.date) << c.name;
         EXPECT_EQ(r.time, c.time) << c.name;
