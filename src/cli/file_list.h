@@ -26,5 +26,7 @@ bool takeFileList(Program& program, const char* text, size_t length);
 // Splits `text` (at most kListTextMax characters) into `list`. With
 // `nameOnly` each entry keeps only its file-name part.
 void splitList(FileList& list, const char* text, size_t length, bool nameOnly);
+// Whether one of the kept entries is not empty.
+bool hasNonEmptyEntry(const FileList& list);
 
 }  // namespace qfx

@@ -19,7 +19,11 @@ bool switchValue(const char* word, size_t length, const char*& value, size_t& va
 // A 16-bit number at the start of a value: at least one digit, at most
 // 65535.
 bool number16(const char* value, size_t length, uint16_t& out);
-// A 64-bit number at the start of a value: at least one digit.
+// A 64-bit number at the start of a value: at least one digit. A number
+// beyond 64 bits gives the largest one.
 bool number64(const char* value, size_t length, uint64_t& out);
+// The word's value read as a 16-bit number; false when it has no value or
+// the value is no valid number.
+bool switchNumber16(const char* word, size_t length, uint16_t& out);
 
 }  // namespace qfx

@@ -181,9 +181,10 @@ bool openOutputFile(Program& program, const char* value, size_t length) {
     FileHandle handle = kNoHandle;
     DosError error = kNoError;
     bool opened = false;
+    DosError createError = kNoError;
     if (!program.dos.pathExists(path)) {
-        error = program.dos.createFile(path, handle);
-        if (error == kNoError) {
+        createError = program.dos.createFile(path, handle);
+        if (createError == kNoError) {
             program.dos.close(handle);
             error = program.dos.openForReadWrite(path, handle);
             opened = error == kNoError;
@@ -193,6 +194,9 @@ bool openOutputFile(Program& program, const char* value, size_t length) {
         error = program.dos.openForReadWrite(path, handle);
         opened = error == kNoError;
     }
+    // For a file that could not be created, the create tells why; the
+    // fallback open would only say that the file is not there.
+    if (!opened && createError != kNoError) error = createError;
     if (!opened) {
         settings.exitCode = kExitOutputFailed;
         settings.outputHandle = kNoHandle;

@@ -26,6 +26,14 @@ struct MatchState {
     uint16_t counts[kMaxStrings] = {};
     uint16_t stringsMatched = 0;
     uint16_t currentString = 0;
+    // The strings whose count is not 0, in the order first found
+    // (`stringsMatched` entries), so a record's counts are cleared and summed
+    // without a pass over every string.
+    uint16_t matchedStrings[kMaxStrings] = {};
+    // The strings that take part in the AND and NAND tests (those with a
+    // length), derived once per run on the first decision that needs it.
+    uint16_t testedStrings = 0;
+    bool testedStringsKnown = false;
 };
 
 // Records a match of `currentString` at a buffer position.

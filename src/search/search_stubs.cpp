@@ -9,21 +9,8 @@
 
 namespace qfx {
 
-bool extractTextLine(Program&) { return false; }
-bool extractTextBlock(Program&) { return false; }
 bool extractDescription(Program&) { return false; }
 bool extractParagraph(Program&) { return false; }
 bool extractLineGroup(Program&) { return false; }
-void matchPlain(Program&, const uint8_t*, size_t) {}
-void setFolding(Program& program, bool fold) {
-    for (int ch = 0; ch < 256; ++ch) {
-        program.foldTable[ch] = static_cast<uint8_t>(fold && ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
-    }
-}
-void recordMatch(Program&, uint16_t, uint16_t) {}
-void clearMatchState(Program&) {}
-bool openSearchFile(Program&, const char*) { return false; }
-void searchFile(Program&) {}
-void closeSearchFile(Program&) {}
 
 }  // namespace qfx

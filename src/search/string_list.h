@@ -30,9 +30,13 @@ struct SearchStringList {
 };
 
 void resetStringList(Program& program);
-// Adds the strings of the strings field under the tokenizer.
+// Adds the strings of the strings field under the tokenizer, from its
+// position; a field that is refused adds nothing.
 bool addStringField(Program& program);
-// Writes one entry at the append position; false when it would not fit.
+// Writes one entry at the append position, upper-cased under foldCase, and
+// marks its bytes in searchBytes. Refuses (false, with the pending message)
+// a string over 255 bytes, a string beyond the 4096th, or one that would
+// run past the store.
 bool appendEntry(Program& program, const uint8_t* bytes, size_t length);
 void setRequiredMatches(Program& program);
 // Sets the length of every later repeat of a string to 0.

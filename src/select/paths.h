@@ -25,5 +25,8 @@ bool saveEntryDrive(Program& program, const char* entry);
 // Tests FindRecord.name; writes the messages when it is invalid.
 bool checkEntryName(Program& program);
 bool isValidNameChar(uint8_t ch);
+// The file-name part of an entry text: after its last "\", or after its
+// first ":" when it has no "\"; the whole text when it has neither.
+const char* fileNamePart(const char* entry);
 
 }  // namespace qfx

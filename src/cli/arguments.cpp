@@ -1,0 +1,138 @@
+// The argument sources: the parse loops over the environment variable, the
+// command line and the switch prompt, and the prompts for what is missing.
+#include "cli/arguments.h"
+
+#include <cstring>
+
+#include "cli/file_list.h"
+#include "cli/switches.h"
+#include "driver/program.h"
+#include "output/output_channel.h"
+#include "search/string_list.h"
+
+namespace qfx {
+
+namespace {
+
+const char kEnvironmentName[] = "QFX";
+const char kDefaultFileList[] = "*.*";
+
+bool isTrailingBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+size_t trimmedLength(const char* text, size_t length) {
+    while (length > 0 && isTrailingBlank(text[length - 1])) --length;
+    return length;
+}
+
+void upperCase(char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+    }
+}
+
+// What the parse loop does with the rest of the source once it meets the
+// first word that is not a switch.
+enum class AfterSwitches { TakeFileListAndStrings, Stop };
+
+// The shared parse loop. `endIsSuccess` is the result when the source runs
+// out before a word that is not a switch.
+bool parseLoop(Program& program, const char* source, AfterSwitches after, bool endIsSuccess) {
+    ArgumentTokenizer& tokenizer = program.tokenizer;
+    tokenizer.setSource(source);
+    for (;;) {
+        tokenizer.setMode(TokenizerMode::CommandLine);
+        tokenizer.tokenScanStart = tokenizer.position();
+        const char* token = nullptr;
+        size_t tokenLength = 0;
+        if (!tokenizer.nextToken(token, tokenLength)) return endIsSuccess;
+        tokenizer.tokenScanEnd = tokenizer.position();
+
+        const bool isSwitch = token[0] == '/';
+        tokenLength = trimmedLength(token, tokenLength);
+        if (tokenLength >= kWordSize) {
+            // Refused like a bad switch; a file list this long is refused
+            // by its own length rule.
+            if (isSwitch) return false;
+            if (after == AfterSwitches::Stop) return true;
+            return takeFileList(program, token, tokenLength);
+        }
+        char* word = program.word;
+        std::memcpy(word, token, tokenLength);
+        word[tokenLength] = '\0';
+        upperCase(word, tokenLength);
+
+        if (isSwitch) {
+            if (tokenLength == 1) continue;  // a lone "/" is ignored
+            if (!dispatchSwitch(program, word, tokenLength)) return false;
+            continue;
+        }
+        if (after == AfterSwitches::Stop) return true;
+        if (!takeFileList(program, word, tokenLength)) return false;
+        program.settings.fileListGiven = true;
+        if (program.settings.filesOnly) return true;
+        return addStringField(program);
+    }
+}
+
+// Reads one prompt answer into the prompt line; returns its length.
+size_t readAnswer(Program& program) {
+    const int length = program.screen.readLine(program.promptLine, static_cast<int>(kPromptLineMax));
+    return length > 0 ? static_cast<size_t>(length) : 0;
+}
+
+// A trimmed, upper-cased answer, NUL-ended in place.
+size_t readTrimmedAnswer(Program& program) {
+    char* line = program.promptLine;
+    const size_t length = trimmedLength(line, readAnswer(program));
+    line[length] = '\0';
+    upperCase(line, length);
+    return length;
+}
+
+}  // namespace
+
+bool parseArguments(Program& program, const char* source) {
+    return parseLoop(program, source, AfterSwitches::TakeFileListAndStrings, false);
+}
+
+bool parseSwitchesOnly(Program& program, const char* source) {
+    return parseLoop(program, source, AfterSwitches::Stop, true);
+}
+
+void applyEnvironment(Program& program) {
+    const char* value = program.dos.environmentValue(kEnvironmentName);
+    if (value == nullptr) return;
+    // A copy of its own: nothing the handlers write can reach it.
+    program.environmentCopy = value;
+    ArgumentTokenizer& tokenizer = program.tokenizer;
+    const ArgumentTokenizer::State saved = tokenizer.saveState();
+    parseArguments(program, program.environmentCopy.c_str());
+    tokenizer.restoreState(saved);
+}
+
+bool askForMissing(Program& program) {
+    RunSettings& settings = program.settings;
+    if (settings.switchesAccepted == 0) {
+        writeScreen(program, "Enter Switches: ");
+        if (readTrimmedAnswer(program) > 0 && !parseSwitchesOnly(program, program.promptLine)) return false;
+    }
+    if (!settings.fileListGiven) {
+        writeScreen(program, "\r\nEnter files [*.*]:\r\n");
+        size_t length = readTrimmedAnswer(program);
+        const char* list = program.promptLine;
+        if (length == 0) {
+            list = kDefaultFileList;
+            length = sizeof kDefaultFileList - 1;
+        }
+        // The whole line is the list: blanks in it stay part of the entries.
+        if (!takeFileList(program, list, length)) return false;
+    }
+    settings.fileListGiven = true;
+    if (settings.filesOnly) return true;
+    writeScreen(program, "\r\nEnter Search strings:\r\n");
+    if (readAnswer(program) == 0) return false;
+    program.tokenizer.setSource(program.promptLine);
+    return addStringField(program);
+}
+
+}  // namespace qfx

@@ -1,0 +1,67 @@
+// The file list and the /X exclude list: a copy of the text, cut at its
+// commas into entries, with the limits of 256 characters and 64 entries.
+#include "cli/file_list.h"
+
+#include <cstring>
+
+#include "cli/messages.h"
+#include "driver/program.h"
+
+namespace qfx {
+
+namespace {
+
+// The file-name part of an entry: after its last "\", or, when it has
+// none, after its first ":".
+char* namePart(char* entry) {
+    char* backslash = std::strrchr(entry, '\\');
+    if (backslash != nullptr) return backslash + 1;
+    char* colon = std::strchr(entry, ':');
+    return colon != nullptr ? colon + 1 : entry;
+}
+
+void recordEntry(FileList& list, char* entry, bool nameOnly) {
+    if (nameOnly) entry = namePart(entry);
+    if (list.count < kListEntriesMax) list.entries[list.count] = *entry != '\0' ? entry : nullptr;
+    ++list.count;
+}
+
+}  // namespace
+
+bool hasNonEmptyEntry(const FileList& list) {
+    const size_t kept = list.count < kListEntriesMax ? list.count : kListEntriesMax;
+    for (size_t i = 0; i < kept; ++i) {
+        if (list.entries[i] != nullptr) return true;
+    }
+    return false;
+}
+
+void splitList(FileList& list, const char* text, size_t length, bool nameOnly) {
+    if (length > kListTextMax) length = kListTextMax;  // callers refuse longer lists first
+    list.count = 0;
+    std::memcpy(list.text, text, length);
+    list.text[length] = '\0';
+    size_t entryStart = (length > 0 && list.text[0] == ',') ? 1 : 0;
+    for (size_t i = entryStart; i < length; ++i) {
+        if (list.text[i] != ',') continue;
+        list.text[i] = '\0';
+        recordEntry(list, list.text + entryStart, nameOnly);
+        entryStart = i + 1;
+    }
+    recordEntry(list, list.text + entryStart, nameOnly);
+}
+
+bool takeFileList(Program& program, const char* text, size_t length) {
+    if (length > kListTextMax) {
+        program.settings.pendingMessage = kFileListTooLongMessage;
+        return false;
+    }
+    splitList(program.fileList, text, length, false);
+    if (program.fileList.count > kListEntriesMax) {
+        program.settings.pendingMessage = kTooManyFilesMessage;
+        return false;
+    }
+    return hasNonEmptyEntry(program.fileList);
+}
+
+}  // namespace qfx

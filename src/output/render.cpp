@@ -1,0 +1,224 @@
+// Printing a record to be shown: the record gate (file header, /T, line
+// number, body), the line-number field and the record text with every
+// match highlighted.
+#include "output/render.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "driver/program.h"
+#include "output/output_channel.h"
+#include "output/paging.h"
+
+namespace qfx {
+
+namespace {
+
+constexpr uint8_t kSpace = 32;
+const char kHeaderRule[] = "--------  ";
+
+int screenColumn(Program& program) {
+    int row = 0;
+    int column = 0;
+    program.screen.cursor(row, column);
+    return column;
+}
+
+bool headerDue(const Program& program) {
+    return !program.settings.noFileHeader && !program.render.headerPrinted;
+}
+
+bool lineNumberWanted(const Program& program) {
+    const RunSettings& settings = program.settings;
+    return program.render.lineNumbersActive && !settings.windowActive && !settings.suppressLineNumbers;
+}
+
+// Names only: the record up to its first space, unhighlighted, and a line
+// end. False when the record holds no space (it is then printed whole).
+bool printFirstWord(Program& program, bool& written) {
+    const Record& record = program.record;
+    const uint8_t* bytes = program.buffer.bytes;
+    const void* space = std::memchr(bytes + record.start, kSpace, record.end - record.start);
+    if (space == nullptr) return false;
+    const size_t length = static_cast<const uint8_t*>(space) - (bytes + record.start);
+    written = program.settings.linePrinter(program, bytes + record.start, length) && printNewline(program);
+    return true;
+}
+
+// A binary block need not end in a line end; on the screen the next output
+// still starts on a fresh line. The cursor decides even under /O, where it
+// rests in column 0, so blocks follow each other directly in the file.
+void endBinaryBlock(Program& program) {
+    if (!program.record.readAsBinary) return;
+    if (screenColumn(program) != 0) printNewline(program);
+}
+
+// The body of the record gate, the first case that applies.
+bool printBody(Program& program) {
+    if (program.settings.windowActive) {
+        // The context-window printer takes this place (it prints the window
+        // around the record through printRecordText); until it is wired in
+        // the record is shown alone.
+        return printRecordText(program, program.buffer.bytes);
+    }
+    if (program.settings.namesOnly) {
+        bool written = true;
+        if (printFirstWord(program, written)) return written;
+    }
+    printRecordText(program, program.buffer.bytes);
+    endBinaryBlock(program);
+    return true;
+}
+
+void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
+    if (to > from) program.settings.linePrinter(program, from, static_cast<size_t>(to - from));
+}
+
+}  // namespace
+
+bool printMatchingRecord(Program& program) {
+    const RunSettings& settings = program.settings;
+    if (headerDue(program)) {
+        // Under /N the header came when the file was opened.
+        if (!settings.namesForNonMatches && !settings.justMatches) printFileHeader(program);
+        program.render.headerPrinted = true;
+    }
+    if (settings.totalsOnly) return true;
+    printLineNumber(program);
+    // The search loop itself notices when the record reaches the data end.
+    return printBody(program);
+}
+
+void printFileHeader(Program& program) {
+    if (program.settings.justMatches) return;
+    char directory[kDirTextSize] = {};
+    if (!program.dos.currentDirectory(0, directory)) directory[0] = '\0';
+    // One string, so the header reaches an output file in one write.
+    char line[sizeof kHeaderRule + kDirTextSize + sizeof(ReadBuffer::fileName) + 2] = {};
+    char* end = line;
+    for (const char* part : {kHeaderRule, static_cast<const char*>(directory),
+                             static_cast<const char*>(program.buffer.fileName), "\r\n"}) {
+        const size_t length = std::strlen(part);
+        std::memcpy(end, part, length);
+        end += length;
+    }
+    *end = '\0';
+    printString(program, line);
+}
+
+void printLineNumber(Program& program) {
+    if (!lineNumberWanted(program)) return;
+    const RunSettings& settings = program.settings;
+    const bool toScreen = !settings.outputToFile;
+    if (toScreen && screenColumn(program) != 0) return;
+
+    char digits[24];
+    const uint64_t number = ++program.totals.lineNumberToPrint;
+    const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    const size_t width = settings.lineNumberWidth;
+
+    if (toScreen) {
+        ScreenServices& screen = program.screen;
+        if (settings.highlightLineNumbers) screen.setAttribute(program.attributes.highlightAttr);
+        // A number wider than the field is written whole from column 0.
+        if (count < width) {
+            int row = 0;
+            int column = 0;
+            screen.cursor(row, column);
+            screen.setCursor(row, column + static_cast<int>(width - count));
+        }
+        for (size_t i = 0; i < count; ++i) screen.writeChar(static_cast<uint8_t>(digits[i]));
+        screen.writeChar(' ');
+        screen.setAttribute(program.attributes.normalAttr);
+        return;
+    }
+
+    // In the file the field keeps its width: a longer number keeps its
+    // last digits. It goes out with the next text written.
+    OutputState& out = program.output;
+    out.pendingFill = 0;
+    const size_t shown = std::min(count, width);
+    std::memset(out.pendingLine, ' ', width - shown);
+    std::memcpy(out.pendingLine + (width - shown), digits + (count - shown), shown);
+    out.pendingLine[width] = ' ';
+    out.pendingFill = width + 1;
+}
+
+bool printRecordText(Program& program, const uint8_t* base) {
+    pollAndPause(program);
+    const RunSettings& settings = program.settings;
+    const ScreenAttributes& attrs = program.attributes;
+    ScreenServices& screen = program.screen;
+    const uint8_t* p = base + program.record.start;
+    const uint8_t* const end = base + program.record.end;
+
+    if (settings.highlightStyle == HighlightStyle::None) {
+        writeRun(program, p, end);
+        screen.setAttribute(attrs.normalAttr);
+        return true;
+    }
+
+    buildDisplaySpans(program);
+    const RenderState& render = program.render;
+    for (uint16_t i = 0; i < render.displayCount; ++i) {
+        const MatchSpan& span = render.displaySpans[i];
+        const uint8_t* spanStart = base + span.position;
+        if (spanStart > p) {
+            screen.setAttribute(attrs.normalAttr);
+            writeRun(program, p, spanStart);
+        }
+        // Both brackets stand in the highlight: the attribute changes back
+        // only after the closing one.
+        screen.setAttribute(attrs.highlightAttr);
+        if (settings.bracketOpen != 0) settings.putChar(program, settings.bracketOpen);
+        writeRun(program, spanStart, spanStart + span.spanLength);
+        if (settings.bracketClose != 0) settings.putChar(program, settings.bracketClose);
+        screen.setAttribute(attrs.normalAttr);
+        p = spanStart + span.spanLength;
+    }
+    writeRun(program, p, end);
+    screen.setAttribute(attrs.normalAttr);
+    return true;
+}
+
+void buildDisplaySpans(Program& program) {
+    const MatchState& match = program.match;
+    RenderState& render = program.render;
+    MatchSpan* spans = render.displaySpans;
+    render.displayCount = 0;
+    if (match.spanCount == 0) return;
+    std::copy(match.spans, match.spans + match.spanCount, spans);
+    // By start; of spans sharing a start the longest comes first.
+    std::sort(spans, spans + match.spanCount, [](const MatchSpan& a, const MatchSpan& b) {
+        return a.position != b.position ? a.position < b.position : a.spanLength > b.spanLength;
+    });
+
+    // Overlapping or touching spans become one run (16-bit long, so a
+    // merged run longer than 255 bytes stays whole).
+    uint16_t count = 0;
+    uint32_t runStart = spans[0].position;
+    uint32_t runEnd = runStart + spans[0].spanLength;
+    for (uint16_t i = 1; i < match.spanCount; ++i) {
+        const uint32_t start = spans[i].position;
+        const uint32_t end = start + spans[i].spanLength;
+        if (start <= runEnd) {
+            runEnd = std::max(runEnd, end);
+            continue;
+        }
+        spans[count++] = {static_cast<uint16_t>(runStart), static_cast<uint16_t>(runEnd - runStart)};
+        runStart = start;
+        runEnd = end;
+    }
+    spans[count++] = {static_cast<uint16_t>(runStart), static_cast<uint16_t>(runEnd - runStart)};
+    render.displayCount = count;
+}
+
+void rebaseSpans(Program& program, uint16_t shift) {
+    MatchState& match = program.match;
+    for (uint16_t i = 0; i < match.spanCount; ++i) {
+        match.spans[i].position = static_cast<uint16_t>(match.spans[i].position - shift);
+    }
+}
+
+}  // namespace qfx

@@ -1,0 +1,79 @@
+// The read buffer: reading a chunk of the file being searched, refilling
+// behind the bytes still needed, and stepping from one record to the next.
+#include "search/read_buffer.h"
+
+#include <cstring>
+
+#include "driver/program.h"
+#include "output/output_channel.h"
+
+namespace qfx {
+
+namespace {
+
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kLineFeed = 10;
+
+bool endsWithLineEnd(const ReadBuffer& buffer) {
+    const uint16_t n = buffer.dataLength;
+    return n >= 2 && buffer.bytes[n - 2] == kCarriageReturn && buffer.bytes[n - 1] == kLineFeed;
+}
+
+}  // namespace
+
+// At the end of the file a line end is appended unless the data already
+// ends in CR LF (an empty file thus holds one empty line). A failed read
+// is reported here.
+bool readChunk(Program& program) {
+    ReadBuffer& buffer = program.buffer;
+    size_t got = 0;
+    const DosError error =
+        program.dos.read(buffer.fileHandle, buffer.bytes + buffer.readPosition, buffer.readSize, got);
+    if (error != kNoError) {
+        writeScreen(program, "%QFX-ERR-reading file ");
+        writeScreen(program, buffer.fileName);
+        printNewline(program);
+        return false;
+    }
+    buffer.dataLength = static_cast<uint16_t>(buffer.readPosition + got);
+    if (got < buffer.readSize) {
+        buffer.endOfFile = true;
+        if (!endsWithLineEnd(buffer)) {
+            buffer.bytes[buffer.dataLength] = kCarriageReturn;
+            buffer.bytes[buffer.dataLength + 1] = kLineFeed;
+            buffer.dataLength = static_cast<uint16_t>(buffer.dataLength + 2);
+        }
+    }
+    Record& record = program.record;
+    record.start = 0;
+    record.end = buffer.dataLength;
+    record.length = buffer.dataLength;
+    return true;
+}
+
+// A tail that is the whole buffer is a record that did not end within it:
+// its bytes are dropped and the search goes on behind them.
+bool refillBuffer(Program& program, uint16_t keep) {
+    ReadBuffer& buffer = program.buffer;
+    const uint16_t tail = keep < kBufferSize ? static_cast<uint16_t>(kBufferSize - keep) : 0;
+    if (tail == 0 || tail == kBufferSize) {
+        buffer.readPosition = 0;
+    } else {
+        std::memmove(buffer.bytes, buffer.bytes + keep, tail);
+        buffer.readPosition = tail;
+    }
+    buffer.readSize = static_cast<uint16_t>(kBufferSize - buffer.readPosition);
+    std::memset(buffer.bytes + buffer.readPosition, 0, sizeof buffer.bytes - buffer.readPosition);
+    program.record.start = 0;
+    program.record.windowFloor = 0;
+    return readChunk(program);
+}
+
+void advanceRecord(Program& program) {
+    Record& record = program.record;
+    record.start = record.end;
+    record.end = program.buffer.dataLength;
+    record.length = static_cast<uint16_t>(record.end - record.start);
+}
+
+}  // namespace qfx

@@ -1,0 +1,184 @@
+// Opening a selected file for search, the per-record search loop, and
+// closing the file with its record count.
+#include "search/search_file.h"
+
+#include <cstring>
+
+#include "driver/program.h"
+#include "output/output_channel.h"
+#include "output/paging.h"
+#include "output/render.h"
+#include "search/classify.h"
+#include "search/decide.h"
+#include "search/match_state.h"
+#include "search/read_buffer.h"
+
+namespace qfx {
+
+namespace {
+
+uint8_t upperCase(char ch) {
+    const auto byte = static_cast<uint8_t>(ch);
+    return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 32) : byte;
+}
+
+// DOS names and directories compare without regard to the case of a..z.
+bool sameText(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+        if (upperCase(*a) != upperCase(*b)) return false;
+    }
+    return *a == *b;
+}
+
+// The name in the current directory is the file open under `handle`, known
+// by its typed name and directory, or by the host (a long real name shows
+// as its 8.3 alias).
+bool isOpenFile(Program& program, const char* name, FileHandle handle, const char* typedName,
+                const char* directory) {
+    char current[kDirTextSize] = {};
+    const bool sameName = sameText(name, typedName) && program.dos.currentDirectory(0, current) &&
+                          sameText(current, directory);
+    return sameName || program.dos.isSameFile(handle, name);
+}
+
+// The output file, the redirected-strings file and the program's own
+// standard output are never searched: the output would feed itself.
+bool mustSkip(Program& program, const char* name) {
+    const RunSettings& settings = program.settings;
+    if (settings.outputToFile &&
+        isOpenFile(program, name, settings.outputHandle, settings.outputName, settings.outputDirectory)) {
+        return true;
+    }
+    if (settings.redirectOpen &&
+        isOpenFile(program, name, settings.redirectHandle, settings.redirectName, settings.redirectDirectory)) {
+        return true;
+    }
+    return program.dos.isStandardOutput(name);
+}
+
+void resetForFile(Program& program, const char* name) {
+    clearMatchState(program);
+    program.record = Record{};
+    ReadBuffer& buffer = program.buffer;
+    std::memset(buffer.bytes, 0, sizeof buffer.bytes);
+    buffer.dataLength = 0;
+    buffer.readPosition = 0;
+    buffer.readSize = kBufferSize;
+    buffer.endOfFile = false;
+    std::strncpy(buffer.fileName, name, sizeof buffer.fileName - 1);
+    buffer.fileName[sizeof buffer.fileName - 1] = '\0';
+    program.render.headerPrinted = false;
+    // Until classification says otherwise the file is cut as configured.
+    program.settings.activeExtractor = program.settings.configuredExtractor;
+    program.settings.windowActive = program.settings.windowRequested;
+}
+
+void reportOpenFailure(Program& program, const char* name, DosError error) {
+    writeScreen(program, "%QFX-ERR-reading file ");
+    writeScreen(program, name);
+    const char* reason = hostErrorText(error);
+    if (reason != nullptr) {
+        writeScreen(program, ": ");
+        writeScreen(program, reason);
+    }
+    writeScreenNewline(program);
+}
+
+// Tests every string with a length that fits the record.
+void testStrings(Program& program) {
+    const SearchStringList& list = program.strings;
+    const Matcher matcher = program.settings.recordMatcher;
+    const uint16_t recordLength = program.record.length;
+    // The counts have room for kMaxStrings strings.
+    const uint16_t count = list.stringCount < kMaxStrings ? list.stringCount : kMaxStrings;
+    uint16_t position = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint8_t length = list.lengthAt(position);
+        if (length != 0 && length <= recordLength) {
+            program.match.currentString = i;
+            matcher(program, list.bytesAt(position), length);
+        }
+        position = list.linkAt(position);
+    }
+}
+
+// Takes a record, decides on it and prints and counts it; clears the match
+// state. False when the extractor found no complete record.
+bool searchRecord(Program& program) {
+    Record& record = program.record;
+    RunTotals& totals = program.totals;
+    record.linesTaken = 0;
+    if (!program.settings.activeExtractor(program)) return false;
+    totals.lineNumberToPrint = totals.fileRecordCount;
+    totals.fileRecordCount += record.linesTaken;
+    record.linesTaken = 0;
+    testStrings(program);
+    const RecordDecision decision = decideRecord(program);
+    // A failed print leaves the rest of that record unprinted; the search
+    // goes on.
+    if (decision.print) printMatchingRecord(program);
+    if (decision.countMatches) countRecordMatches(program);
+    clearMatchState(program);
+    return true;
+}
+
+}  // namespace
+
+// A file that cannot be opened, or whose first read fails, is reported and
+// skipped (ok with `fileOpen` clear), so the rest of its file specification
+// is still searched.
+bool openSearchFile(Program& program, const char* name) {
+    showFileName(program, name);
+    resetForFile(program, name);
+    if (mustSkip(program, name)) return true;
+
+    ReadBuffer& buffer = program.buffer;
+    const DosError error = program.dos.openForReading(name, buffer.fileHandle);
+    if (error != kNoError) {
+        buffer.fileHandle = kNoHandle;
+        reportOpenFailure(program, name, error);
+        return true;
+    }
+    buffer.fileOpen = true;
+    ++program.totals.filesSearchedCount;
+
+    if (!readChunk(program)) {
+        closeSearchFile(program);
+        return true;
+    }
+    if (!program.settings.treatAllAsText) classifyFile(program);
+    if (buffer.fileOpen && program.settings.namesForNonMatches) printFileHeader(program);
+    return true;
+}
+
+void searchFile(Program& program) {
+    const ReadBuffer& buffer = program.buffer;
+    Record& record = program.record;
+    program.render.lineNumbersActive = program.settings.lineNumbers;
+    for (;;) {
+        pollKeyboard(program);
+        bool passEnded = false;
+        while (!passEnded && searchRecord(program)) {
+            const bool atDataEnd = record.end >= buffer.dataLength;
+            if (atDataEnd && buffer.endOfFile) break;
+            advanceRecord(program);
+            passEnded = atDataEnd;
+        }
+        if (buffer.endOfFile) break;
+        if (!refillBuffer(program, record.start)) break;
+    }
+    program.render.lineNumbersActive = false;
+}
+
+void closeSearchFile(Program& program) {
+    ReadBuffer& buffer = program.buffer;
+    if (!buffer.fileOpen) return;
+    program.dos.close(buffer.fileHandle);
+    buffer.fileHandle = kNoHandle;
+    buffer.fileOpen = false;
+    RunTotals& totals = program.totals;
+    totals.totalRecordCount += totals.fileRecordCount;
+    totals.fileRecordCount = 0;
+}
+
+}  // namespace qfx

@@ -1,0 +1,115 @@
+// The search strings: entries appended one after the other in the fixed
+// store, linked by position, with the table of bytes that occur in them.
+#include "search/string_list.h"
+
+#include <cstring>
+
+#include "cli/messages.h"
+#include "driver/program.h"
+
+namespace qfx {
+
+namespace {
+
+constexpr size_t kEntryOverhead = 4;  // link, length, terminator
+
+bool isTrailingBlank(uint8_t ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+uint8_t upperCase(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 'a' + 'A') : ch; }
+
+bool sameBytes(const SearchStringList& list, uint16_t a, uint16_t b) {
+    const uint8_t length = list.lengthAt(a);
+    return length == list.lengthAt(b) && std::memcmp(list.bytesAt(a), list.bytesAt(b), length) == 0;
+}
+
+}  // namespace
+
+void resetStringList(Program& program) {
+    program.strings.stringCount = 0;
+    program.strings.appendPosition = 0;
+}
+
+bool appendEntry(Program& program, const uint8_t* bytes, size_t length) {
+    SearchStringList& list = program.strings;
+    RunSettings& settings = program.settings;
+    if (length > kMaxStringLength) {
+        settings.pendingMessage = kStringTooLongMessage;
+        return false;
+    }
+    // The per-string match counts have room for this many strings in all.
+    if (list.stringCount >= kMaxStrings) {
+        settings.pendingMessage = kTooManyStringsMessage;
+        return false;
+    }
+    const size_t position = list.appendPosition;
+    if (position + kEntryOverhead + length > kStringStoreSize) {
+        settings.pendingMessage = kStoreFullMessage;
+        return false;
+    }
+    const auto link = static_cast<uint16_t>(position + kEntryOverhead + length);
+    uint8_t* entry = list.store + position;
+    entry[0] = static_cast<uint8_t>(link & 0xFF);
+    entry[1] = static_cast<uint8_t>(link >> 8);
+    entry[2] = static_cast<uint8_t>(length);
+    uint8_t* text = entry + 3;
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t ch = settings.foldCase ? upperCase(bytes[i]) : bytes[i];
+        text[i] = ch;
+        list.searchBytes[ch] = true;
+    }
+    text[length] = 0;
+    list.appendPosition = link;
+    ++list.stringCount;
+    return true;
+}
+
+bool addStringField(Program& program) {
+    ArgumentTokenizer& tokenizer = program.tokenizer;
+    SearchStringList& list = program.strings;
+    tokenizer.setMode(TokenizerMode::StringList, program.settings.listDelimiter);
+    // Counted over the whole source, the words before the field included.
+    if (tokenizer.countTokens() > kMaxStrings) {
+        program.settings.pendingMessage = kTooManyStringsMessage;
+        return false;
+    }
+    // A field that does not fit is not added at all.
+    const uint16_t countBefore = list.stringCount;
+    const uint16_t positionBefore = list.appendPosition;
+    const char* token = nullptr;
+    size_t length = 0;
+    while (tokenizer.nextToken(token, length)) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(token);
+        while (length > 0 && isTrailingBlank(bytes[length - 1])) --length;
+        if (length == 0) continue;
+        if (!appendEntry(program, bytes, length)) {
+            list.stringCount = countBefore;
+            list.appendPosition = positionBefore;
+            return false;
+        }
+    }
+    if (list.stringCount == 0) {
+        program.settings.pendingMessage = kNoStringsMessage;
+        return false;
+    }
+    setRequiredMatches(program);
+    return true;
+}
+
+void setRequiredMatches(Program& program) {
+    SearchStringList& list = program.strings;
+    list.requiredMatches = program.settings.combineMode == CombineMode::And ? list.stringCount : 1;
+}
+
+void disableRepeatedStrings(Program& program) {
+    SearchStringList& list = program.strings;
+    if (list.stringCount < 2) return;
+    uint16_t first = 0;
+    for (uint16_t i = 0; i + 1 < list.stringCount; ++i, first = list.linkAt(first)) {
+        uint16_t later = list.linkAt(first);
+        for (uint16_t j = i + 1; j < list.stringCount; ++j, later = list.linkAt(later)) {
+            if (sameBytes(list, first, later)) list.store[later + 2] = 0;
+        }
+    }
+}
+
+}  // namespace qfx

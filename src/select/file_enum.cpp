@@ -1,0 +1,135 @@
+// The default run driver: each file specification of the list in its drive
+// and directory, and the enumeration of one specification's files.
+#include "select/file_enum.h"
+
+#include <cstring>
+
+#include "driver/program.h"
+#include "output/output_channel.h"
+#include "output/paging.h"
+#include "output/render.h"
+#include "search/match_state.h"
+#include "search/search_file.h"
+#include "select/filters.h"
+#include "select/paths.h"
+#include "select/totals.h"
+#include "select/wildcard.h"
+
+namespace qfx {
+
+namespace {
+
+// Read-only, hidden, system and archive; directories are not asked for.
+constexpr uint8_t kFileMask = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+constexpr size_t kMaxNamePattern = 12;
+
+// Without the tree walk the group is the whole list.
+void takeWholeList(Program& program) {
+    if (program.settings.searchSubdirectories) return;
+    const uint16_t count = program.fileList.count;
+    program.enumeration.groupStart = 0;
+    program.enumeration.groupCount = count < kListEntriesMax ? count : static_cast<uint16_t>(kListEntriesMax);
+}
+
+void announceDirectory(Program& program) {
+    char directory[kDirTextSize] = {};
+    if (!program.dos.currentDirectory(0, directory)) directory[0] = '\0';
+    writeScreen(program, directory);
+    writeScreenNewline(program);
+}
+
+// File names always use "*" and "?", whatever /L chose for the strings.
+bool nameMatches(Program& program, const char* pattern) {
+    RunSettings& settings = program.settings;
+    const uint8_t savedMany = settings.wildMany;
+    const uint8_t savedOne = settings.wildOne;
+    settings.wildMany = '*';
+    settings.wildOne = '?';
+    const bool excluded = excludeTest(program);
+    bool matched = false;
+    if (!excluded) {
+        clearMatchState(program);
+        matched = matchFileName(program, pattern, program.find.name, true);
+    }
+    settings.wildMany = savedMany;
+    settings.wildOne = savedOne;
+    return matched;
+}
+
+bool isSelected(Program& program, const char* pattern) {
+    if (!checkEntryName(program)) return false;
+    if (!acceptFile(program)) return false;
+    return program.settings.dosWildcards || nameMatches(program, pattern);
+}
+
+bool listingLinesWanted(const RunSettings& settings) {
+    return !settings.subdirectorySubtotals && !settings.rootTotals && !settings.totalsOnly;
+}
+
+// Lists or searches the entry in the find record; false when it could not
+// be opened for search.
+bool handleEntry(Program& program) {
+    addToTotals(program, program.find.size);
+    if (program.settings.filesOnly) {
+        ++program.totals.filesSearchedCount;
+        if (listingLinesWanted(program.settings)) printListingLine(program);
+        return true;
+    }
+    if (!openSearchFile(program, program.find.name)) return false;
+    if (!program.buffer.fileOpen) return true;
+    searchFile(program);
+    closeSearchFile(program);
+    return true;
+}
+
+}  // namespace
+
+// Stops at the first entry whose drive or directory cannot be made current;
+// the entries after it are not processed.
+bool runFileList(Program& program) {
+    takeWholeList(program);
+    EnumState& state = program.enumeration;
+    program.totals.directorySubtotal = 0;
+    const uint16_t last = static_cast<uint16_t>(state.groupStart + state.groupCount);
+    for (uint16_t i = state.groupStart; i < last && i < kListEntriesMax; ++i) {
+        const char* entry = program.fileList.entries[i];
+        if (entry == nullptr) continue;
+        const bool reached = saveEntryDrive(program, entry) &&
+                             (program.settings.searchSubdirectories || changeToPath(program, entry));
+        if (!reached) {
+            printDirectorySubtotal(program);
+            return false;
+        }
+        if (state.pathChanges != 0 && !program.settings.noDirectoryNames) {
+            announceDirectory(program);
+            state.pathChanges = 0;
+        }
+        processSpec(program, fileNamePart(entry));
+        // Puts back the saved directory of the last drive named; never
+        // announced.
+        changeToPath(program, state.entryDirectory);
+        state.pathChanges = 0;
+    }
+    printDirectorySubtotal(program);
+    return true;
+}
+
+// A name pattern longer than 12 characters selects nothing.
+bool processSpec(Program& program, const char* pattern) {
+    program.render.lineNumbersActive = false;
+    const char* findPattern = pattern;
+    if (!program.settings.dosWildcards) {
+        if (std::strlen(pattern) > kMaxNamePattern) return true;
+        buildFindPattern(pattern, program.enumeration.findPattern);
+        findPattern = program.enumeration.findPattern;
+    }
+    if (program.dos.findFirst(findPattern, kFileMask, program.find) != kNoError) return true;
+    do {
+        pollKeyboard(program);
+        if (!isSelected(program, pattern)) continue;
+        if (!handleEntry(program)) return false;
+    } while (program.dos.findNext(program.find) == kNoError);
+    return true;
+}
+
+}  // namespace qfx
