@@ -97,6 +97,16 @@ TEST(ArgumentPhase, ShowsWhatIsMissingAndRunsWhenTheAnswersComplete) {
     }
 }
 
+TEST(ArgumentPhase, ManyAcceptedSwitchesStillCountAsSome) {
+    std::string switches;
+    for (int i = 0; i < 256; ++i) switches += "/A";
+    test::TestHost host;
+    const RunResult run = runWith(host, switches, "\rabc\r");
+    EXPECT_FALSE(shows(run, kUsageStart));
+    EXPECT_FALSE(shows(run, kSwitchPrompt));
+    EXPECT_TRUE(run.ran());
+}
+
 TEST(ArgumentPhase, PromptAnswersAreStored) {
     test::TestHost host;
     const RunResult run = runWith(host, "", "/e\ra.txt, b.txt\rabc,Def\r");
