@@ -6,13 +6,19 @@ namespace qfx {
 
 struct Program;
 
-// The full parse of a source: switches, one file list, the strings.
+// The full parse of a source: switches, one file list, the strings. Fails
+// at the first refused switch (the words after it are never read), when
+// the source holds no file list, or when a list is refused.
 bool parseArguments(Program& program, const char* source);
-// The parse of a switch-prompt answer: switches up to the first other word.
+// The parse of a switch-prompt answer: switches up to the first other word,
+// whose rest is ignored. Fails only at a refused switch.
 bool parseSwitchesOnly(Program& program, const char* source);
-// Applies the environment variable QFX, if set; its result is ignored.
+// Applies the environment variable QFX, if set, from a copy of its value;
+// a refusal ends it silently, its message left pending.
 void applyEnvironment(Program& program);
-// The prompts for what the command line left out.
+// The prompts for what is missing: switches while none was accepted, files
+// while no list was taken, strings unless /F. Fails on a refused answer and
+// on an empty strings answer.
 bool askForMissing(Program& program);
 
 }  // namespace qfx

@@ -21,10 +21,13 @@ struct FileList {
 };
 
 // Checks, copies and splits the file list; sets the pending message on a
-// limit. The caller has checked nothing.
+// limit (over 256 characters, over 64 entries). A list with no entry that
+// is not empty is refused with no message. The caller has checked nothing.
 bool takeFileList(Program& program, const char* text, size_t length);
-// Splits `text` (at most kListTextMax characters) into `list`. With
-// `nameOnly` each entry keeps only its file-name part.
+// Splits `text` (at most kListTextMax characters) into `list`, replacing
+// what it held. A comma at the very start records no entry; every other
+// empty entry is recorded as null. With `nameOnly` each entry keeps only
+// its file-name part.
 void splitList(FileList& list, const char* text, size_t length, bool nameOnly);
 // Whether one of the kept entries is not empty.
 bool hasNonEmptyEntry(const FileList& list);

@@ -10,7 +10,11 @@ extern const char kBannerLine[];
 // The version shown at the right of the status line.
 extern const char kVersionText[];
 
+// The 23-line usage screen, through the output channel (so into the output
+// file under /O).
 void showUsage(Program& program);
+// The documentation: into the output file in one write when it is open,
+// else (or when that write fails) on the screen, paged.
 void showDocumentation(Program& program);
 
 }  // namespace qfx
