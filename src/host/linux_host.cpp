@@ -8,12 +8,7 @@
 #include <string>
 #include <system_error>
 
-#if __has_include("host/linux_dos.h")
 #include "host/linux_dos.h"
-#define QFX_HAVE_LINUX_DOS 1
-#else
-#include <cstdlib>
-#endif
 #include "host/linux_signals.h"
 #include "host/plain_screen.h"
 #include "host/terminal_screen.h"
@@ -37,7 +32,6 @@ std::unique_ptr<ScreenServices> screenForStandardOutput(BreakLine& breakLine) {
 
 }  // namespace
 
-#ifdef QFX_HAVE_LINUX_DOS
 struct LinuxHost::Parts {
     Parts(int argc, char** argv)
         : dos(breakLine, startDirectory(), argc, argv), screen(screenForStandardOutput(breakLine)) {}
@@ -48,17 +42,6 @@ struct LinuxHost::Parts {
 };
 
 Host LinuxHost::host() { return {parts_->dos, *parts_->screen}; }
-#else
-// Until the DOS side of the Linux host lands, the binary cannot run.
-struct LinuxHost::Parts {
-    Parts(int, char**) : screen(screenForStandardOutput(breakLine)) { (void)startDirectory; }
-
-    BreakLine breakLine{breakFlag()};
-    std::unique_ptr<ScreenServices> screen;
-};
-
-Host LinuxHost::host() { std::abort(); }
-#endif
 
 LinuxHost::LinuxHost(int argc, char** argv) {
     installSignalHandlers();

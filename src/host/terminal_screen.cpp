@@ -178,8 +178,10 @@ void TerminalScreen::beforeScroll(int top, int bottom) {
     }
     // The line scrolled in is blank in the default colours.
     useAttribute(kNormal);
-    if (termRow_ != bottom || termColumn_ < 0) moveTo(bottom, 0);
+    if (termRow_ != bottom) moveTo(bottom, 0);
     emit("\n");
+    // The terminal may turn the LF into CR LF on output.
+    termColumn_ = -1;
 }
 
 void TerminalScreen::drawChanges() {
@@ -237,6 +239,11 @@ int TerminalScreen::drawUnit(int row, int column, int drawFrom) {
 
 void TerminalScreen::moveTo(int row, int column) {
     if (termRow_ == row && termColumn_ == column) return;
+    if (termRow_ == row && column == 0) {
+        emit("\r");
+        termColumn_ = 0;
+        return;
+    }
     char position[32];
     const int length = std::snprintf(position, sizeof position, "\033[%d;%dH", row + 1, column + 1);
     emit(position, static_cast<size_t>(length));

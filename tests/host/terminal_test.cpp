@@ -56,8 +56,9 @@ struct Terminal {
     std::unique_ptr<TerminalScreen> screen;
 };
 
-// Removes the CSI sequences the screen sends, leaving the text drawn (with
-// the blanks it redraws after a change cut off).
+// Removes the CSI sequences and CRs the screen moves the cursor with,
+// leaving the text drawn (with the blanks it redraws after a change cut
+// off).
 std::string textOf(const std::string& output) {
     std::string text;
     for (size_t i = 0; i < output.size(); ++i) {
@@ -66,7 +67,7 @@ std::string textOf(const std::string& output) {
             while (i < output.size() && !(output[i] >= 0x40 && output[i] <= 0x7E)) ++i;
             continue;
         }
-        text += output[i];
+        if (output[i] != '\r') text += output[i];
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
@@ -193,6 +194,22 @@ TEST(TerminalScreen, WindowScrollsAsTheTerminalsScrollRegion) {
     terminal.screen->setCursor(4, 0);
     terminal.screen->writeChar('\n');
     EXPECT_NE(terminal.shown().find("\033[1;5r"), std::string::npos);
+}
+
+TEST(TerminalScreen, ColumnIsSetAgainAfterAScroll) {
+    // A terminal may send the scrolling LF on as CR LF.
+    Terminal terminal;
+    terminal.start();
+    terminal.screen->setCursor(4, 0);
+    terminal.screen->writeString("ab");
+    terminal.shown();
+    terminal.screen->writeString("\nc");
+    const std::string output = terminal.shown();
+    const size_t lineFeed = output.find('\n');
+    ASSERT_NE(lineFeed, std::string::npos);
+    ASSERT_LT(lineFeed + 1, output.size());
+    const char next = output[lineFeed + 1];
+    EXPECT_TRUE(next == '\r' || next == '\033') << testing::PrintToString(output);
 }
 
 TEST(TerminalScreen, RestoreResetsRegionAndAttributesAndEndsOnAFreshLine) {
