@@ -101,12 +101,20 @@ void enterKeyMode(int fd) {
     ::tcsetattr(fd, TCSANOW, &modes);
 }
 
+// A process in the background may neither change the terminal's modes nor
+// read from it: either stops it (SIGTTOU, SIGTTIN), so it takes no keys.
+bool inBackgroundOf(int fd) {
+    const pid_t foreground = ::tcgetpgrp(fd);
+    return foreground >= 0 && foreground != ::getpgrp();
+}
+
 }  // namespace
 
 void KeyInput::attach(int fd, Source source) {
     detach();
+    const bool unusable = fd < 0 || (source == Source::Terminal && inBackgroundOf(fd));
     fd_ = fd;
-    source_ = fd < 0 ? Source::None : source;
+    source_ = unusable ? Source::None : source;
     ended_ = source_ == Source::None;
     head_ = tail_ = 0;
     afterReturn_ = false;

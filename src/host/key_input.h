@@ -23,8 +23,9 @@ public:
     // Terminal: fd (when it is a terminal) is put in non-canonical mode
     // without echo, XON/XOFF or CR translation, signals kept; escape
     // sequences become extended keys, LF and CR are Enter, DEL is
-    // Backspace. Stream: every byte is a key; CR, LF and CR LF are one
-    // Enter. A negative fd gives no keys at all.
+    // Backspace; a terminal whose foreground is another process group (a
+    // run in the background) gives no keys. Stream: every byte is a key;
+    // CR, LF and CR LF are one Enter. A negative fd gives no keys at all.
     void attach(int fd, Source source);
     // Puts the terminal's modes back; keys end.
     void detach();

@@ -5,6 +5,7 @@
 #include "host/terminal_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -329,6 +330,37 @@ int inChild(Body body) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return status;
+}
+
+TEST(TerminalScreen, RunInTheBackgroundTakesNoKeysAndLeavesTheModes) {
+    // Changing the modes of a terminal whose foreground is another process
+    // group would stop the process (SIGTTOU), as in `qfx ... > file &`.
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
+    const termios before = pty.modes();
+    const int status = inChild([&] {
+        ::setsid();
+        const int terminal = ::open(::ptsname(pty.master), O_RDWR);  // becomes the controlling terminal
+        ::ioctl(terminal, TIOCSCTTY, 0);
+        const pid_t background = ::fork();
+        if (background == 0) {
+            ::setpgid(0, 0);
+            BreakLine breakLine;
+            KeyInput keys(breakLine);
+            keys.attach(terminal, KeyInput::Source::Terminal);
+            ::_exit(keys.read() == kNoKey ? 0 : 1);
+        }
+        int result = 0;
+        ::waitpid(background, &result, WUNTRACED);
+        if (WIFSTOPPED(result)) {
+            ::kill(background, SIGKILL);
+            ::_exit(4);
+        }
+        ::_exit(WIFEXITED(result) ? WEXITSTATUS(result) : 5);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "4: stopped by the terminal";
+    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
 }
 
 TEST(TerminalSignals, EndingBySignalGivesTheTerminalBack) {
