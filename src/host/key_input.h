@@ -29,6 +29,8 @@ public:
     void attach(int fd, Source source);
     // Puts the terminal's modes back; keys end.
     void detach();
+    // Whether keys can come: attached, and not in the background.
+    bool attached() const { return source_ != Source::None; }
 
     // True while a key waits. Looks at the descriptor at most once a clock
     // tick of the coarse clock (a few milliseconds); a key seen stays.

@@ -108,7 +108,8 @@ void TerminalScreen::initialise() {
     int row = rows();
     int column = 1;
     bool answered = false;
-    if (setup_.askCursor && setup_.keyFd >= 0) {
+    // Only a terminal that gives us keys answers to us.
+    if (setup_.askCursor && keys_.attached()) {
         emit("\033[6n");
         send();
         answered = keys_.cursorReport(row, column, kCursorReportTimeoutMs);
