@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "cli/usage.h"
+#include "driver/exits.h"
 #include "driver/lifecycle.h"
 #include "driver/program.h"
 
@@ -110,8 +111,10 @@ void countOutputLine(Program& program) {
     PagingState& paging = program.paging;
     ++paging.linesOnPage;
     if (paging.linesOnPage < pageLength) return;
-    morePrompt(program);
+    // Counted afresh before the wait: a break that ends the run at the
+    // prompt must not leave a full page that prompts again at once.
     paging.linesOnPage = 0;
+    morePrompt(program);
 }
 
 void morePrompt(Program& program) {
@@ -130,7 +133,16 @@ void morePrompt(Program& program) {
     writeCentredOnRow(program, bottom, kMoreMessage);
     screen.setAttribute(attrs.normalAttr);
 
-    const int key = waitForKey(screen);
+    int key = kNoKey;
+    try {
+        key = waitForKey(screen);
+    } catch (const AbortRequest&) {
+        // Ctrl-C or Ctrl-Break at the prompt: take the prompt away and let
+        // the abort print from where the output stood.
+        screen.restoreRow(bottom, paging.savedBottom);
+        screen.setCursor(paging.regionDefined ? at.row + 1 : at.row, at.column);
+        throw;
+    }
     screen.restoreRow(bottom, paging.savedBottom);
     if (key == kKeyEscape) {
         // No exit prompt after this; the top row stays blank and the whole
