@@ -1,0 +1,40 @@
+// How the file-system hosts read DOS texts: upper-casing, the drive part,
+// backslash-separated components and the null device.
+#pragma once
+
+#include <string_view>
+
+namespace qfx {
+
+// Upper-cases a to z only; every other byte, those above 127 included, stays.
+constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether two names are the same for DOS: a to z equal A to Z, nothing else folds.
+bool sameDosName(std::string_view a, std::string_view b);
+
+// A path with its drive part taken off.
+struct DosPath {
+    char drive = 0;         // upper case; 0 when the path has no drive part
+    bool fromRoot = false;  // the rest began with "\"
+    std::string_view rest;  // the components, separated by "\"
+};
+
+// Splits "X:\A\B" into drive X, from the root, and "A\B".
+DosPath splitDosPath(std::string_view path);
+
+// Takes the next component off `rest`, passing over empty ones (doubled or
+// trailing backslashes); false when none is left.
+bool takeComponent(std::string_view& rest, std::string_view& component);
+
+// Whether `rest` holds no further component.
+bool noComponentLeft(std::string_view rest);
+
+// Whether the name is the null device: "NUL" in any case.
+bool isNullDeviceName(std::string_view name);
+
+// Splits a find pattern into its drive-and-directory part (up to and
+// including the last "\", or the drive part alone) and its name part.
+void splitFindPattern(std::string_view pattern, std::string_view& directory, std::string_view& name);
+
+}  // namespace qfx
