@@ -7,15 +7,7 @@ namespace qfx {
 
 namespace {
 
-constexpr uint8_t kBell = 7;
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kBlankAttribute = 0x07;
-
-bool movesTheCursor(uint8_t ch) {
-    return ch == kBell || ch == kBackspace || ch == kLineFeed || ch == kCarriageReturn;
-}
 
 }  // namespace
 
@@ -67,20 +59,20 @@ void CellScreen::writeChar(uint8_t ch) {
     breakLine_.poll();
     byteWritten(ch);
     switch (ch) {
-        case kCarriageReturn:
+        case kScreenReturn:
             cursorColumn_ = 0;
             return;
-        case kLineFeed:
+        case kScreenLineFeed:
             if (cursorRow_ >= areaBottom()) {
                 scrollArea();
             } else {
                 ++cursorRow_;
             }
             return;
-        case kBell:
+        case kScreenBell:
             beep();
             return;
-        case kBackspace:
+        case kScreenBackspace:
             if (cursorColumn_ > 0) --cursorColumn_;
             return;
         default:
@@ -97,7 +89,7 @@ void CellScreen::putGlyph(uint8_t ch) {
 }
 
 void CellScreen::writeRepeated(uint8_t ch, int count) {
-    if (movesTheCursor(ch)) {
+    if (isScreenControl(ch)) {
         for (int i = 0; i < count; ++i) writeChar(ch);
         return;
     }
@@ -156,7 +148,9 @@ void CellScreen::scrollArea() {
         changes_[static_cast<size_t>(row)] = changes_[static_cast<size_t>(row) + 1];
     }
     std::fill(&cell(bottom, 0), &cell(bottom, 0) + columns_, Cell{' ', attribute_});
-    changes_[static_cast<size_t>(bottom)] = Span{};
+    // A terminal scrolls in a line blank in its default colours, which is
+    // 0x07; a line of any other attribute has to be drawn.
+    changes_[static_cast<size_t>(bottom)] = attribute_ == kBlankAttribute ? Span{} : Span{0, columns_};
 }
 
 void CellScreen::markChanged(int row, int from, int to) {

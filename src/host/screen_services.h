@@ -29,6 +29,17 @@ constexpr int kKeyEscape = 27;
 constexpr int kKeyCtrlC = 3;
 constexpr int kKeyCtrlS = 19;
 
+// The bytes the character writer acts on instead of showing a glyph.
+enum ScreenControl : uint8_t {
+    kScreenBell = 7,
+    kScreenBackspace = 8,
+    kScreenLineFeed = 10,
+    kScreenReturn = 13,
+};
+constexpr bool isScreenControl(uint8_t ch) {
+    return ch == kScreenBell || ch == kScreenBackspace || ch == kScreenLineFeed || ch == kScreenReturn;
+}
+
 class ScreenServices {
 public:
     explicit ScreenServices(BreakLine& breakLine) : breakLine_(breakLine) {}

@@ -5,7 +5,6 @@
 #include "output/paging.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "cli/usage.h"
 #include "driver/lifecycle.h"
@@ -54,7 +53,7 @@ void fillRow(ScreenServices& screen, int row, int fromColumn, uint8_t attr) {
     screen.fillCells(' ', attr, screen.columns() - fromColumn);
 }
 
-// The text centred over the whole top-row-wide width of `row`.
+// The text centred on `row`, in the status attribute.
 void writeCentredOnRow(Program& program, int row, const char* text) {
     ScreenServices& screen = program.screen;
     screen.setAttribute(program.attributes.statusAttr);

@@ -8,34 +8,16 @@
 #include <vector>
 
 #include "driver/exits.h"
+#include "host/dos_probe.h"
 
 namespace qfx {
 namespace {
 
 class MemoryDosTest : public ::testing::Test {
 protected:
-    std::vector<std::string> found(const char* pattern, uint8_t mask) {
-        std::vector<std::string> names;
-        FindRecord record;
-        for (DosError e = dos.findFirst(pattern, mask, record); e == kNoError; e = dos.findNext(record)) {
-            names.emplace_back(record.name);
-        }
-        return names;
-    }
-    std::string current(char drive = 0) {
-        char text[kDirTextSize];
-        return dos.currentDirectory(drive, text) ? std::string(text) : std::string("(none)");
-    }
-    std::string readAll(const char* path) {
-        FileHandle h = kNoHandle;
-        if (dos.openForReading(path, h) != kNoError) return "(unopened)";
-        std::string content;
-        char chunk[4];
-        size_t got = 0;
-        while (dos.read(h, chunk, sizeof chunk, got) == kNoError && got > 0) content.append(chunk, got);
-        dos.close(h);
-        return content;
-    }
+    std::vector<std::string> found(const char* pattern, uint8_t mask) { return test::foundNames(dos, pattern, mask); }
+    std::string current(char drive = 0) { return test::currentText(dos, drive); }
+    std::string readAll(const char* path) { return test::readWhole(dos, path); }
 
     volatile std::sig_atomic_t flag = 0;
     BreakLine breakLine{&flag};

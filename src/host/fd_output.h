@@ -1,0 +1,39 @@
+// Buffered output to a file descriptor: bytes gather in a fixed buffer that
+// goes out in one write when it is full or flushed, never byte by byte.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace qfx {
+
+class FdOutput {
+public:
+    enum class Result { Written, Closed, Failed };
+
+    FdOutput(int fd, size_t capacity);
+    ~FdOutput();
+    FdOutput(const FdOutput&) = delete;
+    FdOutput& operator=(const FdOutput&) = delete;
+
+    // Appends bytes; a full buffer is written out first, and its result is
+    // returned (Written when nothing had to go out).
+    Result put(const char* bytes, size_t count);
+    Result put(char byte) { return put(&byte, 1); }
+    // Writes the buffer out, retrying interrupted and partial writes.
+    // Closed: the reader of the pipe left (EPIPE); Failed: any other error.
+    // Either way the buffer is dropped, and so is every later byte after
+    // Closed.
+    Result flush();
+    bool pending() const { return fill_ != 0; }
+    bool closed() const { return closed_; }
+
+private:
+    int fd_;
+    size_t capacity_;
+    std::unique_ptr<char[]> buffer_;
+    size_t fill_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace qfx

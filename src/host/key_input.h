@@ -1,0 +1,66 @@
+// Keys from the terminal, in non-canonical mode without echo, or from a
+// stream of bytes (a pipe or file on standard input). Polling is cheap, and
+// a wait for a key takes breaks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+#include "host/break_line.h"
+
+namespace qfx {
+
+class KeyInput {
+public:
+    enum class Source { None, Terminal, Stream };
+
+    explicit KeyInput(BreakLine& breakLine) : breakLine_(breakLine) {}
+    ~KeyInput() { detach(); }
+    KeyInput(const KeyInput&) = delete;
+    KeyInput& operator=(const KeyInput&) = delete;
+
+    // Terminal: fd (when it is a terminal) is put in non-canonical mode
+    // without echo, XON/XOFF or CR translation, signals kept; escape
+    // sequences become extended keys, LF and CR are Enter, DEL is
+    // Backspace. Stream: every byte is a key; CR, LF and CR LF are one
+    // Enter. A negative fd gives no keys at all.
+    void attach(int fd, Source source);
+    // Puts the terminal's modes back; keys end.
+    void detach();
+
+    // True while a key waits. Looks at the descriptor at most once a clock
+    // tick of the coarse clock (a few milliseconds); a key seen stays.
+    bool available();
+    // Waits for a key; kNoKey when none can come (end of the stream, a
+    // closed or invalid descriptor). Breaks are delivered while waiting.
+    int read();
+    // Waits up to `timeoutMs` for the terminal's cursor-position report
+    // (ESC [ row ; column R, 1-based); keys typed meanwhile stay queued.
+    bool cursorReport(int& row, int& column, int timeoutMs);
+
+private:
+    bool hasByte();
+    uint8_t takeByte();
+    // Reads what the descriptor has within `timeoutMs`; false when nothing
+    // came.
+    bool fill(int timeoutMs);
+    // The next byte of an escape sequence, waiting briefly; -1 when none.
+    int sequenceByte();
+    int decodeEscape();
+    int decodeCsi();
+    void dropLineFeedAfterReturn();
+
+    BreakLine& breakLine_;
+    int fd_ = -1;
+    Source source_ = Source::None;
+    bool modesSaved_ = false;
+    bool ended_ = true;
+    bool afterReturn_ = false;  // a LF right after a CR is part of that Enter
+    uint8_t bytes_[256] = {};
+    size_t head_ = 0;
+    size_t tail_ = 0;
+    timespec lastLook_{};
+};
+
+}  // namespace qfx

@@ -1,0 +1,80 @@
+// The output file: line ends, appending, a full disk and a file that
+// cannot be created.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output/output_world.h"
+#include "output/summary.h"
+
+namespace qfx::test {
+namespace {
+
+TEST(FileOutput, LineEndsReachTheFileAsCrLfAndABareCrStays) {
+    const struct {
+        const char* run;
+        const char* written;
+    } cases[] = {
+        {"a\nb", "a\r\nb"},
+        {"c\r\nd", "c\r\nd"},
+        {"e\rf", "e\rf"},
+        {"g\n\n", "g\r\n\r\n"},
+        {"h\r", "h\r"},
+        // A LF opening a run always gets its CR.
+        {"\n", "\r\n"},
+    };
+    OutputWorld world;
+    world.toFile();
+    size_t before = 0;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(world.print(c.run));
+        const std::string text = world.fileText();
+        EXPECT_EQ(text.substr(before), c.written) << c.run;
+        before = text.size();
+    }
+}
+
+TEST(FileOutput, ExistingFileKeepsItsContentsAndGrowsAtTheEnd) {
+    OutputWorld world;
+    world.host.dos.addFile("C:\\QFX.OUT", "old line\r\n");
+    ASSERT_TRUE(openOutputFile(world.prog(), nullptr, 0));
+    EXPECT_STREQ(world.settings().outputName, "QFX.OUT");
+    EXPECT_STREQ(world.settings().outputDirectory, "C:\\");
+    printString(world.prog(), "new line\n");
+    closeOutputFile(world.prog());
+    EXPECT_EQ(world.fileText("C:\\QFX.OUT"), "old line\r\nnew line\r\n");
+    EXPECT_EQ(world.host.dos.openHandles(), 0);
+}
+
+TEST(FileOutput, FullDiskReportsOnceAndTheRestGoesToTheScreen) {
+    OutputWorld world;
+    world.host.dos.setDiskSpace(8);
+    world.toFile();
+    EXPECT_FALSE(printString(world.prog(), "0123456789\r\n"));
+    EXPECT_FALSE(world.settings().outputToFile);
+    printString(world.prog(), "after the failure\r\n");
+    printSummary(world.prog());
+    const std::string& shown = world.screen.transcript();
+    EXPECT_EQ(occurrences(shown, "%QFX-ERR-Dos Error, Disk May be full"), 1u);
+    EXPECT_NE(shown.find("after the failure"), std::string::npos);
+    EXPECT_NE(shown.find("Elapsed Time"), std::string::npos);
+    EXPECT_EQ(world.fileText(), "01234567");
+    EXPECT_EQ(world.host.dos.openHandles(), 0);
+}
+
+TEST(FileOutput, FileThatCannotBeCreatedGivesTheHostsReasonAndExitCode4) {
+    OutputWorld world;
+    world.host.dos.failCreate(kErrAccessDenied);
+    const char name[] = "C:\\NEW.OUT";
+    EXPECT_FALSE(openOutputFile(world.prog(), name, sizeof name - 1));
+    EXPECT_EQ(world.settings().exitCode, kExitOutputFailed);
+    EXPECT_FALSE(world.settings().outputToFile);
+    EXPECT_EQ(world.screen.rowText(1), "%QFX-ERR-Error opening output file");
+    EXPECT_EQ(world.screen.rowText(2), "Access denied");
+    // What follows stays on the screen.
+    world.print(" next");
+    EXPECT_EQ(world.screen.rowText(2), "Access denied next");
+}
+
+}  // namespace
+}  // namespace qfx::test
