@@ -118,7 +118,7 @@ TEST(TextBlocks, Cutting) {
         // Lower-case b is not a search byte when the strings are stored
         // upper-cased.
         {"search bytes tested unfolded", "b", false, repeated("ab", 100) + "\x01",
-         {repeated("ab", 74) + "a", "b" + repeated("ab", 25)}},
+         {repeated("ab", 74) + "a", repeated("ba", 25) + "b"}},
         {"line-drawing bytes separate blocks", "zzz", false, "ab\xC4\xC4" "cd\x01", {"ab", "cd"}},
         {"line-drawing bytes are text under /G", "zzz", true, "ab\xC4\xC4" "cd\x01", {"ab\xC4\xC4" "cd"}},
         {"179 is never text", "zzz", true, "ab\xB3" "cd\x01", {"ab", "cd"}},

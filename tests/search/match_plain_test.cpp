@@ -151,5 +151,18 @@ TEST(MatchPlain, ClearingLeavesNoCountBehind) {
     EXPECT_EQ(s.program.match.counts[1], 1);
 }
 
+// With many strings a record's byte pairs let most strings be passed over;
+// every match is still found, also in a record that stands where the last
+// one of another read stood (here: the one line of each file).
+TEST(MatchPlain, ManyStringsFindWhatEachFindsAlone) {
+    SearchSession s;
+    s.useStrings({"alpha", "beta", "gamma", "delta", "omega"});
+    for (const char* line : {"alpha 1\r\n", "gamma 2\r\n", "omega 3\r\n", "other 4\r\n", "delta 5\r\n"}) {
+        s.searchText(line);
+    }
+    EXPECT_EQ(s.program.totals.totalMatchCount, 4u);
+    EXPECT_EQ(s.program.totals.totalRecordCount, 5u);
+}
+
 }  // namespace
 }  // namespace qfx::test
