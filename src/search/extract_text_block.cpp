@@ -1,7 +1,8 @@
 // Text blocks of binary files: runs of text bytes, cut at 150 bytes where
 // the cut splits no search string.
-#include "driver/program.h"
 #include "search/extractors.h"
+
+#include "driver/program.h"
 #include "search/read_buffer.h"
 
 namespace qfx {

@@ -1,8 +1,9 @@
 // The default record extractor: one text line per record.
+#include "search/extractors.h"
+
 #include <cstring>
 
 #include "driver/program.h"
-#include "search/extractors.h"
 #include "search/read_buffer.h"
 
 namespace qfx {

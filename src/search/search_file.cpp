@@ -89,10 +89,8 @@ void testStrings(Program& program) {
     const SearchStringList& list = program.strings;
     const Matcher matcher = program.settings.recordMatcher;
     const uint16_t recordLength = program.record.length;
-    // The counts have room for kMaxStrings strings.
-    const uint16_t count = list.stringCount < kMaxStrings ? list.stringCount : kMaxStrings;
     uint16_t position = 0;
-    for (uint16_t i = 0; i < count; ++i) {
+    for (uint16_t i = 0; i < list.stringCount; ++i) {
         const uint8_t length = list.lengthAt(position);
         if (length != 0 && length <= recordLength) {
             program.match.currentString = i;

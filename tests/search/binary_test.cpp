@@ -1,0 +1,175 @@
+// Binary files: the classification of the first buffer and the cutting of
+// text blocks.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "search/classify.h"
+#include "search/extractors.h"
+#include "search/read_buffer.h"
+#include "search/search_fixture.h"
+
+namespace qfx::test {
+namespace {
+
+// `size` bytes of lines of at most 100 bytes, the last one ending there.
+std::string shortLines(size_t size) {
+    std::string text;
+    while (size - text.size() > 100) text += std::string(99, 'a') + "\n";
+    return text + std::string(size - text.size() - 1, 'a') + "\n";
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// The file class after opening a file of this content.
+FileClass classOf(const std::string& content) {
+    SearchSession s;
+    s.host.dos.addFile("C:\\F.BIN", content);
+    EXPECT_TRUE(openSearchFile(s.program, "F.BIN"));
+    const bool binary = s.program.record.readAsBinary;
+    closeSearchFile(s.program);
+    return binary ? FileClass::Binary : FileClass::Text;
+}
+
+TEST(Classify, LineOf134BytesBeforeItsLineFeedMakesBinary) {
+    const struct {
+        const char* name;
+        std::string content;
+        FileClass expected;
+    } cases[] = {
+        {"132 and CR LF", std::string(132, 'a') + "\r\nmore\r\n", FileClass::Text},
+        {"133 and CR LF", std::string(133, 'a') + "\r\nmore\r\n", FileClass::Binary},
+        {"133 and LF", std::string(133, 'a') + "\nmore\n", FileClass::Text},
+        {"134 and LF", std::string(134, 'a') + "\nmore\n", FileClass::Binary},
+        // The appended CR LF makes a short last line two bytes longer.
+        {"132 without a line end", std::string(132, 'a'), FileClass::Text},
+        {"133 without a line end", std::string(133, 'a'), FileClass::Binary},
+        {"empty", "", FileClass::Text},
+        // Only the first 8192 bytes are looked at.
+        {"piece of 134 at the buffer end", shortLines(8192 - 134) + std::string(300, 'b'), FileClass::Text},
+        {"piece of 135 at the buffer end", shortLines(8192 - 135) + std::string(300, 'b'), FileClass::Binary},
+    };
+    for (const auto& c : cases) EXPECT_EQ(classOf(c.content), c.expected) << c.name;
+}
+
+TEST(Classify, ExcludedBinaryFileIsClosedAndNotCounted) {
+    SearchSession s;
+    s.program.settings.excludeBinary = true;
+    s.host.dos.addFile("C:\\F.BIN", std::string(300, 'x'));
+    s.host.dos.addFile("C:\\F.TXT", "text\r\n");
+    EXPECT_TRUE(openSearchFile(s.program, "F.BIN"));
+    EXPECT_FALSE(s.program.buffer.fileOpen);
+    EXPECT_EQ(s.program.totals.filesSearchedCount, 0u);
+    s.searchOne("F.TXT");
+    EXPECT_EQ(s.program.totals.filesSearchedCount, 1u);
+    EXPECT_EQ(s.host.dos.openHandles(), 0);
+}
+
+TEST(Classify, BinaryFileShowsNoContextWindows) {
+    SearchSession s;
+    s.program.settings.windowRequested = true;
+    s.host.dos.addFile("C:\\F.BIN", std::string(300, 'x'));
+    s.host.dos.addFile("C:\\F.TXT", "text\r\n");
+    s.searchOne("F.BIN");
+    EXPECT_FALSE(s.program.settings.windowActive);
+    s.searchOne("F.TXT");
+    EXPECT_TRUE(s.program.settings.windowActive);
+}
+
+// The blocks a buffer holding `data` (the end of a file) is cut into.
+std::vector<std::string> blocksOf(SearchSession& s, const std::string& data) {
+    Program& p = s.program;
+    std::memcpy(p.buffer.bytes, data.data(), data.size());
+    p.buffer.dataLength = static_cast<uint16_t>(data.size());
+    p.buffer.endOfFile = true;
+    p.record = Record{};
+    std::vector<std::string> blocks;
+    while (extractTextBlock(p)) {
+        blocks.emplace_back(reinterpret_cast<const char*>(p.buffer.bytes + p.record.start), p.record.length);
+        if (p.record.end >= p.buffer.dataLength) break;
+        advanceRecord(p);
+    }
+    return blocks;
+}
+
+TEST(TextBlocks, Cutting) {
+    using Blocks = std::vector<std::string>;
+    const std::string letters150(150, 'a');
+    const struct {
+        const char* name;
+        const char* string;
+        bool graphics;
+        std::string data;
+        Blocks blocks;
+    } cases[] = {
+        {"line feeds end blocks, other bytes separate them", "zzz", false,
+         "abc\ndef\x01ghi\x02\x03\njkl\r\n", {"abc\n", "def", "ghi", "\n", "jkl\r\n"}},
+        {"149 letters and a non-text byte", "zzz", false, std::string(149, 'a') + "\x01", {std::string(149, 'a')}},
+        {"150 letters cut before the last", "zzz", false, letters150 + "\x01", {std::string(149, 'a'), "a"}},
+        {"a run of search bytes stays whole", "QQQQ", false, std::string(200, 'Q') + "\x01",
+         {std::string(150, 'Q'), std::string(50, 'Q')}},
+        // The cut falls before the last byte that is not a search byte.
+        {"cut behind the last search byte", "b", false, repeated("AB", 100) + "\x01",
+         {repeated("AB", 74), repeated("AB", 26)}},
+        // Lower-case b is not a search byte when the strings are stored
+        // upper-cased.
+        {"search bytes tested unfolded", "b", false, repeated("ab", 100) + "\x01",
+         {repeated("ab", 74) + "a", repeated("ba", 25) + "b"}},
+        {"line-drawing bytes separate blocks", "zzz", false, "ab\xC4\xC4" "cd\x01", {"ab", "cd"}},
+        {"line-drawing bytes are text under /G", "zzz", true, "ab\xC4\xC4" "cd\x01", {"ab\xC4\xC4" "cd"}},
+        {"179 is never text", "zzz", true, "ab\xB3" "cd\x01", {"ab", "cd"}},
+        {"nothing but non-text bytes", "zzz", false, "\x01\x02\x03", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchSession s;
+        if (c.graphics) {
+            for (int ch = 180; ch <= 223; ++ch) s.program.textByte[ch] = true;
+        }
+        s.useStrings({c.string});
+        EXPECT_EQ(blocksOf(s, c.data), c.blocks);
+    }
+}
+
+// A block that runs into the data end of a full buffer waits for the refill
+// with `start` at its first byte; one that ends exactly there is taken.
+TEST(TextBlocks, IncompleteBlockKeepsItsStart) {
+    SearchSession s;
+    Program& p = s.program;
+    std::memset(p.buffer.bytes, 1, kBufferSize);
+    std::memcpy(p.buffer.bytes + kBufferSize - 3, "abc", 3);
+    p.buffer.dataLength = kBufferSize;
+    p.buffer.endOfFile = false;
+    p.record = Record{};
+    EXPECT_FALSE(extractTextBlock(p));
+    EXPECT_EQ(p.record.start, kBufferSize - 3);
+
+    p.buffer.bytes[kBufferSize - 1] = '\n';
+    p.record = Record{};
+    EXPECT_TRUE(extractTextBlock(p));
+    EXPECT_EQ(p.record.start, kBufferSize - 3);
+    EXPECT_EQ(p.record.end, kBufferSize);
+}
+
+// A block ending exactly at the end of a full buffer is searched, printed
+// and counted once.
+TEST(TextBlocks, BlockEndingAtTheBufferEndCountsOnce) {
+    SearchSession s;
+    s.useStrings({"key"});
+    s.resultsToFile();
+    std::string content(300, '\x01');
+    content.resize(kBufferSize - 8, '\x01');
+    content += "KEY one\n";
+    content += "\x01" "KEY two\x01";
+    s.searchText(content);
+    EXPECT_EQ(s.results(), "KEY one\r\nKEY two");
+    EXPECT_EQ(s.program.totals.totalRecordCount, 3u);  // and the appended line end
+    EXPECT_EQ(s.program.totals.totalMatchCount, 2u);
+}
+
+}  // namespace
+}  // namespace qfx::test
