@@ -2,6 +2,7 @@
 #include "select/filters.h"
 
 #include "driver/program.h"
+#include "select/wildcard.h"
 
 namespace qfx {
 
@@ -23,6 +24,30 @@ bool attributeTest(const Program& program) {
     return true;
 }
 
-bool acceptFile(Program& program) { return attributeTest(program); }
+bool sizeTest(const Program& program) {
+    const RunSettings& settings = program.settings;
+    const uint64_t size = program.find.size;
+    if (settings.minSizeGiven && size < settings.minSize) return false;
+    if (settings.maxSizeGiven && size > settings.maxSize) return false;
+    return true;
+}
+
+bool acceptFile(Program& program) {
+    if (!attributeTest(program)) return false;
+    const RunSettings& settings = program.settings;
+    const bool sizeLimited = settings.minSizeGiven || settings.maxSizeGiven;
+    return !sizeLimited || sizeTest(program);
+}
+
+bool excludeTest(Program& program) {
+    if (!program.settings.excludeListActive) return false;
+    const FileList& list = program.excludeList;
+    const size_t kept = list.count < kListEntriesMax ? list.count : kListEntriesMax;
+    for (size_t i = 0; i < kept; ++i) {
+        const char* entry = list.entries[i];
+        if (entry != nullptr && matchFileName(program, entry, program.find.name, false)) return true;
+    }
+    return false;
+}
 
 }  // namespace qfx

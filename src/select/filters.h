@@ -12,6 +12,8 @@ bool acceptFile(Program& program);
 // Hidden and system files only under /I; with /I the given letters'
 // bits must all be set (/I:E accepts every file).
 bool attributeTest(const Program& program);
+// Sizes below /MIN or above /MAX are rejected; both limits included.
+bool sizeTest(const Program& program);
 // Whether the entry's name matches an entry of the /X exclude list.
 bool excludeTest(Program& program);
 

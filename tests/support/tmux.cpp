@@ -40,7 +40,9 @@ void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
 TmuxSession::TmuxSession(const std::string& command, const TmuxOptions& options)
     : socket_(uniqueName("qfx-test-")), statusFile_("/tmp/" + uniqueName("qfx-tmux-status-")) {
-    std::string line = "unset QFX NO_COLOR; export LC_ALL=C.UTF-8 TZ=UTC";
+    // Ctrl-C reaches the whole foreground group; the shell must outlive it
+    // to record the command's exit code.
+    std::string line = "trap true INT; unset QFX NO_COLOR; export LC_ALL=C.UTF-8 TZ=UTC";
     for (const auto& [name, value] : options.env) line += "; export " + name + "=" + shellQuote(value);
     if (!options.directory.empty()) line += "; cd " + shellQuote(options.directory);
     // The shell stays so the pane keeps the final screen after the command.

@@ -1,0 +1,99 @@
+// The program's phases on the in-memory host: start-up, run, finish, the
+// abort path and the limit failure.
+#include <gtest/gtest.h>
+
+#include "driver/exits.h"
+#include "driver/lifecycle.h"
+#include "support/test_host.h"
+
+namespace qfx::test {
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Lifecycle, TwoRunsInOneProcessGiveTheSameResult) {
+    TestHost host;
+    host.dos.addFile("C:\\A.TXT", "alpha beta\r\ngamma\r\n");
+    EXPECT_EQ(host.run("*.TXT beta"), 0);
+    const std::string first = host.screen.transcript();
+    EXPECT_EQ(host.run("*.TXT beta"), 0);
+    const std::string both = host.screen.transcript();
+    ASSERT_EQ(both.size(), 2 * first.size());
+    EXPECT_EQ(both.substr(first.size()), first);
+    EXPECT_EQ(host.dos.openHandles(), 0);
+}
+
+TEST(Lifecycle, OldHostVersionEndsAtOnce) {
+    TestHost host;
+    host.dos.setMajorVersion(1);
+    host.run("*.TXT x");
+    EXPECT_TRUE(contains(host.screen.transcript(), "Requires DOS version 2.00 or later"));
+    EXPECT_FALSE(contains(host.screen.transcript(), "Files:"));
+}
+
+TEST(Lifecycle, CtrlBreakDuringTheRunPrintsTheSummaryAndEndsWithCode3) {
+    TestHost host;
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "a line that matches\r\n";
+    for (int f = 0; f < 5; ++f) host.dos.addFile("C:\\F" + std::to_string(f) + ".TXT", text);
+    host.screen.raiseBreakAfterPolls(500);
+    EXPECT_EQ(host.run("*.TXT matches"), kExitAborted);
+    EXPECT_TRUE(contains(host.screen.transcript(), "Matches: "));
+    EXPECT_EQ(host.dos.openHandles(), 0);
+}
+
+std::string manyLines(const char* line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line;
+    return text;
+}
+
+TEST(Lifecycle, BreakUnderPagingIsFollowedByTheExitPrompt) {
+    TestHost host;
+    host.dos.addFile("C:\\A.TXT", manyLines("key\r\n", 10));
+    host.screen.raiseBreakAfterPolls(40);
+    EXPECT_EQ(host.run("/P *.TXT key"), kExitAborted);
+    // The break came through a poll, not as ESC at the page prompt: paging
+    // stays on, so the end waits for one key.
+    EXPECT_TRUE(contains(host.screen.transcript(), "Matches: "));
+    EXPECT_TRUE(contains(host.screen.rowText(0), "Hit Any KEY to EXIT")) << host.screen.rowText(0);
+}
+
+TEST(Lifecycle, DirectoriesAreRestoredAtTheEnd) {
+    TestHost host;
+    host.dos.addFile("C:\\SUB\\A.TXT", "x\r\n");
+    host.dos.addDrive('D');
+    host.dos.addFile("D:\\X\\B.TXT", "x\r\n");
+    EXPECT_EQ(host.run("SUB\\*.TXT,D:\\X\\*.TXT x"), 0);
+    char directory[kDirTextSize] = {};
+    EXPECT_EQ(host.dos.currentDrive(), 'C');
+    ASSERT_TRUE(host.dos.currentDirectory(0, directory));
+    EXPECT_STREQ(directory, "C:\\");
+    ASSERT_TRUE(host.dos.currentDirectory('D', directory));
+    EXPECT_STREQ(directory, "D:\\");
+}
+
+TEST(Lifecycle, LimitFailureDumpsTheStateAndAborts) {
+    TestHost host;
+    auto program = host.makeProgram();
+    EXPECT_THROW(failLimit(*program, 0x0101), AbortRequest);
+    const std::string& shown = host.screen.transcript();
+    EXPECT_TRUE(contains(shown, " AX = 0101   BX = 0000   CX = 0000   DX = 0000   SI = 0000   DI = 0000\r\n"));
+    EXPECT_TRUE(contains(shown, " CS = 0000   DS = 0000   ES = 0000   SS = 0000   BP = 0000   SP = 0000\r\n"));
+    EXPECT_TRUE(contains(shown, "\r\n%QFX-ERR-error passed limit of array boundary\r\n"
+                                "         AX register contains address of error\r\n"));
+}
+
+TEST(Lifecycle, AbortWritesItsLineBreakIntoTheOutputFile) {
+    TestHost host;
+    host.dos.addFile("C:\\A.TXT", manyLines("key\r\n", 5000));
+    host.screen.raiseBreakAfterPolls(60);
+    EXPECT_EQ(host.run("/O=OUT.TXT *.TXT key"), kExitAborted);
+    const std::string file = host.dos.fileContent("C:\\OUT.TXT");
+    // The abort's line break, then the summary's own, then the rule.
+    EXPECT_TRUE(contains(file, "key\r\n\r\n\r\n====")) << file.substr(file.size() > 400 ? file.size() - 400 : 0);
+    EXPECT_FALSE(contains(file, "V1.50"));
+}
+
+}  // namespace
+}  // namespace qfx::test

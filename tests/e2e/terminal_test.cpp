@@ -1,0 +1,97 @@
+// The program in a real terminal: tmux runs the binary, keys are sent to
+// it and the pane is read back.
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "e2e/e2e.h"
+#include "support/tmux.h"
+
+namespace qfx::test {
+namespace {
+
+bool haveTmux() { return access("/usr/bin/tmux", X_OK) == 0; }
+
+// Runs QFX in the pane; afterwards the shell records the terminal modes and
+// prints enough lines to show whether the scroll region was given back.
+std::string commandLine(const std::string& arguments) {
+    return "trap true INT; '" + qfxBinary() + "' " + arguments +
+           "; code=$?; stty -a > stty.txt; seq 1 40; exit $code";
+}
+
+std::string waitForFile(const TempDir& dir, const std::string& name) {
+    for (int i = 0; i < 200 && access(dir.at(name).c_str(), F_OK) != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return dir.read(name);
+}
+
+// Echo, canonical input, signals and XON/XOFF on, as a shell expects.
+void expectNormalModes(const std::string& modes) {
+    std::istringstream words(modes);
+    std::set<std::string> flags;
+    for (std::string word; words >> word;) flags.insert(word);
+    for (const char* flag : {"echo", "icanon", "isig", "ixon"}) {
+        EXPECT_TRUE(flags.count(flag)) << flag << " is off:\n" << modes;
+    }
+}
+
+TEST(Terminal, CtrlCAtThePromptEndsWithCode3AndRestoresTheTerminal) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    TmuxSession session(commandLine(""), TmuxOptions{80, 25, dir.path(), {}});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitForText("Enter Switches:")) << session.capture();
+    session.sendKeys({"C-c"});
+    EXPECT_EQ(session.waitForExit(), 3) << session.capture();
+    expectNormalModes(waitForFile(dir, "stty.txt"));
+}
+
+TEST(Terminal, CtrlCDuringPagedOutputPrintsTheSummaryAndGivesBackTheScreen) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line with a match " + std::to_string(i) + "\r\n";
+    dir.write("big.txt", text);
+    TmuxSession session(commandLine("/P '*.TXT' match"), TmuxOptions{80, 25, dir.path(), {}});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitForText("Hit any key for more (ESC to Quit)")) << session.capture();
+    // 23 lines on the page: the banner, the header and 21 records.
+    EXPECT_NE(session.capture().find("line with a match 20\n"), std::string::npos) << session.capture();
+    EXPECT_EQ(session.capture().find("line with a match 21\n"), std::string::npos) << session.capture();
+    session.sendKeys({"C-c"});
+    // Paging was on, so the end waits for one key after the summary.
+    ASSERT_TRUE(session.waitForText("Hit Any KEY to EXIT")) << session.capture();
+    EXPECT_NE(session.capture().find("Matches: "), std::string::npos);
+    session.sendKeys({"x"});
+    EXPECT_EQ(session.waitForExit(), 3) << session.capture();
+    expectNormalModes(waitForFile(dir, "stty.txt"));
+    // The shell's 40 lines scrolled the whole screen: no scroll region was
+    // left behind, so the status line has scrolled off the top row.
+    const std::string pane = session.capture();
+    EXPECT_EQ(pane.substr(0, pane.find('\n')).find("EXIT"), std::string::npos) << pane;
+    EXPECT_NE(pane.find("40"), std::string::npos) << pane;
+}
+
+TEST(Terminal, StatusLineAndHighlightedMatches) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    dir.write("a.txt", "find the needle here\r\n");
+    TmuxSession session("'" + qfxBinary() + "' /P '*.TXT' needle", TmuxOptions{80, 25, dir.path(), {}});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitForText("Hit Any KEY to EXIT")) << session.capture();
+    const std::string pane = session.capture();
+    const std::string top = pane.substr(0, pane.find('\n'));
+    EXPECT_NE(top.find("V1.50"), std::string::npos) << pane;
+    // The match is drawn in bold, the rest of the line in default colours.
+    const std::string styled = session.capture(true);
+    EXPECT_NE(styled.find("\x1b[1mneedle"), std::string::npos) << styled;
+    session.sendKeys({"Enter"});
+    EXPECT_EQ(session.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace qfx::test
