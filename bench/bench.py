@@ -93,15 +93,30 @@ def build_corpus(megabytes):
         out.write(wanted)
 
 
+GNU_TIME = "/usr/bin/time"
+
+
 def run_timed(argv, cwd):
-    """Wall time, peak resident memory (KiB) and exit code of one run."""
+    """Wall time, peak resident memory (KiB, 0 when unknown) and exit code.
+
+    Output goes through a pipe that is read and dropped: GNU grep stops at
+    the first match when its output is /dev/null, which would not be a
+    measure of its search. Memory comes from GNU time when it is installed
+    (the forked interpreter would otherwise be measured)."""
+    report = os.path.join(CORPUS, "time.out")
+    wrapped = [GNU_TIME, "-f", "%M", "-o", report] + argv if os.access(GNU_TIME, os.X_OK) else argv
     start = time.perf_counter()
-    child = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    child = subprocess.Popen(wrapped, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                              stdin=subprocess.DEVNULL, env={"LC_ALL": "C", "PATH": os.environ["PATH"]})
-    _, status, usage = os.wait4(child.pid, 0)
+    while child.stdout.read(1 << 16):
+        pass
+    child.wait()
     elapsed = time.perf_counter() - start
-    child.returncode = os.waitstatus_to_exitcode(status)
-    return elapsed, usage.ru_maxrss, child.returncode
+    peak = 0
+    if wrapped is not argv:
+        with open(report) as lines:
+            peak = int(lines.read().split()[-1])
+    return elapsed, peak, child.returncode
 
 
 def median_time(argv, cwd, repeats):

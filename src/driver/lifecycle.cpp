@@ -14,6 +14,7 @@
 #include "output/render.h"
 #include "output/summary.h"
 #include "search/matchers.h"
+#include "search/plain_index.h"
 #include "search/search_file.h"
 #include "search/string_list.h"
 #include "select/paths.h"
@@ -134,6 +135,7 @@ void runPhase(Program& program) {
         settings.highlightStyle = HighlightStyle::None;
     }
     disableRepeatedStrings(program);
+    choosePlainIndex(program);
     setupScreen(program);
     if (!settings.justMatches) {
         writeScreen(program, kBannerLine);

@@ -15,6 +15,7 @@
 #include "output/render.h"
 #include "output/summary.h"
 #include "search/match_state.h"
+#include "search/plain_index.h"
 #include "search/read_buffer.h"
 #include "search/string_list.h"
 #include "select/paths.h"
@@ -50,6 +51,7 @@ struct Program {
     // Strings and matching.
     SearchStringList strings;
     MatchState match;
+    PlainIndex plainIndex;
     uint8_t foldTable[256] = {};
     // Whether a byte is text when binary files are cut into blocks.
     bool textByte[256] = {};

@@ -35,6 +35,8 @@ using LinePrinter = bool (*)(Program&, const uint8_t* bytes, size_t count);
 using Extractor = bool (*)(Program&);
 // Record matchers: record every match of the string in the current record.
 using Matcher = void (*)(Program&, const uint8_t* string, size_t length);
+// Tests every search string against the current record.
+using StringTester = void (*)(Program&);
 
 // The routines the slots start with (defined by their subsystems).
 bool runFileList(Program&);
@@ -42,6 +44,7 @@ void screenPutChar(Program&, uint8_t ch);
 bool screenLinePrinter(Program&, const uint8_t* bytes, size_t count);
 bool extractTextLine(Program&);
 void matchPlain(Program&, const uint8_t* string, size_t length);
+void testStringsOneByOne(Program&);
 
 // Exit codes of the process.
 enum : uint8_t {
@@ -136,6 +139,9 @@ struct RunSettings {
     Extractor activeExtractor = extractTextLine;
     Matcher recordMatcher = matchPlain;
     Matcher innerMatcher = matchPlain;
+    // Chosen at run start: the list walked string by string through the
+    // record matcher, or, for many plain strings, one indexed pass.
+    StringTester stringTester = testStringsOneByOne;
 };
 
 }  // namespace qfx

@@ -66,48 +66,6 @@ private:
     size_t nextLower_ = 0;
 };
 
-// With many strings most of them are not in a given record; one pass over
-// the record lets each of those be passed over with one lookup. Measured on
-// 200 MiB of English-like text: a loss with two strings, even at three, a
-// gain from four on (1.9 s to 1.1 s with ten).
-constexpr uint16_t kPairFilterStrings = 4;
-
-uint16_t pairHash(uint8_t first, uint8_t second) {
-    return static_cast<uint16_t>(((first & 0x3F) << 6) | (second & 0x3F));
-}
-
-bool sameRecord(const PairFilter& pairs, const ReadBuffer& buffer, const Record& record) {
-    return pairs.built && pairs.readCount == buffer.readCount && pairs.start == record.start &&
-           pairs.length == record.length;
-}
-
-const PairFilter& recordPairs(Program& program) {
-    PairFilter& pairs = program.match.pairs;
-    const Record& record = program.record;
-    if (sameRecord(pairs, program.buffer, record)) return pairs;
-    std::memset(pairs.bits, 0, sizeof pairs.bits);
-    const uint8_t* folding = program.foldTable;
-    const uint8_t* text = program.buffer.bytes + record.start;
-    uint8_t previous = record.length != 0 ? folding[text[0]] : 0;
-    for (uint16_t j = 1; j < record.length; ++j) {
-        const uint8_t current = folding[text[j]];
-        const uint16_t hash = pairHash(previous, current);
-        pairs.bits[hash >> 6] |= uint64_t{1} << (hash & 63);
-        previous = current;
-    }
-    pairs.readCount = program.buffer.readCount;
-    pairs.start = record.start;
-    pairs.length = record.length;
-    pairs.built = true;
-    return pairs;
-}
-
-bool mayOccur(Program& program, const uint8_t* string, size_t length) {
-    if (length < 2 || program.strings.stringCount < kPairFilterStrings) return true;
-    const uint16_t hash = pairHash(string[0], string[1]);
-    return (recordPairs(program).bits[hash >> 6] >> (hash & 63) & 1) != 0;
-}
-
 bool restMatches(const uint8_t* folding, const uint8_t* text, const uint8_t* string, size_t length) {
     for (size_t k = 1; k < length; ++k) {
         if (folding[text[k]] != string[k]) return false;
@@ -154,7 +112,6 @@ void clearMatchState(Program& program) {
 void matchPlain(Program& program, const uint8_t* string, size_t length) {
     const Record& record = program.record;
     if (length == 0 || length > record.length) return;
-    if (!mayOccur(program, string, length)) return;
     const uint8_t* folding = program.foldTable;
     const uint8_t* text = program.buffer.bytes + record.start;
     const size_t lastStart = record.length - length;

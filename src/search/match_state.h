@@ -18,16 +18,6 @@ struct MatchSpan {
     uint16_t spanLength = 0;
 };
 
-// The folded byte pairs of one record, hashed into 4096 bits: a string whose
-// first two bytes never stand together in the record cannot match there.
-struct PairFilter {
-    uint64_t bits[64] = {};
-    uint32_t readCount = 0;  // the record it was built for
-    uint16_t start = 0;
-    uint16_t length = 0;
-    bool built = false;
-};
-
 struct MatchState {
     MatchSpan spans[kMaxSpans] = {};
     uint16_t spanCount = 0;
@@ -44,7 +34,6 @@ struct MatchState {
     // length), derived once per run on the first decision that needs it.
     uint16_t testedStrings = 0;
     bool testedStringsKnown = false;
-    PairFilter pairs;
 };
 
 // Records a match of `currentString` at a buffer position.

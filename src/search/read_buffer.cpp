@@ -26,7 +26,6 @@ bool endsWithLineEnd(const ReadBuffer& buffer) {
 // is reported here.
 bool readChunk(Program& program) {
     ReadBuffer& buffer = program.buffer;
-    ++buffer.readCount;
     size_t got = 0;
     const DosError error =
         program.dos.read(buffer.fileHandle, buffer.bytes + buffer.readPosition, buffer.readSize, got);

@@ -25,9 +25,6 @@ struct ReadBuffer {
     FileHandle fileHandle = kNoHandle;
     bool fileOpen = false;
     char fileName[13] = {};
-    // Counts every read of the run: the bytes at a position change only
-    // with a read, so this and a record's bounds name its contents.
-    uint32_t readCount = 0;
 };
 
 struct Record {

@@ -84,22 +84,6 @@ void reportOpenFailure(Program& program, const char* name, DosError error) {
     writeScreenNewline(program);
 }
 
-// Tests every string with a length that fits the record.
-void testStrings(Program& program) {
-    const SearchStringList& list = program.strings;
-    const Matcher matcher = program.settings.recordMatcher;
-    const uint16_t recordLength = program.record.length;
-    uint16_t position = 0;
-    for (uint16_t i = 0; i < list.stringCount; ++i) {
-        const uint8_t length = list.lengthAt(position);
-        if (length != 0 && length <= recordLength) {
-            program.match.currentString = i;
-            matcher(program, list.bytesAt(position), length);
-        }
-        position = list.linkAt(position);
-    }
-}
-
 // Takes a record, decides on it and prints and counts it; clears the match
 // state. False when the extractor found no complete record.
 bool searchRecord(Program& program) {
@@ -110,7 +94,7 @@ bool searchRecord(Program& program) {
     totals.lineNumberToPrint = totals.fileRecordCount;
     totals.fileRecordCount += record.linesTaken;
     record.linesTaken = 0;
-    testStrings(program);
+    program.settings.stringTester(program);
     const RecordDecision decision = decideRecord(program);
     // A failed print leaves the rest of that record unprinted; the search
     // goes on.
