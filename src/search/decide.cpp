@@ -16,13 +16,7 @@ namespace {
 uint16_t testedStrings(Program& program) {
     MatchState& match = program.match;
     if (match.testedStringsKnown) return match.testedStrings;
-    const SearchStringList& list = program.strings;
-    uint16_t tested = 0;
-    uint16_t position = 0;
-    for (uint16_t i = 0; i < list.stringCount; ++i) {
-        if (list.lengthAt(position) != 0) ++tested;
-        position = list.linkAt(position);
-    }
+    const uint16_t tested = countTestedStrings(program.strings);
     match.testedStrings = tested == 0 ? 1 : tested;
     match.testedStringsKnown = true;
     return match.testedStrings;

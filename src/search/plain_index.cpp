@@ -103,14 +103,7 @@ void choosePlainIndex(Program& program) {
     RunSettings& settings = program.settings;
     settings.stringTester = testStringsOneByOne;
     if (settings.recordMatcher != matchPlain) return;
-    const SearchStringList& list = program.strings;
-    uint16_t tested = 0;
-    uint16_t position = 0;
-    for (uint16_t i = 0; i < list.stringCount; ++i) {
-        if (list.lengthAt(position) != 0) ++tested;
-        position = list.linkAt(position);
-    }
-    if (tested < kPlainIndexStrings) return;
+    if (countTestedStrings(program.strings) < kPlainIndexStrings) return;
     buildPlainIndex(program);
     settings.stringTester = testStringsIndexed;
 }

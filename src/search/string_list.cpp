@@ -112,4 +112,14 @@ void disableRepeatedStrings(Program& program) {
     }
 }
 
+uint16_t countTestedStrings(const SearchStringList& list) {
+    uint16_t tested = 0;
+    uint16_t position = 0;
+    for (uint16_t i = 0; i < list.stringCount; ++i) {
+        if (list.lengthAt(position) != 0) ++tested;
+        position = list.linkAt(position);
+    }
+    return tested;
+}
+
 }  // namespace qfx

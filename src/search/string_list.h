@@ -39,6 +39,9 @@ bool addStringField(Program& program);
 // run past the store.
 bool appendEntry(Program& program, const uint8_t* bytes, size_t length);
 void setRequiredMatches(Program& program);
+// The strings with a length: those the search tests (empty lines of a
+// redirected file and disabled repeats have none).
+uint16_t countTestedStrings(const SearchStringList& list);
 // Sets the length of every later repeat of a string to 0.
 void disableRepeatedStrings(Program& program);
 
