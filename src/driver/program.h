@@ -18,6 +18,7 @@
 #include "search/plain_index.h"
 #include "search/read_buffer.h"
 #include "search/string_list.h"
+#include "search/window.h"
 #include "select/paths.h"
 
 namespace qfx {
@@ -61,6 +62,7 @@ struct Program {
     FindRecord find;
     ReadBuffer buffer;
     Record record;
+    WindowState window;
     uint8_t loadArea[kStringStoreSize] = {};  // the redirected-strings file
 
     // Output.

@@ -10,6 +10,7 @@
 #include "driver/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
+#include "search/window.h"
 
 namespace qfx {
 
@@ -57,10 +58,8 @@ void endBinaryBlock(Program& program) {
 // The body of the record gate, the first case that applies.
 bool printBody(Program& program) {
     if (program.settings.windowActive) {
-        // The context-window printer takes this place (it prints the window
-        // around the record through printRecordText); until it is wired in
-        // the record is shown alone.
-        return printRecordText(program, program.buffer.bytes);
+        printWindow(program);
+        return true;
     }
     if (program.settings.namesOnly) {
         bool written = true;

@@ -49,6 +49,10 @@ RecordDecision decideRecord(Program& program) {
     return {};
 }
 
+uint16_t requiredStrings(Program& program) {
+    return program.settings.combineMode == CombineMode::And ? testedStrings(program) : 1;
+}
+
 // AND counts the complete sets of strings in the record (the smallest
 // count); every other mode the sum of the counts.
 void countRecordMatches(Program& program) {

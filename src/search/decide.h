@@ -14,6 +14,9 @@ struct RecordDecision {
 };
 
 RecordDecision decideRecord(Program& program);
+// The distinct strings a record must hold to print under AND (the strings
+// with a length, at least one); 1 in the other modes.
+uint16_t requiredStrings(Program& program);
 // Adds the record's matches to the run's match total.
 void countRecordMatches(Program& program);
 

@@ -31,6 +31,7 @@ bool readChunk(Program& program) {
     const DosError error =
         program.dos.read(buffer.fileHandle, buffer.bytes + buffer.readPosition, buffer.readSize, got);
     if (error != kNoError) {
+        buffer.readFailed = true;
         writeScreen(program, "%QFX-ERR-reading file ");
         writeScreen(program, buffer.fileName);
         printNewline(program);

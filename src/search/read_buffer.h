@@ -24,6 +24,8 @@ struct ReadBuffer {
     bool endOfFile = false;
     FileHandle fileHandle = kNoHandle;
     bool fileOpen = false;
+    // A read failed: the file's search ends.
+    bool readFailed = false;
     char fileName[13] = {};
 };
 

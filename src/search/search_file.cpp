@@ -65,6 +65,7 @@ void resetForFile(Program& program, const char* name) {
     buffer.readPosition = 0;
     buffer.readSize = kBufferSize;
     buffer.endOfFile = false;
+    buffer.readFailed = false;
     std::strncpy(buffer.fileName, name, sizeof buffer.fileName - 1);
     buffer.fileName[sizeof buffer.fileName - 1] = '\0';
     program.render.headerPrinted = false;
@@ -142,12 +143,14 @@ void searchFile(Program& program) {
         pollKeyboard(program);
         bool passEnded = false;
         while (!passEnded && searchRecord(program)) {
+            // A window's refill may have failed.
+            if (buffer.readFailed) break;
             const bool atDataEnd = record.end >= buffer.dataLength;
             if (atDataEnd && buffer.endOfFile) break;
             advanceRecord(program);
             passEnded = atDataEnd;
         }
-        if (buffer.endOfFile) break;
+        if (buffer.endOfFile || buffer.readFailed) break;
         if (!refillBuffer(program, record.start)) break;
     }
     endScanPass(program);

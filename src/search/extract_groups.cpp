@@ -1,0 +1,98 @@
+// Records of several lines: file descriptions of a listing (/B), paragraphs
+// (/WP) and fixed groups of lines (/WR), each taken line by line.
+#include "search/extractors.h"
+
+#include "driver/program.h"
+#include "search/read_buffer.h"
+
+namespace qfx {
+
+namespace {
+
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kSpace = 32;
+constexpr uint8_t kTab = 9;
+
+// The first byte of a line that is empty or indented.
+bool isContinuationByte(uint8_t byte) { return byte == kCarriageReturn || byte == kSpace || byte == kTab; }
+
+// A description goes on over indented and empty lines.
+bool continuesDescription(uint8_t nextLineStart) { return isContinuationByte(nextLineStart); }
+// An indented or empty line begins the next paragraph.
+bool continuesParagraph(uint8_t nextLineStart) { return !isContinuationByte(nextLineStart); }
+bool continuesGroup(uint8_t) { return true; }
+
+struct UnitRule {
+    // Whether the line starting with this byte belongs to the unit.
+    bool (*nextLineJoins)(uint8_t nextLineStart);
+    uint16_t maxLines;  // 0: as many as join
+    bool countsAsOne;   // a group counts one record, other units one a line
+};
+
+// Takes lines from `start` while the rule lets the next one join. When the
+// data runs out before the unit is complete the unit is taken again after
+// the refill, which keeps it whole; lines skipped for the length limit
+// inside it are then counted once, after the refill. Two units are taken
+// as they stand instead: one at the end of the file, and one that already
+// starts at the buffer start (the refill could not move it, and refusing it
+// would drop the whole buffer; the line that did not fit begins the next
+// unit after the refill).
+bool extractUnit(Program& program, const UnitRule& rule) {
+    Record& record = program.record;
+    const ReadBuffer& buffer = program.buffer;
+    auto& counted = program.totals.fileRecordCount;
+    const uint16_t unitStart = record.start;
+    const auto countedBefore = counted;
+    const uint16_t linesBefore = record.linesTaken;
+    uint16_t lines = 0;
+    record.end = record.start;
+    for (;;) {
+        advanceRecord(program);
+        if (!extractTextLine(program)) {
+            // Lines skipped before the first line belong to no unit: `start`
+            // stays behind them, and they stay counted.
+            if (lines == 0) return false;
+            const bool takenAsItStands = buffer.endOfFile || unitStart == 0;
+            if (!takenAsItStands) {
+                counted = countedBefore;
+                record.linesTaken = linesBefore;
+                record.start = unitStart;
+                return false;
+            }
+            // Lines skipped behind the last one taken end the unit with it.
+            record.end = record.start;
+            break;
+        }
+        ++lines;
+        if (lines == rule.maxLines) break;
+        // No line follows: the end of the file, or a unit that fills the
+        // buffer from its start.
+        if (record.end >= buffer.dataLength) break;
+        if (!rule.nextLineJoins(buffer.bytes[record.end])) break;
+    }
+    record.start = unitStart;
+    record.length = static_cast<uint16_t>(record.end - unitStart);
+    if (rule.countsAsOne) record.linesTaken = static_cast<uint16_t>(linesBefore + 1);
+    return true;
+}
+
+}  // namespace
+
+// A first line and the indented or empty lines that follow it; each line
+// counts one record.
+bool extractDescription(Program& program) { return extractUnit(program, {continuesDescription, 0, false}); }
+
+// Lines up to the next empty or indented line, which begins the next
+// paragraph; each line counts one record. An empty line ending in LF alone
+// does not start with CR and so does not part paragraphs.
+bool extractParagraph(Program& program) { return extractUnit(program, {continuesParagraph, 0, false}); }
+
+// `windowBefore` lines (fewer at the end of the file), counted as one
+// record. A group of 0 lines is taken as one line, so /WR:0 searches line
+// by line.
+bool extractLineGroup(Program& program) {
+    const uint16_t lines = program.settings.windowBefore == 0 ? 1 : program.settings.windowBefore;
+    return extractUnit(program, {continuesGroup, lines, true});
+}
+
+}  // namespace qfx
