@@ -49,9 +49,6 @@ bool extractUnit(Program& program, const UnitRule& rule) {
     for (;;) {
         advanceRecord(program);
         if (!extractTextLine(program)) {
-            // Lines skipped before the first line belong to no unit: `start`
-            // stays behind them, and they stay counted.
-            if (lines == 0) return false;
             const bool takenAsItStands = buffer.endOfFile || unitStart == 0;
             if (!takenAsItStands) {
                 counted = countedBefore;
@@ -59,6 +56,9 @@ bool extractUnit(Program& program, const UnitRule& rule) {
                 record.start = unitStart;
                 return false;
             }
+            // Skipped lines with no line taken belong to no unit: `start`
+            // stays behind them, and they stay counted.
+            if (lines == 0) return false;
             // Lines skipped behind the last one taken end the unit with it.
             record.end = record.start;
             break;

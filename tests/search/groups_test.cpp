@@ -1,0 +1,260 @@
+// Records of several lines: descriptions, paragraphs and line groups, how
+// they are cut and counted, strings combined across their lines, and units
+// that meet the end of the buffer.
+#include <string>
+
+#include "search/extractors.h"
+#include "search/search_fixture.h"
+
+namespace qfx::test {
+namespace {
+
+// A CR LF line of exactly `length` bytes (line end included) starting with
+// `text`.
+std::string lineOf(const std::string& text, size_t length) {
+    std::string line = text;
+    line.resize(length - 2, '.');
+    return line + "\r\n";
+}
+
+// Cuts text files into units as /B, /WP or /WR:n do.
+void cutInto(SearchSession& s, Extractor extractor, uint16_t groupLines = 5) {
+    RunSettings& settings = s.program.settings;
+    settings.configuredExtractor = extractor;
+    settings.activeExtractor = extractor;
+    settings.windowBefore = groupLines;
+    settings.longLinesStayText = true;
+}
+
+// Line numbers of width 2 show where each printed unit begins.
+void numberUnits(SearchSession& s) {
+    s.program.settings.lineNumbers = true;
+    s.program.settings.lineNumberWidth = 2;
+}
+
+std::string twelveLines() {
+    std::string text;
+    for (int i = 1; i <= 12; ++i) text += "l" + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// Under NOR a string found nowhere prints every unit, each after the number
+// of its first line (of its group for /WR).
+TEST(Groups, UnitsTheFileIsCutInto) {
+    const struct {
+        const char* what;
+        Extractor extractor;
+        uint16_t groupLines;
+        std::string content;
+        std::string units;
+        uint64_t records;
+    } cases[] = {
+        {"/WP: the empty line begins the second paragraph", extractParagraph, 0,
+         "para1 line1\r\npara1 KEY\r\n\r\npara2 KEY\r\nline2",
+         " 1 para1 line1\r\npara1 KEY\r\n 3 \r\npara2 KEY\r\nline2\r\n", 5},
+        {"/WP: indented lines begin paragraphs", extractParagraph, 0, "first\r\n  two spaces\r\nthird\r\n\ttab\r\n",
+         " 1 first\r\n 2   two spaces\r\nthird\r\n 4 \ttab\r\n", 4},
+        // The empty LF line does not start with CR; the appended CR LF does.
+        // (The output file ends every line in CR LF.)
+        {"/WP: an empty line ending in LF alone parts nothing", extractParagraph, 0, "a\n\nb\n",
+         " 1 a\r\n\r\nb\r\n 4 \r\n", 4},
+        {"/B: descriptions of 2, 4 and 1 lines", extractDescription, 0,
+         "FILE1.ZIP  first\r\n  cont\r\nFILE2.ZIP  second\r\n  more\r\n\r\n\tagain\r\nFILE3  alone\r\n",
+         " 1 FILE1.ZIP  first\r\n  cont\r\n 3 FILE2.ZIP  second\r\n  more\r\n\r\n\tagain\r\n 7 FILE3  alone\r\n",
+         7},
+        {"/WR:3 numbers the groups", extractLineGroup, 3, twelveLines(),
+         " 1 l1\r\nl2\r\nl3\r\n 2 l4\r\nl5\r\nl6\r\n 3 l7\r\nl8\r\nl9\r\n 4 l10\r\nl11\r\nl12\r\n", 4},
+        {"/WR:5 ends with a short group", extractLineGroup, 5, twelveLines(),
+         " 1 l1\r\nl2\r\nl3\r\nl4\r\nl5\r\n 2 l6\r\nl7\r\nl8\r\nl9\r\nl10\r\n 3 l11\r\nl12\r\n", 3},
+        {"/WR:0 takes line by line", extractLineGroup, 0, "a\r\nb\r\nc\r\n", " 1 a\r\n 2 b\r\n 3 c\r\n", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchSession s;
+        cutInto(s, c.extractor, c.groupLines);
+        numberUnits(s);
+        s.program.settings.combineMode = CombineMode::Nor;
+        s.useStrings({"zzz"});
+        s.resultsToFile();
+        s.searchText(c.content);
+        EXPECT_EQ(s.results(), c.units);
+        EXPECT_EQ(s.program.totals.totalRecordCount, c.records);
+    }
+}
+
+// The strings of an AND search may stand on different lines of one unit; a
+// unit that lacks one is not printed.
+TEST(Groups, AndAcrossTheLinesOfAUnit) {
+    const struct {
+        const char* what;
+        Extractor extractor;
+        uint16_t groupLines;
+        std::string content;
+        std::string printed;
+    } cases[] = {
+        {"/B", extractDescription, 0, "ALPHA.ZIP one\r\n  beta two\r\nALPHA.ARC alone\r\n",
+         "ALPHA.ZIP one\r\n  beta two\r\n"},
+        {"/WR:3", extractLineGroup, 3, "x alpha\r\ny\r\nbeta z\r\nalpha only\r\nq\r\nr\r\n",
+         "x alpha\r\ny\r\nbeta z\r\n"},
+        {"/WP", extractParagraph, 0, "alpha\r\nthen beta\r\n\r\nalpha\r\n", "alpha\r\nthen beta\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchSession s;
+        cutInto(s, c.extractor, c.groupLines);
+        s.program.settings.combineMode = CombineMode::And;
+        s.useStrings({"alpha", "beta"});
+        s.resultsToFile();
+        s.searchText(c.content);
+        EXPECT_EQ(s.results(), c.printed);
+        EXPECT_EQ(s.program.totals.totalMatchCount, 1u);
+    }
+}
+
+// /BN: the first word of a matching description, plain; a record without a
+// space is printed whole with its highlights.
+TEST(Groups, NamesOnlyPrintsTheFirstWordOfADescription) {
+    SearchSession s;
+    cutInto(s, extractDescription);
+    s.program.settings.namesOnly = true;
+    s.program.settings.noFileHeader = true;
+    s.program.settings.bracketOpen = '[';
+    s.program.settings.bracketClose = ']';
+    s.useStrings({"zip"});
+    s.resultsToFile(true);
+    s.searchText("FILE1.ZIP   1234 a file\r\n  zip in its description\r\nOTHER.ARC  none\r\nNOSPACE.ZIP\r\n");
+    EXPECT_EQ(s.results(), "FILE1.ZIP\r\nNOSPACE.[ZIP]\r\n");
+}
+
+// The three kinds of unit, with a line start that makes a line join the
+// unit before it and one that makes a line begin a unit.
+struct UnitKind {
+    const char* what;
+    Extractor extractor;
+    uint16_t groupLines;
+    const char* joins;
+    const char* begins;
+};
+const UnitKind kUnitKinds[] = {
+    {"/B", extractDescription, 0, "  ", ""},
+    {"/WP", extractParagraph, 0, "", "\t"},
+    {"/WR:3", extractLineGroup, 3, "", ""},
+};
+
+// Cuts into the kind's units and prints those holding "key" to the file.
+void searchKeyIn(SearchSession& s, const UnitKind& kind, uint16_t maxLineLength = 0) {
+    cutInto(s, kind.extractor, kind.groupLines);
+    s.program.settings.maxLineLength = maxLineLength;
+    s.useStrings({"key"});
+    s.resultsToFile();
+}
+
+// A group counts one record, another unit one a line; a line skipped for
+// the /K limit counts one of its own.
+uint64_t recordsFor(const UnitKind& kind, uint64_t takenLines, uint64_t skippedLines) {
+    if (kind.extractor != extractLineGroup) return takenLines + skippedLines;
+    return (takenLines + kind.groupLines - 1) / kind.groupLines + skippedLines;
+}
+
+// A line skipped for the /K limit inside a unit that waits for the refill
+// is counted once, when the unit is taken after the refill.
+TEST(Groups, LineSkippedInsideAUnitThatWaitsForTheRefillCountsOnce) {
+    for (const UnitKind& kind : kUnitKinds) {
+        SCOPED_TRACE(kind.what);
+        SearchSession s;
+        searchKeyIn(s, kind, 60);
+        // Units of one line up to 7850; then a unit whose second line is
+        // skipped (ending at 7935) and whose third ends in the guard zone.
+        const std::string begins = kind.begins;
+        const std::string joins = kind.joins;
+        std::string content;
+        uint64_t taken = 0;
+        while (content.size() < 7850) {
+            content += lineOf(begins + "KEY " + std::to_string(taken++), content.size() < 7800 ? 50 : 25);
+        }
+        ASSERT_EQ(content.size(), 7850u);
+        content += lineOf(begins + "KEY a", 20) + lineOf(joins + "skipped KEY", 65) + lineOf(joins + "KEY c", 20);
+        taken += 2;
+        for (; content.size() < 9000; ++taken) content += lineOf(begins + "KEY after", 40);
+        s.searchText(content);
+        EXPECT_EQ(s.results(), content);
+        EXPECT_EQ(s.program.totals.totalRecordCount, recordsFor(kind, taken, 1));
+    }
+}
+
+// At the end of the file a unit whose last lines are skipped for the /K
+// limit ends with them; it is searched and printed, not lost.
+TEST(Groups, UnitEndingInSkippedLinesAtTheEndOfTheFileIsSearched) {
+    for (const UnitKind& kind : kUnitKinds) {
+        SCOPED_TRACE(kind.what);
+        SearchSession s;
+        searchKeyIn(s, kind, 60);
+        const std::string content = "KEY a\r\n" + lineOf(kind.joins + std::string("too long"), 70);
+        s.searchText(content);
+        EXPECT_EQ(s.results(), content);
+        EXPECT_EQ(s.program.totals.totalRecordCount, recordsFor(kind, 1, 1));
+        EXPECT_EQ(s.program.totals.totalMatchCount, 1u);
+    }
+}
+
+// Units crossing refills, with lines over the /K limit among them (inside
+// the units' ranges, printed with them, never one of their lines): every
+// byte printed once, every line counted once.
+TEST(Groups, UnitsAcrossRefillsPrintEveryByteAndCountEveryLineOnce) {
+    for (const UnitKind& kind : kUnitKinds) {
+        SCOPED_TRACE(kind.what);
+        SearchSession s;
+        searchKeyIn(s, kind, 60);
+        std::string content;
+        uint64_t taken = 0;
+        uint64_t skipped = 0;
+        for (int i = 0; content.size() < 40000; ++i) {
+            // Lines begin flush or indented in a pattern that makes units of
+            // one to five lines; every fifth line is over the limit.
+            const bool indented = (i * i + i / 3) % 5 > 1;
+            const size_t length = i % 5 == 2 ? 70 : 20 + (i * 13) % 40;
+            content += lineOf((indented ? "  KEY " : "KEY ") + std::to_string(i), length);
+            ++(length <= 60 ? taken : skipped);
+        }
+        content += "KEY end\r\n";
+        ++taken;
+        s.searchText(content);
+        EXPECT_EQ(s.results(), content);
+        EXPECT_EQ(s.program.totals.totalRecordCount, recordsFor(kind, taken, skipped));
+    }
+}
+
+// A unit that starts at the buffer start and whose next line ends in the
+// last 256 bytes of the buffer, or runs past it, cannot be moved by a
+// refill: it is taken with the lines it has, and the line that did not fit
+// begins the next unit. Nothing of the buffer is lost.
+TEST(Groups, UnitFillingTheBufferFromItsStartIsTakenAsItStands) {
+    for (UnitKind kind : kUnitKinds) {
+        if (kind.extractor == extractLineGroup) kind.groupLines = 32;
+        for (const size_t crossing : {150u, 600u}) {
+            SCOPED_TRACE(std::string(kind.what) + ", next line of " + std::to_string(crossing));
+            SearchSession s;
+            searchKeyIn(s, kind);
+            // Lines this long would make the file binary.
+            s.program.settings.treatAllAsText = true;
+            // 31 lines up to 7800, then a line ending in the guard zone or
+            // behind the buffer end.
+            const std::string joins = kind.joins;
+            std::string content = lineOf("KEY first", 300);
+            uint64_t lines = 1;
+            while (content.size() < 7800) content += lineOf(joins + "KEY " + std::to_string(lines++), 250);
+            content += lineOf(joins + "KEY next", crossing);
+            for (int i = 0; i < 20; ++i) content += lineOf(joins + "KEY after", 40);
+            lines += 21;
+            s.searchText(content);
+            EXPECT_EQ(s.results(), content);
+            EXPECT_EQ(s.program.totals.totalMatchCount, lines);
+            // For /WR:32 the group cut at 31 lines and the rest of the file.
+            const uint64_t records = kind.extractor == extractLineGroup ? 2 : lines;
+            EXPECT_EQ(s.program.totals.totalRecordCount, records);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qfx::test
