@@ -1,11 +1,8 @@
-// Temporary: /SINCE, /BEFORE and /R refuse, with no message, until their
-// handlers land.
+// Temporary: /R refuses, with no message, until its handler lands.
 #include "cli/switch_handlers.h"
 
 namespace qfx {
 
-bool handleSince(Program&, const char*, size_t, char) { return false; }
-bool handleBefore(Program&, const char*, size_t, char) { return false; }
 bool handleRedirect(Program&, const char*, size_t, char) { return false; }
 
 }  // namespace qfx
