@@ -1,4 +1,4 @@
-// Temporary: /SINCE, /BEFORE and /R refuse, with no message, until their
+// Temporary: /SINCE and /BEFORE refuse, with no message, until their
 // handlers land.
 #include "cli/switch_handlers.h"
 
@@ -6,6 +6,5 @@ namespace qfx {
 
 bool handleSince(Program&, const char*, size_t, char) { return false; }
 bool handleBefore(Program&, const char*, size_t, char) { return false; }
-bool handleRedirect(Program&, const char*, size_t, char) { return false; }
 
 }  // namespace qfx
