@@ -29,41 +29,64 @@ void joinSpan(MatchSpan& span, uint16_t position, uint16_t length) {
     span.spanLength = static_cast<uint16_t>(end - start);
 }
 
-// Finds the next text position in [from, limit) whose folded byte is the
+// Finds the next buffer position in [from, limit) whose folded byte is the
 // string's first byte. The folding table maps a byte onto itself or, for a
 // lower-case letter, onto its capital, so at most two byte values (the byte
-// and its lower case) fold onto a given one; memchr finds each.
+// and its lower case) fold onto a given one; memchr finds each. Within a
+// pass of the search loop the positions found are kept for the string's
+// next record.
 class FirstByteScan {
 public:
-    FirstByteScan(const uint8_t* folding, const uint8_t* text, size_t limit, uint8_t first)
-        : text_(text), limit_(limit) {
+    FirstByteScan(const uint8_t* folding, const uint8_t* bytes, size_t from, size_t limit, uint8_t first,
+                  CandidateCache* cache, uint32_t pass)
+        : bytes_(bytes), limit_(limit), cache_(cache), pass_(pass) {
         if (folding[first] == first) exact_ = first;
         const uint8_t lower = static_cast<uint8_t>(first + 32);
         if (isUpperLetter(first) && folding[lower] == first) lower_ = lower;
-        nextExact_ = exact_ < 0 ? limit_ : find(static_cast<uint8_t>(exact_), 0);
-        nextLower_ = lower_ < 0 ? limit_ : find(static_cast<uint8_t>(lower_), 0);
+        const bool cached = cache_ != nullptr && cache_->pass == pass_ && cache_->origin <= from;
+        if (cached) {
+            nextExact_ = cache_->exact;
+            nextLower_ = cache_->lower;
+            origin_ = cache_->origin;
+        } else {
+            nextExact_ = find(exact_, from);
+            nextLower_ = find(lower_, from);
+            origin_ = from;
+        }
     }
+    ~FirstByteScan() {
+        if (cache_ == nullptr) return;
+        *cache_ = CandidateCache{pass_, static_cast<uint16_t>(origin_), static_cast<uint16_t>(nextExact_),
+                                 static_cast<uint16_t>(nextLower_)};
+    }
+    FirstByteScan(const FirstByteScan&) = delete;
+    FirstByteScan& operator=(const FirstByteScan&) = delete;
 
-    // The first candidate at or after `from`; `limit` when there is none.
+    // The first candidate at or after `from` (never before an earlier
+    // query's `from`); `limit` when there is none.
     size_t next(size_t from) {
-        if (nextExact_ < from) nextExact_ = find(static_cast<uint8_t>(exact_), from);
-        if (nextLower_ < from) nextLower_ = find(static_cast<uint8_t>(lower_), from);
+        if (nextExact_ < from) nextExact_ = find(exact_, from);
+        if (nextLower_ < from) nextLower_ = find(lower_, from);
+        if (from > origin_) origin_ = from;
         return nextExact_ < nextLower_ ? nextExact_ : nextLower_;
     }
 
 private:
-    size_t find(uint8_t ch, size_t from) const {
-        if (from >= limit_) return limit_;
-        const void* hit = std::memchr(text_ + from, ch, limit_ - from);
-        return hit == nullptr ? limit_ : static_cast<size_t>(static_cast<const uint8_t*>(hit) - text_);
+    size_t find(int ch, size_t from) const {
+        if (ch < 0 || from >= limit_) return limit_;
+        const void* hit = std::memchr(bytes_ + from, ch, limit_ - from);
+        return hit == nullptr ? limit_ : static_cast<size_t>(static_cast<const uint8_t*>(hit) - bytes_);
     }
 
-    const uint8_t* text_;
+    const uint8_t* bytes_;
     size_t limit_;
+    CandidateCache* cache_;
+    uint32_t pass_;
     int exact_ = -1;
     int lower_ = -1;
     size_t nextExact_ = 0;
     size_t nextLower_ = 0;
+    size_t origin_ = 0;
 };
 
 bool restMatches(const uint8_t* folding, const uint8_t* text, const uint8_t* string, size_t length) {
@@ -112,14 +135,21 @@ void clearMatchState(Program& program) {
 void matchPlain(Program& program, const uint8_t* string, size_t length) {
     const Record& record = program.record;
     if (length == 0 || length > record.length) return;
+    MatchState& match = program.match;
     const uint8_t* folding = program.foldTable;
-    const uint8_t* text = program.buffer.bytes + record.start;
-    const size_t lastStart = record.length - length;
-    FirstByteScan scan(folding, text, lastStart + 1, string[0]);
-    size_t p = scan.next(0);
+    const uint8_t* bytes = program.buffer.bytes;
+    const size_t start = record.start;
+    const size_t lastStart = start + record.length - length;
+    // In a pass the scan may look past the record: what it finds there is
+    // kept for the string's next records.
+    const bool inPass = match.scanPass != 0;
+    CandidateCache* cache = inPass ? &match.candidates[match.currentString] : nullptr;
+    const size_t limit = inPass ? program.buffer.dataLength : lastStart + 1;
+    FirstByteScan scan(folding, bytes, start, limit, string[0], cache, match.scanPass);
+    size_t p = scan.next(start);
     while (p <= lastStart) {
-        if (restMatches(folding, text + p, string, length)) {
-            recordMatch(program, static_cast<uint16_t>(record.start + p), static_cast<uint16_t>(length));
+        if (restMatches(folding, bytes + p, string, length)) {
+            recordMatch(program, static_cast<uint16_t>(p), static_cast<uint16_t>(length));
             p += length;
         } else {
             ++p;
@@ -127,5 +157,17 @@ void matchPlain(Program& program, const uint8_t* string, size_t length) {
         p = scan.next(p);
     }
 }
+
+void beginScanPass(Program& program) {
+    MatchState& match = program.match;
+    if (++match.passesBegun == 0) {
+        // After 2^32 passes an old entry could pass for a current one.
+        for (CandidateCache& entry : match.candidates) entry.pass = 0;
+        match.passesBegun = 1;
+    }
+    match.scanPass = match.passesBegun;
+}
+
+void endScanPass(Program& program) { program.match.scanPass = 0; }
 
 }  // namespace qfx

@@ -18,6 +18,16 @@ struct MatchSpan {
     uint16_t spanLength = 0;
 };
 
+// Where string i's first byte occurs next in the buffer, as found by an
+// earlier record of the same pass: a rare first byte is then looked for once
+// per buffer, not once per record.
+struct CandidateCache {
+    uint32_t pass = 0;    // the pass the positions belong to
+    uint16_t origin = 0;  // both positions are the first at or after it
+    uint16_t exact = 0;   // the byte itself; the data end when none
+    uint16_t lower = 0;   // its lower case, for a folded letter
+};
+
 struct MatchState {
     MatchSpan spans[kMaxSpans] = {};
     uint16_t spanCount = 0;
@@ -34,6 +44,11 @@ struct MatchState {
     // length), derived once per run on the first decision that needs it.
     uint16_t testedStrings = 0;
     bool testedStringsKnown = false;
+    // Set by the search loop while it walks one buffer of data (0: no pass,
+    // nothing is cached); a read starts a new pass.
+    uint32_t scanPass = 0;
+    uint32_t passesBegun = 0;
+    CandidateCache candidates[kMaxStrings] = {};
 };
 
 // Records a match of `currentString` at a buffer position.
@@ -41,5 +56,8 @@ void recordMatch(Program& program, uint16_t position, uint16_t length);
 void clearMatchState(Program& program);
 // Makes the folding table upper-case a..z (fold) or the identity.
 void setFolding(Program& program, bool fold);
+// A new pass over the buffer's data: positions found before are forgotten.
+void beginScanPass(Program& program);
+void endScanPass(Program& program);
 
 }  // namespace qfx

@@ -6,6 +6,7 @@
 
 #include "driver/program.h"
 #include "output/output_channel.h"
+#include "search/match_state.h"
 
 namespace qfx {
 
@@ -36,6 +37,8 @@ bool readChunk(Program& program) {
         return false;
     }
     buffer.dataLength = static_cast<uint16_t>(buffer.readPosition + got);
+    // The bytes moved or changed: positions found in them are void.
+    if (program.match.scanPass != 0) beginScanPass(program);
     if (got < buffer.readSize) {
         buffer.endOfFile = true;
         if (!endsWithLineEnd(buffer)) {

@@ -137,6 +137,7 @@ void searchFile(Program& program) {
     const ReadBuffer& buffer = program.buffer;
     Record& record = program.record;
     program.render.lineNumbersActive = program.settings.lineNumbers;
+    beginScanPass(program);
     for (;;) {
         pollKeyboard(program);
         bool passEnded = false;
@@ -149,6 +150,7 @@ void searchFile(Program& program) {
         if (buffer.endOfFile) break;
         if (!refillBuffer(program, record.start)) break;
     }
+    endScanPass(program);
     program.render.lineNumbersActive = false;
 }
 
