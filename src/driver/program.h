@@ -19,6 +19,7 @@
 #include "search/read_buffer.h"
 #include "search/string_list.h"
 #include "select/paths.h"
+#include "select/tree_walk.h"
 
 namespace qfx {
 
@@ -58,6 +59,7 @@ struct Program {
 
     // Files and records.
     EnumState enumeration;
+    TreeWalkState treeWalk;
     FindRecord find;
     ReadBuffer buffer;
     Record record;
