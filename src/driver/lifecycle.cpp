@@ -164,6 +164,10 @@ void finishRun(Program& program) {
         settings.redirectOpen = false;
     }
     guarded(program, [&] { closeSearchFile(program); });
+    // A walk cut short leaves its group's drive in the tree.
+    if (program.treeWalk.treeDirectoryChanged) {
+        guarded(program, [&] { changeToPath(program, program.treeWalk.treeSavedDirectory); });
+    }
     guarded(program, [&] { changeToPath(program, settings.startDirectory); });
     if (settings.pageLength != 0 && program.dos.programPathKnown()) {
         guarded(program, [&] { exitPrompt(program); });

@@ -20,6 +20,7 @@
 #include "search/string_list.h"
 #include "search/window.h"
 #include "select/paths.h"
+#include "select/tree_walk.h"
 
 namespace qfx {
 
@@ -59,6 +60,7 @@ struct Program {
 
     // Files and records.
     EnumState enumeration;
+    TreeWalkState treeWalk;
     FindRecord find;
     ReadBuffer buffer;
     Record record;

@@ -58,11 +58,12 @@ void copyText(char* into, size_t size, const char* from, size_t length) {
     into[length] = '\0';
 }
 
-// Records the directory the file lies in: change to the drive and
-// directory the path names, read the current directory, change back.
-void recordFileDirectory(Program& program, const char* path, size_t length, char* directory) {
-    const char* name = namePart(path, length);
-    const size_t prefix = static_cast<size_t>(name - path);
+}  // namespace
+
+void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory) {
+    const char* namePosition = namePart(path, length);
+    const size_t prefix = static_cast<size_t>(namePosition - path);
+    copyText(name, kTypedNameSize, namePosition, length - prefix);
     char before[kDirTextSize] = {};
     char driveBefore[kDirTextSize] = {};
     program.dos.currentDirectory(0, before);
@@ -79,8 +80,6 @@ void recordFileDirectory(Program& program, const char* path, size_t length, char
     if (hasDrive && driveBefore[0] != '\0') changeToPath(program, driveBefore);
     changeToPath(program, before);
 }
-
-}  // namespace
 
 void screenPutChar(Program& program, uint8_t ch) { program.screen.writeChar(ch); }
 
@@ -173,10 +172,7 @@ bool openOutputFile(Program& program, const char* value, size_t length) {
     } else {
         copyText(path, sizeof path, kDefaultOutputName, sizeof kDefaultOutputName - 1);
     }
-    const size_t pathLength = std::strlen(path);
-    const char* name = namePart(path, pathLength);
-    copyText(settings.outputName, sizeof settings.outputName, name, std::strlen(name));
-    recordFileDirectory(program, path, pathLength, settings.outputDirectory);
+    recordFileLocation(program, path, std::strlen(path), settings.outputName, settings.outputDirectory);
 
     FileHandle handle = kNoHandle;
     DosError error = kNoError;

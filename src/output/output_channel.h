@@ -32,6 +32,13 @@ bool printNewline(Program& program);
 void writeScreen(Program& program, const char* text);
 void writeScreenNewline(Program& program);
 
+// Records where a typed file lies, for telling it apart from the files
+// searched: `name` (kTypedNameSize) gets the part after the last backslash
+// or colon, `directory` (kDirTextSize) the drive and directory it names,
+// found by changing there and back. A change that fails prints its own
+// message, and the directory recorded is then the current one.
+void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory);
+
 // The /O switch: `value` is the switch value or null.
 bool openOutputFile(Program& program, const char* value, size_t length);
 void closeOutputFile(Program& program);

@@ -1,6 +1,7 @@
 // The file filters: which directory entries are listed or searched.
 #include "select/filters.h"
 
+#include "cli/date_switches.h"
 #include "driver/program.h"
 #include "select/wildcard.h"
 
@@ -9,6 +10,16 @@ namespace qfx {
 namespace {
 
 enum LetterSlot : uint8_t { kLetterHidden, kLetterSystem, kLetterArchive, kLetterReadOnly, kLetterEverything };
+
+// The entry's packed date and time as the date limits count them.
+uint16_t fileDay(const FindRecord& find) {
+    return toDayNumber(1980u + (find.date >> 9), (find.date >> 5) & 15u, find.date & 31u);
+}
+uint32_t fileTimeOfDay(const FindRecord& find) {
+    return toHundredths(find.time >> 11, (find.time >> 5) & 63u, 2u * (find.time & 31u), 0);
+}
+
+bool isTimeLimit(const DateTimeLimit& limit) { return limit.limitKind == LimitKind::TimeOfDay; }
 
 }  // namespace
 
@@ -24,6 +35,20 @@ bool attributeTest(const Program& program) {
     return true;
 }
 
+bool sinceTest(const Program& program) {
+    const DateTimeLimit& limit = program.settings.sinceLimit;
+    if (!limit.limitActive) return true;
+    if (isTimeLimit(limit) && fileTimeOfDay(program.find) <= limit.timeOfDay) return false;
+    return fileDay(program.find) >= limit.dayNumber;
+}
+
+bool beforeTest(const Program& program) {
+    const DateTimeLimit& limit = program.settings.beforeLimit;
+    if (!limit.limitActive) return true;
+    if (isTimeLimit(limit) && fileTimeOfDay(program.find) >= limit.timeOfDay) return false;
+    return fileDay(program.find) <= limit.dayNumber;
+}
+
 bool sizeTest(const Program& program) {
     const RunSettings& settings = program.settings;
     const uint64_t size = program.find.size;
@@ -34,6 +59,7 @@ bool sizeTest(const Program& program) {
 
 bool acceptFile(Program& program) {
     if (!attributeTest(program)) return false;
+    if (!sinceTest(program) || !beforeTest(program)) return false;
     const RunSettings& settings = program.settings;
     const bool sizeLimited = settings.minSizeGiven || settings.maxSizeGiven;
     return !sizeLimited || sizeTest(program);

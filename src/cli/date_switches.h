@@ -1,0 +1,46 @@
+// The /SINCE and /BEFORE values: read again from the raw argument text,
+// turned into a day or a time of day, and the day and time numbers that
+// the file filters compare.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/types.h"
+
+namespace qfx {
+
+struct Program;
+
+// Which switch a value is for: a /BEFORE limit lies one step below the
+// moment typed, so that the filter can accept what is not later than it.
+enum class LimitSide : uint8_t { Since, Before };
+
+// The value of the date switch `word` (upper-cased, as the parse loop
+// took it), found again in the tokenizer's source, where its "/" would
+// otherwise have started new words. Always moves the tokenizer behind the
+// value and keeps it there, so the value is never read as another
+// argument: /SI:01/02/96/X gives 01/02/96 and leaves /X as the next word.
+// A word without ":" or "=" has no value (length 0).
+void extractDateValue(Program& program, const char* word, size_t length, const char*& value,
+                      size_t& valueLength);
+
+// Fills the side's limit from the value: empty is today; a word starting
+// with Y, T, TO, TOD or TOM is yesterday, today or tomorrow; HH:MM[:SS] a
+// time of day (hours unchecked); otherwise a date in the country's order
+// with missing fields from `today`. False on an invalid value, which
+// leaves the limit as it was.
+bool parseDateValue(Program& program, const char* value, size_t length, LimitSide side,
+                    const CalendarDate& today);
+
+// The serial number of a day: consecutive days count on by one from
+// 1 January 1980 (day 0); a day past its month's end counts into the next
+// month. A date before 1980 gives 0 and one past the 16 bits (in 2159)
+// 65535, so that an out-of-range limit stays before or after every file
+// date instead of wrapping onto another date.
+uint16_t toDayNumber(uint32_t year, uint32_t month, uint32_t day);
+
+// Hundredths of a second since midnight, modulo 2 to the 32nd.
+uint32_t toHundredths(uint32_t hours, uint32_t minutes, uint32_t seconds, uint32_t hundredths);
+
+}  // namespace qfx

@@ -1,0 +1,196 @@
+// The /S run driver: the file list cut into groups, each group's directory
+// made current and walked with everything below it, depth first, with a
+// depth counter instead of recursion or a stack of enumerations.
+#include "select/tree_walk.h"
+
+#include <cstring>
+
+#include "driver/program.h"
+#include "output/output_channel.h"
+#include "output/paging.h"
+#include "select/file_enum.h"
+#include "select/paths.h"
+#include "select/totals.h"
+
+namespace qfx {
+
+namespace {
+
+constexpr size_t kNameMax = sizeof(FindRecord::name) - 1;
+
+bool hasDrivePart(const char* entry) { return std::strchr(entry, ':') != nullptr; }
+
+// Bare names and empty entries after an entry belong to its group; a drive
+// part or a backslash starts a new group.
+bool continuesGroup(const char* next) {
+    return next == nullptr || (!hasDrivePart(next) && std::strchr(next, '\\') == nullptr);
+}
+
+// "." and every name beginning with "..".
+bool isDotEntry(const char* name) { return std::strcmp(name, ".") == 0 || std::strncmp(name, "..", 2) == 0; }
+
+void takeCurrentDirectory(Program& program, char* out) {
+    if (!program.dos.currentDirectory(0, out)) out[0] = '\0';
+}
+
+// The last component of an X:\DIR\SUB\ text, without its backslash.
+void takeLastComponent(const char* path, char* name) {
+    size_t end = std::strlen(path);
+    if (end > 0 && path[end - 1] == '\\') --end;
+    size_t start = end;
+    while (start > 0 && path[start - 1] != '\\') --start;
+    size_t length = end - start;
+    if (length > kNameMax) length = kNameMax;
+    std::memcpy(name, path + start, length);
+    name[length] = '\0';
+}
+
+// A new group starts at entry `first`. A directory that runFileList saved
+// for an earlier group's drive must not be put back inside this group's
+// tree: it would pull the walk out of the directory it stands in.
+void startGroup(Program& program, uint16_t first) {
+    EnumState& position = program.enumeration;
+    position.groupStart = first;
+    position.groupCount = 0;
+    position.entryDirectory[0] = '\0';
+}
+
+// Selects the drive of an entry that names one, with the message and test
+// of any entry drive, and keeps that drive's directory from before the walk.
+bool saveGroupDrive(Program& program, const char* entry) {
+    if (!hasDrivePart(entry)) return true;
+    if (!saveEntryDrive(program, entry)) return false;
+    std::memcpy(program.treeWalk.treeSavedDirectory, program.enumeration.entryDirectory, kDirTextSize);
+    return true;
+}
+
+// The two lines of a failed change of directory, then where the walk
+// stands.
+void reportUnableToChange(Program& program) {
+    TreeWalkState& walk = program.treeWalk;
+    printNewline(program);
+    printString(program, "UN-ABLE TO CHANGE DIRECTORY");
+    printNewline(program);
+    takeCurrentDirectory(program, walk.walkPath);
+    printString(program, walk.walkPath);
+    printNewline(program);
+}
+
+// Whether the entry in the find record is a subdirectory still to walk.
+bool isWalkable(Program& program) {
+    TreeWalkState& walk = program.treeWalk;
+    const FindRecord& entry = program.find;
+    if ((entry.attributes & kAttrDirectory) == 0) return false;
+    if (isDotEntry(entry.name)) return false;
+    if (walk.resumeAfterLeft) {
+        if (std::strcmp(entry.name, walk.leftDirectoryName) == 0) walk.resumeAfterLeft = false;
+        return false;
+    }
+    return checkEntryName(program);
+}
+
+// Enters the subdirectory in the find record and runs the group there;
+// false, reported, when it cannot be entered.
+bool enterSubdirectory(Program& program) {
+    TreeWalkState& walk = program.treeWalk;
+    if (program.dos.changeDirectory(program.find.name) != kNoError) {
+        reportUnableToChange(program);
+        return false;
+    }
+    ++walk.walkDepth;
+    takeCurrentDirectory(program, walk.walkPath);
+    if (!program.settings.noDirectoryNames) {
+        printString(program, walk.walkPath);
+        printNewline(program);
+    }
+    runFileList(program);
+    return true;
+}
+
+// Enumerates the current directory afresh (runFileList has overwritten the
+// find record) and enters the first subdirectory still to walk; false when
+// none is left. One that cannot be entered is passed over, so its siblings
+// are still walked.
+bool descendIntoNext(Program& program) {
+    FindRecord& entry = program.find;
+    for (DosError found = program.dos.findFirst("*.*", kAttrDirectory, entry); found == kNoError;
+         found = program.dos.findNext(entry)) {
+        if (isWalkable(program) && enterSubdirectory(program)) return true;
+    }
+    return false;
+}
+
+// Goes back up to the parent, remembering the name of the directory left;
+// false, reported, when that fails.
+bool leaveDirectory(Program& program) {
+    TreeWalkState& walk = program.treeWalk;
+    takeCurrentDirectory(program, walk.walkPath);
+    takeLastComponent(walk.walkPath, walk.leftDirectoryName);
+    if (program.dos.changeDirectory("..") != kNoError) {
+        reportUnableToChange(program);
+        return false;
+    }
+    walk.resumeAfterLeft = true;
+    --walk.walkDepth;
+    return true;
+}
+
+// The group's own directory, then the tree below it; afterwards the
+// group's drive gets its directory back.
+void walkGroup(Program& program) {
+    runFileList(program);
+    printRootTotal(program);
+    program.totals.rootTotal = 0;
+    pollKeyboard(program);
+    walkSubdirectories(program);
+    changeToPath(program, program.treeWalk.treeSavedDirectory);
+    program.treeWalk.treeDirectoryChanged = false;
+}
+
+}  // namespace
+
+bool runTreeWalk(Program& program) {
+    const FileList& list = program.fileList;
+    const uint16_t count = list.count < kListEntriesMax ? list.count : static_cast<uint16_t>(kListEntriesMax);
+    startGroup(program, 0);
+    bool groupHasEntry = false;
+    for (uint16_t i = 0; i < count; ++i) {
+        ++program.enumeration.groupCount;
+        const char* entry = list.entries[i];
+        const bool last = i + 1 == count;
+        // An empty entry neither starts nor ends a group.
+        if (entry == nullptr && !last) continue;
+        if (entry != nullptr) {
+            if (!saveGroupDrive(program, entry)) return false;
+            // A directory that cannot be made current is reported; the group
+            // then runs where the walk stands.
+            changeToPath(program, entry);
+            program.treeWalk.treeDirectoryChanged = true;
+            groupHasEntry = true;
+            if (!last && continuesGroup(list.entries[i + 1])) continue;
+        }
+        if (groupHasEntry) walkGroup(program);
+        startGroup(program, static_cast<uint16_t>(i + 1));
+        groupHasEntry = false;
+    }
+    return true;
+}
+
+void walkSubdirectories(Program& program) {
+    TreeWalkState& walk = program.treeWalk;
+    program.totals.rootTotal = 0;
+    walk.walkDepth = 0;
+    walk.resumeAfterLeft = false;
+    for (;;) {
+        if (descendIntoNext(program)) continue;
+        // A directory directly below the group's own is done, subtree and all.
+        if (walk.walkDepth == 1) {
+            printRootTotal(program);
+            program.totals.rootTotal = 0;
+        }
+        if (walk.walkDepth == 0) return;
+        if (!leaveDirectory(program)) return;
+    }
+}
+
+}  // namespace qfx

@@ -1,0 +1,121 @@
+// The /S tree walk on real directories: walk order and directory lines,
+// groups, subtotals, dot-directories, links to directories, trees deeper
+// than a directory text can hold, and directories that cannot be read.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "e2e/e2e.h"
+
+namespace qfx::test {
+namespace {
+
+// What came between the banner and the summary.
+std::string body(const std::string& out) {
+    const size_t banner = out.find("V1.50\n");
+    const size_t summary = out.rfind("\n=====");
+    if (banner == std::string::npos || summary == std::string::npos || summary < banner + 6) return out;
+    return out.substr(banner + 6, summary - banner - 6);
+}
+
+std::string heading(const std::string& path) { return "--------  " + path + "\nkey\n"; }
+
+TEST(TreeWalk, WalksDepthFirstInNameOrder) {
+    TempDir dir;
+    dir.write("t.txt", "key\n");
+    dir.write("beta/t.txt", "key\n");
+    dir.write("alpha/t.txt", "key\n");
+    dir.write("alpha/deep/t.txt", "key\n");
+    dir.write("alpha/deep/other.doc", "key\n");
+    dir.write("root.doc", "key\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string body;
+    } cases[] = {
+        {{"/S", "*.TXT", "key"}, heading("C:\\T.TXT") + "C:\\ALPHA\\\n" + heading("C:\\ALPHA\\T.TXT") +
+                                      "C:\\ALPHA\\DEEP\\\n" + heading("C:\\ALPHA\\DEEP\\T.TXT") + "C:\\BETA\\\n" +
+                                      heading("C:\\BETA\\T.TXT")},
+        {{"/SN", "*.TXT", "key"}, heading("C:\\T.TXT") + heading("C:\\ALPHA\\T.TXT") +
+                                       heading("C:\\ALPHA\\DEEP\\T.TXT") + heading("C:\\BETA\\T.TXT")},
+        // Two groups: the second is walked from ALPHA only.
+        {{"/SN", "T.TXT,\\ALPHA\\*.DOC", "key"}, heading("C:\\T.TXT") + heading("C:\\ALPHA\\T.TXT") +
+                                                   heading("C:\\ALPHA\\DEEP\\T.TXT") + heading("C:\\BETA\\T.TXT") +
+                                                   heading("C:\\ALPHA\\DEEP\\OTHER.DOC")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const ProcessResult run = runQfx(dir, c.args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(body(run.out), c.body) << run.out;
+    }
+}
+
+// Dot-directories are hidden and never walked; /FS prints a line for each
+// directory visited, empty ones too, and no directory lines.
+TEST(TreeWalk, SubtotalsPerDirectorySkipHiddenOnes) {
+    TempDir dir;
+    dir.write("a.txt", std::string(10, 'a'));
+    dir.makeDirectory("empty");
+    dir.write("sub/b.txt", std::string(5, 'b'));
+    dir.write(".git/config", std::string(1000, 'g'));
+    const ProcessResult run = runQfx(dir, {"/F", "/S", "/FS", "/I:E", "*.*"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(body(run.out),
+              "           10  C:\\\n"
+              "            0  C:\\EMPTY\n"
+              "            5  C:\\SUB\n");
+    EXPECT_EQ(summaryBytes(run.out), 15);
+}
+
+// Links to directories are not followed, so a link back up cannot make the
+// walk go round.
+TEST(TreeWalk, LinkToADirectoryIsNotFollowed) {
+    TempDir dir;
+    dir.write("top/t.txt", "key\n");
+    ASSERT_EQ(symlink("..", dir.at("top/up").c_str()), 0);
+    ASSERT_EQ(symlink("../top", dir.at("top/self").c_str()), 0);
+    const ProcessResult run = runQfx(dir, {"/SN", "*.TXT", "key"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(body(run.out), heading("C:\\TOP\\T.TXT"));
+}
+
+// Paths longer than 67 characters cannot be entered: such a directory is
+// reported once, and its siblings and the rest of the tree are walked.
+TEST(TreeWalk, DirectoryTooDeepForADirectoryTextIsSkipped) {
+    TempDir dir;
+    const std::string deep = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/seven/";
+    const std::string deepDos = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\SEVEN\\";  // 63
+    dir.write(deep + "longname/t.txt", "key\n");    // C:\...\LONGNAME\ has 72 characters
+    dir.write(deep + "longname/z/t.txt", "key\n");
+    dir.write(deep + "zz/t.txt", "key\n");          // 66
+    dir.write("zlast/t.txt", "key\n");
+    const ProcessResult run = runQfx(dir, {"/SN", "*.TXT", "key"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(body(run.out), "\nUN-ABLE TO CHANGE DIRECTORY\n" + deepDos + "\n" + heading(deepDos + "ZZ\\T.TXT") +
+                                 heading("C:\\ZLAST\\T.TXT"))
+        << run.out;
+}
+
+// A directory that cannot be read lists as empty: the walk comes back out
+// of it and goes on (as root it is read like any other).
+TEST(TreeWalk, UnreadableDirectoryDoesNotStopTheWalk) {
+    TempDir dir;
+    dir.write("a/t.txt", "key\n");
+    dir.write("locked/t.txt", "key\n");
+    dir.write("z/t.txt", "key\n");
+    ASSERT_EQ(chmod(dir.at("locked").c_str(), 0), 0);
+    const ProcessResult run = runQfx(dir, {"/SN", "*.TXT", "key"});
+    chmod(dir.at("locked").c_str(), 0755);
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> lines = linesOf(run.out);
+    const auto timesSearched = [&](const std::string& path) {
+        return std::count(lines.begin(), lines.end(), "--------  " + path);
+    };
+    EXPECT_EQ(timesSearched("C:\\A\\T.TXT"), 1) << run.out;
+    EXPECT_EQ(timesSearched("C:\\Z\\T.TXT"), 1) << run.out;
+    EXPECT_EQ(timesSearched("C:\\LOCKED\\T.TXT"), geteuid() == 0 ? 1 : 0) << run.out;
+}
+
+}  // namespace
+}  // namespace qfx::test

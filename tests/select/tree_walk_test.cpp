@@ -1,0 +1,229 @@
+// Whole /S runs on the in-memory host: the order of the walk, directory
+// lines, groups of entries, subtotals and root totals, directories that are
+// passed over, and the directories put back after an abort.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output/output_world.h"
+#include "support/test_host.h"
+
+namespace qfx::test {
+namespace {
+
+std::string heading(const std::string& path) { return "--------  " + path + "\r\nKEY\r\n"; }
+
+// A run whose results go to D:\OUT.TXT, searched for KEY from C:\CUR.
+struct TreeRun {
+    TreeRun() {
+        host.dos.addDrive('D');
+        host.dos.addDirectory("C:\\CUR");
+        host.dos.setCurrentDirectoryOf('C', "C:\\CUR");
+    }
+    void file(const std::string& path) { host.dos.addFile(path, "KEY\r\n"); }
+    int run(const std::string& arguments) { return host.run("/O=D:\\OUT.TXT " + arguments); }
+    // The output file up to the summary.
+    std::string results() const {
+        const std::string text = host.dos.fileContent("D:\\OUT.TXT");
+        return text.substr(0, text.find("\r\n===="));
+    }
+    std::string screen() const { return host.screen.transcript(); }
+    std::string directoryOf(char drive) {
+        char text[kDirTextSize] = {};
+        if (!host.dos.currentDirectory(drive, text)) return "?";
+        return text;
+    }
+
+    TestHost host;
+};
+
+// CUR holds A (with A1) and B, A before B.
+void addSmallTree(TreeRun& r) {
+    r.file("C:\\CUR\\T.TXT");
+    r.file("C:\\CUR\\A\\T.TXT");
+    r.file("C:\\CUR\\A\\A1\\T.TXT");
+    r.file("C:\\CUR\\B\\T.TXT");
+}
+
+TEST(TreeWalk, DepthFirstOrderWithDirectoryLines) {
+    const std::string own = heading("C:\\CUR\\T.TXT");
+    const std::string a = heading("C:\\CUR\\A\\T.TXT");
+    const std::string a1 = heading("C:\\CUR\\A\\A1\\T.TXT");
+    const std::string b = heading("C:\\CUR\\B\\T.TXT");
+    const struct {
+        const char* arguments;
+        std::string results;
+        bool announced;  // the entry's own directory, on the screen only
+    } cases[] = {
+        {"/S *.TXT key", own + "C:\\CUR\\A\\\r\n" + a + "C:\\CUR\\A\\A1\\\r\n" + a1 + "C:\\CUR\\B\\\r\n" + b, false},
+        {"/SN *.TXT key", own + a + a1 + b, false},
+        {"/S C:\\CUR\\*.TXT key", own + "C:\\CUR\\A\\\r\n" + a + "C:\\CUR\\A\\A1\\\r\n" + a1 + "C:\\CUR\\B\\\r\n" + b,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TreeRun r;
+        addSmallTree(r);
+        EXPECT_EQ(r.run(c.arguments), kExitNormal);
+        EXPECT_EQ(r.results(), c.results);
+        EXPECT_EQ(occurrences(r.screen(), "C:\\CUR\\\r\n"), c.announced ? 1u : 0u);
+        EXPECT_EQ(r.directoryOf('C'), "C:\\CUR\\");
+    }
+}
+
+// The second entry names a directory, so it starts a group of its own,
+// walked from the root.
+TEST(TreeWalk, EntryWithBackslashStartsAGroup) {
+    TreeRun r;
+    r.file("C:\\B0.TXT");
+    r.file("C:\\CUR\\A1.TXT");
+    r.file("C:\\CUR\\B1.TXT");
+    r.file("C:\\CUR\\SUB\\A2.TXT");
+    r.file("C:\\OTHER\\B3.TXT");
+    EXPECT_EQ(r.run("/S A*.TXT,\\B*.TXT key"), kExitNormal);
+    EXPECT_EQ(r.results(), heading("C:\\CUR\\A1.TXT") + "C:\\CUR\\SUB\\\r\n" + heading("C:\\CUR\\SUB\\A2.TXT") +
+                               heading("C:\\B0.TXT") + "C:\\CUR\\\r\n" + heading("C:\\CUR\\B1.TXT") +
+                               "C:\\CUR\\SUB\\\r\n" + "C:\\OTHER\\\r\n" + heading("C:\\OTHER\\B3.TXT"));
+    EXPECT_EQ(occurrences(r.screen(), "C:\\\r\n"), 1u);
+}
+
+// Bare names after an entry are searched in the entry's directory, in every
+// directory of its tree.
+TEST(TreeWalk, BareNamesFollowTheGroupsDirectory) {
+    TreeRun r;
+    r.file("C:\\X\\A.TXT");
+    r.file("C:\\X\\Y\\B.DOC");
+    r.file("C:\\CUR\\C.DOC");
+    EXPECT_EQ(r.run("/SN C:\\X\\*.TXT,*.DOC key"), kExitNormal);
+    EXPECT_EQ(r.results(), heading("C:\\X\\A.TXT") + heading("C:\\X\\Y\\B.DOC"));
+}
+
+// A group after one that named a drive must be walked in its own tree, not
+// in the directory the earlier group's walk ended in.
+TEST(TreeWalk, LaterGroupIsWalkedInItsOwnTree) {
+    TreeRun r;
+    r.file("C:\\X\\Y\\Z\\T.TXT");
+    r.file("C:\\R.DOC");
+    r.file("C:\\W\\S.DOC");
+    EXPECT_EQ(r.run("/SN C:\\X\\*.TXT,\\*.DOC key"), kExitNormal);
+    EXPECT_EQ(r.results(), heading("C:\\X\\Y\\Z\\T.TXT") + heading("C:\\R.DOC") + heading("C:\\W\\S.DOC"));
+}
+
+TEST(TreeWalk, GroupThatCannotBeReached) {
+    // A drive that cannot be selected ends the whole walk.
+    TreeRun drive;
+    addSmallTree(drive);
+    drive.file("C:\\CUR\\T.DOC");
+    EXPECT_EQ(drive.run("/SN Q:\\*.TXT,\\CUR\\*.DOC key"), kExitNoFiles);
+    EXPECT_EQ(drive.results(), "");
+    EXPECT_EQ(occurrences(drive.screen(), "%QFX-ERR-changing to drive Q:"), 1u);
+
+    // A directory that cannot be made current: the group runs where it is.
+    TreeRun path;
+    addSmallTree(path);
+    EXPECT_EQ(path.run("/SN C:\\NOSUCH\\*.TXT key"), kExitNormal);
+    EXPECT_EQ(occurrences(path.screen(), "%QFX-ERR-changing paths \"C:\\NOSUCH\\*.TXT"), 1u);
+    // The message's line break goes through the output channel.
+    EXPECT_EQ(path.results(), "\r\n" + heading("C:\\CUR\\T.TXT") + heading("C:\\CUR\\A\\T.TXT") +
+                                  heading("C:\\CUR\\A\\A1\\T.TXT") + heading("C:\\CUR\\B\\T.TXT"));
+}
+
+// C:\ holds 100 bytes of its own, CUR nothing, DOS 200, WINDOWS nothing of
+// its own and 400 in WINDOWS\SYSTEM.
+TEST(TreeWalk, ListingTotals) {
+    const struct {
+        const char* arguments;
+        const char* results;
+    } cases[] = {
+        // One subtotal per directory visited, empty ones included.
+        {"/F /S /FS C:\\*.*",
+         "          100  C:\\\r\n"
+         "            0  C:\\CUR\r\n"
+         "          200  C:\\DOS\r\n"
+         "            0  C:\\WINDOWS\r\n"
+         "          400  C:\\WINDOWS\\SYSTEM\r\n"},
+        // The root's own files, then each directory below it with its tree.
+        {"/F /S /FR C:\\*.*",
+         "          100  C:\\\r\n"
+         "            0  C:\\CUR\r\n"
+         "          200  C:\\DOS\r\n"
+         "          400  C:\\WINDOWS\r\n"},
+        {"/F /FR C:\\*.*", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TreeRun r;
+        r.host.dos.addFile("C:\\ROOT.TXT", std::string(100, 'r'));
+        r.host.dos.addFile("C:\\DOS\\A.EXE", std::string(200, 'd'));
+        r.host.dos.addFile("C:\\WINDOWS\\SYSTEM\\B.DLL", std::string(400, 's'));
+        EXPECT_EQ(r.run(c.arguments), kExitNoMatches);
+        EXPECT_EQ(r.results(), c.results);
+    }
+}
+
+TEST(TreeWalk, HiddenSubdirectoryIsNotWalked) {
+    TreeRun r;
+    r.file("C:\\CUR\\A\\T.TXT");
+    r.host.dos.addDirectory("C:\\CUR\\SECRET", kAttrHidden);
+    r.file("C:\\CUR\\SECRET\\T.TXT");
+    EXPECT_EQ(r.run("/SN /I:E *.TXT key"), kExitNormal);
+    EXPECT_EQ(r.results(), heading("C:\\CUR\\A\\T.TXT"));
+}
+
+// Each bad name is reported once, however often its parent is read again,
+// and the directories around it are walked.
+TEST(TreeWalk, InvalidDirectoryNameIsReportedOnce) {
+    TreeRun r;
+    r.file("C:\\CUR\\A\\T.TXT");
+    r.file("C:\\CUR\\A B\\T.TXT");
+    r.file("C:\\CUR\\C\\T.TXT");
+    r.file("C:\\CUR\\bad\\T.TXT");
+    EXPECT_EQ(r.run("/SN *.TXT key"), kExitNormal);
+    const std::string results = r.results();
+    EXPECT_EQ(occurrences(results, "C:\\CUR\\\r\n%QFX-ERR-Invalid directory name 'A B'\r\n"), 1u);
+    EXPECT_EQ(occurrences(results, "C:\\CUR\\\r\n%QFX-ERR-Invalid directory name 'bad'\r\n"), 1u);
+    EXPECT_EQ(occurrences(results, "%QFX-ERR-"), 2u);
+    EXPECT_NE(results.find(heading("C:\\CUR\\A\\T.TXT")), std::string::npos);
+    EXPECT_NE(results.find(heading("C:\\CUR\\C\\T.TXT")), std::string::npos);
+    EXPECT_EQ(occurrences(results, "--------"), 2u);
+}
+
+// A directory whose path would pass 67 characters cannot be entered: it is
+// reported once and passed over, and the walk goes on with its siblings and
+// with the rest of the tree.
+TEST(TreeWalk, DirectoryTooDeepToEnterIsSkipped) {
+    TreeRun r;
+    const std::string deep = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\SEVEN\\";  // 63
+    r.file(deep + "LONGNAME\\T.TXT");  // 72 characters
+    r.file(deep + "ZZ\\T.TXT");        // 66
+    r.file("C:\\ZLAST\\T.TXT");
+    EXPECT_EQ(r.run("/SN C:\\*.TXT key"), kExitNormal);
+    const std::string results = r.results();
+    EXPECT_EQ(results, "\r\nUN-ABLE TO CHANGE DIRECTORY\r\n" + deep + "\r\n" + heading(deep + "ZZ\\T.TXT") +
+                           heading("C:\\ZLAST\\T.TXT"));
+    EXPECT_EQ(r.directoryOf('C'), "C:\\CUR\\");
+}
+
+// An abort deep in the tree of another drive: that drive gets back the
+// directory it had before the walk, and the start directory is current.
+TEST(TreeWalk, AbortDuringTheWalkPutsTheDirectoriesBack) {
+    TestHost host;
+    host.dos.addDrive('D');
+    host.dos.addDirectory("D:\\OLD");
+    host.dos.setCurrentDirectoryOf('D', "D:\\OLD");
+    std::string lines;
+    for (int i = 0; i < 3000; ++i) lines += "key\r\n";
+    host.dos.addFile("D:\\X\\Y\\Z\\BIG.TXT", lines);
+    host.screen.raiseBreakAfterPolls(2000);
+    EXPECT_EQ(host.run("/S D:\\X\\*.TXT key"), kExitAborted);
+    EXPECT_NE(host.screen.transcript().find("D:\\X\\Y\\Z\\"), std::string::npos);
+    char directory[kDirTextSize] = {};
+    ASSERT_TRUE(host.dos.currentDirectory('D', directory));
+    EXPECT_STREQ(directory, "D:\\OLD\\");
+    EXPECT_EQ(host.dos.currentDrive(), 'C');
+    ASSERT_TRUE(host.dos.currentDirectory('C', directory));
+    EXPECT_STREQ(directory, "C:\\");
+}
+
+}  // namespace
+}  // namespace qfx::test
