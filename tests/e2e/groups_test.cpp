@@ -41,7 +41,7 @@ TEST(Groups, ParagraphsBeginAtEmptyAndIndentedLines) {
 TEST(Groups, LineGroupsAreNumberedAsRecords) {
     TempDir dir;
     std::string text;
-    for (int i = 1; i <= 12; ++i) text += "l" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 12; ++i) text.append("l").append(std::to_string(i)).append("\r\n");
     dir.write("t.txt", text);
     const ProcessResult run = runQfx(dir, {"/WR:5", "/#", "T.TXT", "l3,l12"});
     // Groups of 5, 5 and 2 lines; the second holds neither string.

@@ -34,7 +34,7 @@ void numberUnits(SearchSession& s) {
 
 std::string twelveLines() {
     std::string text;
-    for (int i = 1; i <= 12; ++i) text += "l" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 12; ++i) text.append("l").append(std::to_string(i)).append("\r\n");
     return text;
 }
 

@@ -59,7 +59,7 @@ struct NumberedLines {
     }
     std::string file(int count) const { return range(0, count - 1, false); }
     // Lines `from` to `to` as printed: one window.
-    std::string window(int from, int to) const { return "|" + range(from, to, true); }
+    std::string window(int from, int to) const { return std::string("|").append(range(from, to, true)); }
     std::string range(int from, int to, bool highlighted) const {
         std::string text;
         for (int i = from; i <= to; ++i) text += line(i, highlighted);
