@@ -1,8 +1,6 @@
-// The banner, the usage screen and the documentation, kept as constant
-// text with CR LF line ends.
+// The banner and the usage screen, kept as constant text with CR LF line
+// ends.
 #include "cli/usage.h"
-
-#include <cstring>
 
 #include "driver/program.h"
 #include "output/output_channel.h"
@@ -39,45 +37,8 @@ const char kUsageText[] =
     "  /X=file,file,etc  eXclude files      /?  Display additional information\r\n"
     "  /#=n or /#H=n Print line numbers (n = number of chars. to use)\r\n";
 
-// A short stand-in for the manual: it states only what holds of every run.
-const char kDocumentationText[] =
-    "QFX V1.50\r\n"
-    "\r\n"
-    "Some further info about switches:\r\n"
-    "\tSwitches are not case-sensitive, and of a longer switch name only\r\n"
-    "\tthe first two characters are needed (/BE for /BEFORE).\r\n"
-    "\r\n"
-    "Prompting:\r\n"
-    "\tWith no arguments QFX shows the usage screen, then asks with the\r\n"
-    "\tprompts \"Enter Switches:\", \"Enter files [*.*]:\" and\r\n"
-    "\t\"Enter Search strings:\".\r\n"
-    "\r\n"
-    "Limitations:\r\n"
-    "\tAt most 64 file names in a list of at most 256 characters, at most\r\n"
-    "\t4096 search strings of at most 255 characters each, all held in one\r\n"
-    "\tstore of 24,576 bytes.\r\n"
-    "\r\n"
-    "Environment Variable:\r\n"
-    "\tThe variable QFX holds switches used on every run; they are applied\r\n"
-    "\tbefore the command line's, so a switch given again on the command\r\n"
-    "\tline replaces the value it set.\r\n"
-    "\r\n"
-    "To write this text to a file execute QFX /O=QFX.DOC /?\r\n";
-
 }  // namespace
 
 void showUsage(Program& program) { printString(program, kUsageText); }
-
-void showDocumentation(Program& program) {
-    RunSettings& settings = program.settings;
-    const size_t length = sizeof kDocumentationText - 1;
-    if (settings.outputToFile) {
-        size_t written = 0;
-        const DosError error = program.dos.write(settings.outputHandle, kDocumentationText, length, written);
-        if (error == kNoError && written == length) return;
-        outputFailure(program, error);
-    }
-    printString(program, kDocumentationText);
-}
 
 }  // namespace qfx
