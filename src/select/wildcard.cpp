@@ -87,6 +87,9 @@ struct SpanRecorder {
 // be wildcards alone: AB? still matches AB, but AB*C and A?C do not.
 bool matchPart(const Part& name, const Part& pattern, SpanRecorder& spans) {
     if (pattern.length == 0) return false;
+    // An empty part (a name such as ".A") is used up from the start; the
+    // loop below assumes at least one character.
+    if (name.length == 0) return onlyWildcards(pattern.text, pattern.length);
     size_t s = 0;
     size_t i = 0;
     bool pending = false;  // an any-run since the last run found by search

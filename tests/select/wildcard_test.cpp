@@ -140,6 +140,19 @@ TEST_F(MatchFileNameTest, ExtensionsAndWhereEachPieceMayMatch) {
     for (const NameCase& c : cases) check(c);
 }
 
+TEST_F(MatchFileNameTest, AnEmptyNamePartTakesWildcardsAlone) {
+    // The byte before the name is an A: a match must never look at it.
+    const char text[] = "A.A";
+    const char* name = text + 1;
+    const NameCase cases[] = {
+        {"?*A.A", name, nullptr},
+        {"*A.A", name, nullptr},
+        {"?.A", name, ".[A]"},
+        {"*.A", name, ".[A]"},
+    };
+    for (const NameCase& c : cases) check(c);
+}
+
 TEST_F(MatchFileNameTest, WithRecordingOffOrNoMatchTheSpanListStaysAsItWas) {
     program->match.spanCount = 1;
     program->match.spans[0] = {4, 2};

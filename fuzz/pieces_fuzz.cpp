@@ -1,0 +1,149 @@
+// Fuzz target: the tokenizer, the list splitter, the date parser and the
+// wildcard matchers on their own.
+//
+// Input: one byte choosing the piece, one byte of options, then the text
+// (for the matchers: pattern NUL subject).
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "cli/date_switches.h"
+#include "cli/file_list.h"
+#include "cli/tokenizer.h"
+#include "driver/exits.h"
+#include "fuzz_world.h"
+#include "search/match_state.h"
+#include "search/matchers.h"
+#include "select/wildcard.h"
+
+namespace {
+
+using qfx::Program;
+
+void fuzzTokenizer(uint8_t options, const std::string& text) {
+    qfx::ArgumentTokenizer tokenizer;
+    const auto mode = static_cast<qfx::TokenizerMode>(options % 3);
+    // A delimiter comes from a word, which never holds a CR or a NUL.
+    const auto delimiter = static_cast<uint8_t>(options >> 2 | 1);
+    tokenizer.setMode(mode, delimiter == 13 ? ',' : delimiter);
+    tokenizer.setSource(text.c_str());
+    const size_t expected = tokenizer.countTokens();
+    const size_t sourceLength = std::strcspn(text.c_str(), "\r");
+    size_t words = 0;
+    const char* word = nullptr;
+    size_t length = 0;
+    while (tokenizer.nextToken(word, length)) {
+        if (++words > text.size() + 1) qfx::fuzz::fail("tokenizer does not end");
+        if (word < text.c_str() || word + length > text.c_str() + sourceLength) {
+            qfx::fuzz::fail("word outside its source");
+        }
+    }
+    if (words != expected) {
+        qfx::fuzz::fail("countTokens disagrees with nextToken",
+                        std::to_string(expected) + " counted, " + std::to_string(words) + " taken");
+    }
+}
+
+void fuzzList(uint8_t options, const std::string& text) {
+    qfx::FileList list;
+    const size_t length = std::min(text.size(), qfx::kListTextMax);
+    qfx::splitList(list, text.c_str(), length, (options & 1) != 0);
+    const size_t kept = std::min<size_t>(list.count, qfx::kListEntriesMax);
+    for (size_t i = 0; i < kept; ++i) {
+        const char* entry = list.entries[i];
+        if (entry == nullptr) continue;
+        if (entry < list.text || entry > list.text + qfx::kListTextMax) qfx::fuzz::fail("entry outside list");
+        if (std::strlen(entry) > qfx::kListTextMax) qfx::fuzz::fail("entry runs past the list");
+    }
+    (void)qfx::hasNonEmptyEntry(list);
+}
+
+void fuzzDate(Program& program, uint8_t options, const std::string& text) {
+    const qfx::CalendarDate today{static_cast<uint16_t>(1980 + options % 130),
+                                  static_cast<uint8_t>(1 + (options >> 3) % 12),
+                                  static_cast<uint8_t>(1 + (options * 7) % 31)};
+    const auto side = (options & 0x80) != 0 ? qfx::LimitSide::Before : qfx::LimitSide::Since;
+    (void)qfx::parseDateValue(program, text.data(), text.size(), side, today);
+}
+
+void fuzzNames(Program& program, const std::string& pattern, const std::string& name) {
+    // The find pattern is made from a name part of at most 12 characters.
+    char find[13] = {};
+    const std::string shortPattern = pattern.substr(0, 12);
+    qfx::buildFindPattern(shortPattern.c_str(), find);
+    if (std::memchr(find, '\0', sizeof find) == nullptr) qfx::fuzz::fail("find pattern not ended");
+    qfx::clearMatchState(program);
+    (void)qfx::matchFileName(program, pattern.c_str(), name.c_str(), true);
+    const qfx::MatchState& match = program.match;
+    for (uint16_t i = 0; i < match.spanCount; ++i) {
+        if (match.spans[i].position + match.spans[i].spanLength > name.size()) {
+            qfx::fuzz::fail("name span outside the name");
+        }
+    }
+}
+
+// A wildcard string against one record that fills the buffer's data.
+void fuzzWild(Program& program, const std::string& pattern, const std::string& subject) {
+    if (pattern.empty() || pattern.size() > 255 || subject.size() > qfx::kBufferSize) return;
+    std::memcpy(program.buffer.bytes, subject.data(), subject.size());
+    program.buffer.dataLength = static_cast<uint16_t>(subject.size());
+    program.record.start = 0;
+    program.record.end = static_cast<uint16_t>(subject.size());
+    program.record.length = static_cast<uint16_t>(subject.size());
+    qfx::clearMatchState(program);
+    program.match.currentString = 0;
+    try {
+        qfx::matchWild(program, reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size());
+    } catch (const qfx::AbortRequest&) {
+        return;  // a limit report ends the run
+    }
+    const qfx::MatchState& match = program.match;
+    for (uint16_t i = 0; i < match.spanCount; ++i) {
+        if (match.spans[i].position + match.spans[i].spanLength > subject.size()) {
+            qfx::fuzz::fail("wild span outside the record");
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2 || size > 9000) return -1;
+    const uint8_t piece = data[0] % 5;
+    const uint8_t options = data[1];
+    std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    // One host and program for all inputs: the program is large, and the
+    // pieces use only its tables.
+    static qfx::test::TestHost host;
+    static const std::unique_ptr<Program> owned = host.makeProgram();
+    Program& program = *owned;
+    program.settings.foldCase = (options & 2) != 0;
+    qfx::setFolding(program, program.settings.foldCase);
+    program.settings.wildMany = (options & 4) != 0 ? '#' : '*';
+    program.settings.wildOne = (options & 8) != 0 ? '%' : '?';
+
+    switch (piece) {
+        case 0:
+            fuzzTokenizer(options, std::string(rest.substr(0, 1200)));
+            break;
+        case 1:
+            fuzzList(options, std::string(rest));
+            break;
+        case 2:
+            fuzzDate(program, options, std::string(rest.substr(0, 300)));
+            break;
+        case 3: {
+            const std::string pattern(qfx::fuzz::takePart(rest));
+            fuzzNames(program, pattern.substr(0, 80), std::string(rest.substr(0, 80)));
+            break;
+        }
+        default: {
+            const std::string pattern(qfx::fuzz::takePart(rest));
+            fuzzWild(program, pattern, std::string(rest));
+            break;
+        }
+    }
+    return 0;
+}

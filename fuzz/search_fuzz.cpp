@@ -1,0 +1,234 @@
+// Fuzz target: the search of one fuzzed file under a fixed set of switches.
+// Every record is checked as it is tested: it lies in the buffer's data,
+// its spans lie inside it, and the string tester in use finds exactly what
+// a plain string-by-string test without the per-pass cache finds. With /A
+// the records counted must be the file's lines.
+//
+// Input: one byte choosing the switch set, one byte of options (bit 0:
+// results to the screen instead of a file), then the file's content.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "driver/exits.h"
+#include "driver/lifecycle.h"
+#include "fuzz_world.h"
+#include "search/plain_index.h"
+#include "search/read_buffer.h"
+#include "select/file_enum.h"
+
+namespace {
+
+using qfx::Program;
+
+struct SwitchSet {
+    const char* switches;
+    const char* strings;
+    bool countsLines;  // every line is one record
+};
+
+constexpr SwitchSet kSets[] = {
+    {"", "what,the,a", false},
+    {"/A", "e", true},
+    {"/W", "what,when", false},
+    {"/W=1,3 /#", "x", false},
+    {"/B", "desc,a", false},
+    {"/WP", "para,e", false},
+    {"/WR=3", "e,the", false},
+    {"/L", "w*t,?e,*", false},
+    {"/L /C=3", "h*", false},
+    {"/C=5", "e", false},
+    {"/M=AND", "a,e,i", false},
+    {"/M=NOR", "zz", false},
+    {"/M=NAND", "a,b", false},
+    {"/#", "a,b,c,d,e,th,he,the,xy,zz,q,\xE9,  ", false},
+    {"/E", "the,The,A", false},
+    {"/A /K=40", "e", true},
+    {"/X", "e", false},
+    {"/G /H=[]", "e", false},
+    {"/T", "e", false},
+    {"/N /J", "zz", false},
+    {"/W=5,5 /E /#H", "e,E", false},
+    {"/BN", "a", false},
+    {"/M=AND /E", "a,b,c,d,e", false},
+    {"/L /M=AND", "*e*,?", false},
+    {"/A /WR", "line,e", false},
+    {"/A /W=3,0 /M=NOR", "e", false},
+    {"/WP /M=AND", "a,e,i,o,u", false},
+    {"/L /W", "*a*e*,x?y", false},
+    {"/A /C=2", "a,b,c,d,e,f", true},
+    {"/A /#", "aa,ab,ba,bb,a,b", true},
+    {"/K=200 /W=2,2", "e,t", false},
+    {"/B /W", "desc", false},
+};
+
+struct Checker {
+    qfx::StringTester tester = nullptr;
+    qfx::RunDriver driver = nullptr;
+    uint64_t recordsTested = 0;
+};
+// The harness's own note of the slots it wraps (the program keeps only
+// function pointers).
+Checker checker;
+
+struct Snapshot {
+    qfx::MatchSpan spans[qfx::kMaxSpans];
+    uint16_t spanCount = 0;
+    uint16_t stringsMatched = 0;
+    uint16_t matched[qfx::kMaxStrings];
+    uint16_t counts[qfx::kMaxStrings];
+};
+Snapshot before;
+Snapshot plain;
+
+void take(const Program& program, Snapshot& into) {
+    const qfx::MatchState& match = program.match;
+    into.spanCount = match.spanCount;
+    std::copy_n(match.spans, match.spanCount, into.spans);
+    into.stringsMatched = match.stringsMatched;
+    for (uint16_t i = 0; i < match.stringsMatched; ++i) {
+        into.matched[i] = match.matchedStrings[i];
+        into.counts[i] = match.counts[match.matchedStrings[i]];
+    }
+}
+
+void put(Program& program, const Snapshot& from) {
+    qfx::clearMatchState(program);
+    qfx::MatchState& match = program.match;
+    match.spanCount = from.spanCount;
+    std::copy_n(from.spans, from.spanCount, match.spans);
+    match.stringsMatched = from.stringsMatched;
+    for (uint16_t i = 0; i < from.stringsMatched; ++i) {
+        match.matchedStrings[i] = from.matched[i];
+        match.counts[from.matched[i]] = from.counts[i];
+    }
+}
+
+std::string describe(const Program& program) {
+    const qfx::Record& r = program.record;
+    return "record " + std::to_string(r.start) + ".." + std::to_string(r.end) + " length " +
+           std::to_string(r.length) + " data " + std::to_string(program.buffer.dataLength);
+}
+
+bool sameCounts(const Snapshot& a, const Snapshot& b) {
+    if (a.stringsMatched != b.stringsMatched) return false;
+    for (uint16_t i = 0; i < a.stringsMatched; ++i) {
+        const uint16_t* found = std::find(b.matched, b.matched + b.stringsMatched, a.matched[i]);
+        if (found == b.matched + b.stringsMatched) return false;
+        if (b.counts[found - b.matched] != a.counts[i]) return false;
+    }
+    return true;
+}
+
+bool sameSpans(Snapshot& a, Snapshot& b) {
+    if (a.spanCount != b.spanCount) return false;
+    auto order = [](const qfx::MatchSpan& x, const qfx::MatchSpan& y) {
+        return x.position != y.position ? x.position < y.position : x.spanLength < y.spanLength;
+    };
+    qfx::MatchSpan* as = a.spans;
+    qfx::MatchSpan* bs = b.spans;
+    std::sort(as, as + a.spanCount, order);
+    std::sort(bs, bs + b.spanCount, order);
+    for (uint16_t i = 0; i < a.spanCount; ++i) {
+        if (as[i].position != bs[i].position || as[i].spanLength != bs[i].spanLength) return false;
+    }
+    return true;
+}
+
+void checkedTester(Program& program) {
+    const qfx::Record& record = program.record;
+    const qfx::ReadBuffer& buffer = program.buffer;
+    if (buffer.dataLength > qfx::kBufferSize + 2 || record.start > record.end ||
+        record.end > buffer.dataLength || record.length != record.end - record.start) {
+        qfx::fuzz::fail("record outside the data", describe(program));
+    }
+    ++checker.recordsTested;
+    // A window's after-lines add to the matches of the record they follow.
+    const uint16_t spansBefore = program.match.spanCount;
+    const bool fresh = spansBefore == 0 && program.match.stringsMatched == 0;
+    checker.tester(program);
+    take(program, before);
+    for (uint16_t i = spansBefore; i < before.spanCount; ++i) {
+        const qfx::MatchSpan& span = before.spans[i];
+        if (span.position < record.start || span.position + span.spanLength > record.end) {
+            qfx::fuzz::fail("span outside its record", describe(program) + " span " +
+                                                            std::to_string(span.position) + "+" +
+                                                            std::to_string(span.spanLength));
+        }
+    }
+    if (!fresh) return;
+    // The same record tested string by string, with no pass cache.
+    qfx::clearMatchState(program);
+    const uint32_t pass = program.match.scanPass;
+    program.match.scanPass = 0;
+    qfx::testStringsOneByOne(program);
+    program.match.scanPass = pass;
+    take(program, plain);
+    static Snapshot kept;
+    kept = before;
+    if (!sameCounts(before, plain)) qfx::fuzz::fail("tester counts differ from a plain test", describe(program));
+    if (before.spanCount < qfx::kMaxSpans && !sameSpans(kept, plain)) {
+        qfx::fuzz::fail("tester spans differ from a plain test", describe(program));
+    }
+    put(program, before);
+}
+
+bool checkedDriver(Program& program) {
+    checker.tester = program.settings.stringTester;
+    program.settings.stringTester = checkedTester;
+    return checker.driver(program);
+}
+
+// Lines as the reader counts them: every LF, and the CR LF appended to a
+// file that does not end in one.
+uint64_t expectedLines(std::string_view content) {
+    const auto feeds = static_cast<uint64_t>(std::count(content.begin(), content.end(), '\n'));
+    const bool endsInCrLf = content.size() >= 2 && content.substr(content.size() - 2) == "\r\n";
+    return feeds + (endsInCrLf ? 0 : 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2 || size > 70000) return -1;
+    const SwitchSet& set = kSets[data[0] % (sizeof kSets / sizeof kSets[0])];
+    const bool toScreen = (data[1] & 1) != 0;
+    const std::string_view content(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    qfx::test::TestHost host;
+    host.dos.addDrive('D');
+    host.dos.addFile("C:\\DATA.TXT", content);
+    std::string tail = toScreen ? "" : "/O=D:\\OUT.TXT ";
+    tail += set.switches;
+    tail += " DATA.TXT ";
+    tail += set.strings;
+    host.dos.setCommandTail(tail);
+
+    auto owned = host.makeProgram();
+    Program& program = *owned;
+    checker = Checker{};
+    try {
+        try {
+            if (!qfx::startUp(program)) qfx::fuzz::fail("switch set refused", tail);
+            checker.driver = program.settings.runDriver;
+            program.settings.runDriver = checkedDriver;
+            qfx::runPhase(program);
+        } catch (const qfx::AbortRequest&) {
+            qfx::fuzz::fail("search aborted", tail);
+        }
+        qfx::finishRun(program);
+    } catch (const qfx::ProcessEnd&) {
+    }
+    const qfx::RunTotals& totals = program.totals;
+    const bool excluded = program.settings.excludeBinary && totals.filesSearchedCount == 0;
+    if (totals.filesSearchedCount != 1 && !excluded) qfx::fuzz::fail("the file was not searched once");
+    if (set.countsLines && totals.totalRecordCount != expectedLines(content)) {
+        qfx::fuzz::fail("records counted are not the file's lines",
+                        tail + ": " + std::to_string(totals.totalRecordCount) + " counted, " +
+                            std::to_string(expectedLines(content)) + " lines");
+    }
+    if (host.dos.openHandles() != 0) qfx::fuzz::fail("handles left open");
+    return 0;
+}
