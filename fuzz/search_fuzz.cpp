@@ -5,7 +5,8 @@
 // the records counted must be the file's lines.
 //
 // Input: one byte choosing the switch set, one byte of options (bit 0:
-// results to the screen instead of a file), then the file's content.
+// results to the screen instead of a file; bit 1: the strings come from the
+// input, one a line, up to a NUL, through /R), then the file's content.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,7 @@ struct SwitchSet {
     const char* switches;
     const char* strings;
     bool countsLines;  // every line is one record
+    bool printsLinesWithE = false;  // the output is the lines holding an E
 };
 
 constexpr SwitchSet kSets[] = {
@@ -62,6 +64,7 @@ constexpr SwitchSet kSets[] = {
     {"/A /#", "aa,ab,ba,bb,a,b", true},
     {"/K=200 /W=2,2", "e,t", false},
     {"/B /W", "desc", false},
+    {"/A /J", "e", true, true},
 };
 
 struct Checker {
@@ -189,21 +192,53 @@ uint64_t expectedLines(std::string_view content) {
     return feeds + (endsInCrLf ? 0 : 1);
 }
 
+// The lines of the file that hold an E in either case, as the output file
+// gets them: every line end CR LF. Empty when a line is too long to be
+// kept whole by the buffer.
+bool linesWithE(std::string_view content, std::string& out) {
+    std::string data(content);
+    if (!data.ends_with("\r\n")) data += "\r\n";
+    for (size_t start = 0; start < data.size();) {
+        const size_t feed = data.find('\n', start);
+        const size_t end = feed == std::string::npos ? data.size() : feed + 1;
+        if (end - start >= qfx::kGuardLimit) return false;
+        std::string line = data.substr(start, end - start);
+        if (line.find_first_of("eE") != std::string::npos) {
+            if (line.size() < 2 || line[line.size() - 2] != '\r') line.insert(line.size() - 1, "\r");
+            out += line;
+        }
+        start = end;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 70000) return -1;
     const SwitchSet& set = kSets[data[0] % (sizeof kSets / sizeof kSets[0])];
     const bool toScreen = (data[1] & 1) != 0;
-    const std::string_view content(reinterpret_cast<const char*>(data + 2), size - 2);
+    const bool ownStrings = (data[1] & 2) != 0;
+    std::string_view content(reinterpret_cast<const char*>(data + 2), size - 2);
+    std::string strings;
+    if (ownStrings) {
+        std::string_view lines = qfx::fuzz::takePart(content);
+        while (!lines.empty()) {
+            const std::string_view line = lines.substr(0, lines.find('\n'));
+            strings.append(line);
+            strings += "\r\n";
+            lines.remove_prefix(std::min(lines.size(), line.size() + 1));
+        }
+    }
 
     qfx::test::TestHost host;
     host.dos.addDrive('D');
     host.dos.addFile("C:\\DATA.TXT", content);
+    host.dos.addFile("D:\\STR.LST", strings);
     std::string tail = toScreen ? "" : "/O=D:\\OUT.TXT ";
     tail += set.switches;
-    tail += " DATA.TXT ";
-    tail += set.strings;
+    tail += ownStrings ? " /R=D:\\STR.LST DATA.TXT" : " DATA.TXT ";
+    if (!ownStrings) tail += set.strings;
     host.dos.setCommandTail(tail);
 
     auto owned = host.makeProgram();
@@ -211,7 +246,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checker = Checker{};
     try {
         try {
-            if (!qfx::startUp(program)) qfx::fuzz::fail("switch set refused", tail);
+            if (!qfx::startUp(program)) {
+                // Only the fuzzed strings may be refused (too many, too long).
+                if (!ownStrings) qfx::fuzz::fail("switch set refused", tail);
+                qfx::finishRun(program);
+                return 0;
+            }
             checker.driver = program.settings.runDriver;
             program.settings.runDriver = checkedDriver;
             qfx::runPhase(program);
@@ -228,6 +268,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qfx::fuzz::fail("records counted are not the file's lines",
                         tail + ": " + std::to_string(totals.totalRecordCount) + " counted, " +
                             std::to_string(expectedLines(content)) + " lines");
+    }
+    if (totals.totalByteCount != content.size()) qfx::fuzz::fail("bytes counted are not the file's size");
+    std::string expected;
+    if (set.printsLinesWithE && !toScreen && linesWithE(content, expected)) {
+        const std::string output = host.dos.fileContent("D:\\OUT.TXT");
+        if (output != expected) qfx::fuzz::fail("printed lines are not the lines holding the string");
     }
     if (host.dos.openHandles() != 0) qfx::fuzz::fail("handles left open");
     return 0;
