@@ -19,6 +19,22 @@ namespace qfx::fuzz {
     std::abort();
 }
 
+// Bytes outside printable ASCII as \xHH, for failure reports.
+inline std::string escaped(std::string_view bytes) {
+    std::string out;
+    for (const char ch : bytes) {
+        const auto byte = static_cast<uint8_t>(ch);
+        if (byte >= 32 && byte < 127 && byte != '\\') {
+            out += ch;
+            continue;
+        }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+        out += hex;
+    }
+    return out;
+}
+
 // Takes the next part of `rest` up to a NUL byte (all of it when none).
 inline std::string_view takePart(std::string_view& rest) {
     const size_t end = rest.find('\0');

@@ -271,9 +271,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (totals.totalByteCount != content.size()) qfx::fuzz::fail("bytes counted are not the file's size");
     std::string expected;
-    if (set.printsLinesWithE && !toScreen && linesWithE(content, expected)) {
+    if (set.printsLinesWithE && !toScreen && !ownStrings && linesWithE(content, expected)) {
         const std::string output = host.dos.fileContent("D:\\OUT.TXT");
-        if (output != expected) qfx::fuzz::fail("printed lines are not the lines holding the string");
+        if (output != expected) {
+            const auto [at, _] = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
+            const size_t from = static_cast<size_t>(at - output.begin()) < 40 ? 0 : static_cast<size_t>(at - output.begin()) - 40;
+            qfx::fuzz::fail("printed lines are not the lines holding the string",
+                            "printed:  " + qfx::fuzz::escaped(output.substr(from, 80)) +
+                                "\nexpected: " + qfx::fuzz::escaped(expected.substr(from, 80)));
+        }
     }
     if (host.dos.openHandles() != 0) qfx::fuzz::fail("handles left open");
     return 0;

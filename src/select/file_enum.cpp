@@ -89,6 +89,10 @@ bool handleEntry(Program& program) {
 bool runFileList(Program& program) {
     takeWholeList(program);
     EnumState& state = program.enumeration;
+    // What an earlier call saved belongs to another directory of the walk:
+    // putting it back after a bare name would pull the walk out of the one
+    // it stands in, and it would never end.
+    state.entryDirectory[0] = '\0';
     program.totals.directorySubtotal = 0;
     const uint16_t last = static_cast<uint16_t>(state.groupStart + state.groupCount);
     for (uint16_t i = state.groupStart; i < last && i < kListEntriesMax; ++i) {

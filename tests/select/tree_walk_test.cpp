@@ -109,6 +109,27 @@ TEST(TreeWalk, LaterGroupIsWalkedInItsOwnTree) {
     EXPECT_EQ(r.results(), heading("C:\\X\\Y\\Z\\T.TXT") + heading("C:\\R.DOC") + heading("C:\\W\\S.DOC"));
 }
 
+// An empty entry joins a bare name to the entry after it: the bare name is
+// searched in each directory of the walk, which stays in its tree. Started
+// from the root, the walk used to be pulled back there and never ended.
+TEST(TreeWalk, BareNameBeforeADriveEntryOfTheSameGroup) {
+    for (const char* start : {"C:\\CUR", "C:\\"}) {
+        SCOPED_TRACE(start);
+        TreeRun r;
+        r.host.dos.setCurrentDirectoryOf('C', start);
+        r.file("C:\\X\\A.TXT");
+        r.file("C:\\X\\Y\\B.TXT");
+        r.file("C:\\X\\Y\\D.DOC");
+        // A walk that goes round in circles finds this file again and again
+        // (a poll each time) and is ended here.
+        r.file("C:\\ROOT.TXT");
+        r.host.screen.raiseBreakAfterPolls(2000);
+        EXPECT_EQ(r.run("/SN *.DOC,,C:\\X\\*.TXT key"), kExitNormal);
+        EXPECT_EQ(r.results(),
+                  heading("C:\\X\\A.TXT") + heading("C:\\X\\Y\\D.DOC") + heading("C:\\X\\Y\\B.TXT"));
+    }
+}
+
 TEST(TreeWalk, GroupThatCannotBeReached) {
     // A drive that cannot be selected ends the whole walk.
     TreeRun drive;
