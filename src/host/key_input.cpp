@@ -58,6 +58,9 @@ int scanForFinal(uint8_t final) {
 }
 
 // The key of ESC [ n ~.
+// Above every number scanForNumber knows.
+constexpr int kLargestKeyNumber = 1000;
+
 int scanForNumber(int number) {
     switch (number) {
         case 1: case 7: return kScanHome;
@@ -228,7 +231,11 @@ int KeyInput::decodeCsi() {
             return kExtendedKey + scanForFinal(static_cast<uint8_t>(byte));
         }
         if (byte == ';') firstParameter = false;
-        if (firstParameter && byte >= '0' && byte <= '9') number = number * 10 + (byte - '0');
+        // Every known number is small: a longer one stays unknown instead of
+        // overflowing (and wrapping onto a known key).
+        if (firstParameter && byte >= '0' && byte <= '9' && number < kLargestKeyNumber) {
+            number = number * 10 + (byte - '0');
+        }
     }
     return kExtendedKey + kScanUnknown;
 }

@@ -279,6 +279,18 @@ TEST(TerminalScreen, EscapeSequencesAreOneExtendedKey) {
     EXPECT_EQ(terminal.screen->readKey(), kNoKey);
 }
 
+// A number too long for any key (2^32 + 3 would wrap onto Delete) is one
+// unknown extended key.
+TEST(TerminalScreen, OverlongKeyNumberIsAnUnknownKey) {
+    Pipe keys;
+    keys.write("\033[4294967299~\033[0003~x");
+    Terminal terminal(false, true, 5, 10, keys.reader());
+    terminal.screen->initialise();
+    EXPECT_EQ(terminal.screen->readKey(), kExtendedKey + 0);
+    EXPECT_EQ(terminal.screen->readKey(), kExtendedKey + 83);
+    EXPECT_EQ(terminal.screen->readKey(), 'x');
+}
+
 // A pseudo-terminal whose modes the keyboard changes.
 struct PseudoTerminal {
     PseudoTerminal() {
