@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/exits.h"
 #include "driver/lifecycle.h"
@@ -28,7 +29,11 @@ struct SwitchSet {
     const char* switches;
     const char* strings;
     bool countsLines;  // every line is one record
-    bool printsLinesWithE = false;  // the output is the lines holding an E
+    // The output is the lines holding an E, each in a window of this many
+    // lines before and after (extended while the lines after hold an E).
+    bool printsLinesWithE = false;
+    int before = 0;
+    int after = 0;
 };
 
 constexpr SwitchSet kSets[] = {
@@ -65,6 +70,9 @@ constexpr SwitchSet kSets[] = {
     {"/K=200 /W=2,2", "e,t", false},
     {"/B /W", "desc", false},
     {"/A /J", "e", true, true},
+    {"/A /J /W=2,2", "e", true, true, 2, 2},
+    {"/A /J /W=1,3", "e", true, true, 1, 3},
+    {"/A /J /W=3,0", "e", true, true, 3, 0},
 };
 
 struct Checker {
@@ -192,22 +200,34 @@ uint64_t expectedLines(std::string_view content) {
     return feeds + (endsInCrLf ? 0 : 1);
 }
 
-// The lines of the file that hold an E in either case, as the output file
-// gets them: every line end CR LF. Empty when a line is too long to be
-// kept whole by the buffer.
-bool linesWithE(std::string_view content, std::string& out) {
+// The lines of the file that hold an E in either case, in their windows,
+// as the output file gets them: every line end CR LF. False when the file
+// does not fit in one buffer (refills move the windows).
+bool linesWithE(std::string_view content, int before, int after, std::string& out) {
     std::string data(content);
     if (!data.ends_with("\r\n")) data += "\r\n";
+    if (data.size() >= qfx::kGuardLimit) return false;
+    std::vector<std::string> lines;
     for (size_t start = 0; start < data.size();) {
-        const size_t feed = data.find('\n', start);
-        const size_t end = feed == std::string::npos ? data.size() : feed + 1;
-        if (end - start >= qfx::kGuardLimit) return false;
+        const size_t end = data.find('\n', start) + 1;
         std::string line = data.substr(start, end - start);
-        if (line.find_first_of("eE") != std::string::npos) {
-            if (line.size() < 2 || line[line.size() - 2] != '\r') line.insert(line.size() - 1, "\r");
-            out += line;
-        }
+        if (line.size() < 2 || line[line.size() - 2] != '\r') line.insert(line.size() - 1, "\r");
+        lines.push_back(line);
         start = end;
+    }
+    auto holdsE = [&](size_t i) { return lines[i].find_first_of("eE") != std::string::npos; };
+    size_t floor = 0;
+    for (size_t i = 0; i < lines.size();) {
+        if (!holdsE(i)) {
+            ++i;
+            continue;
+        }
+        const size_t first = i - std::min(i - floor, static_cast<size_t>(before));
+        size_t end = i + 1;
+        for (int left = after; left > 0 && end < lines.size(); ++end) left = holdsE(end) ? after : left - 1;
+        for (size_t k = first; k < end; ++k) out += lines[k];
+        floor = end;
+        i = end;
     }
     return true;
 }
@@ -271,7 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (totals.totalByteCount != content.size()) qfx::fuzz::fail("bytes counted are not the file's size");
     std::string expected;
-    if (set.printsLinesWithE && !toScreen && !ownStrings && linesWithE(content, expected)) {
+    if (set.printsLinesWithE && !toScreen && !ownStrings && linesWithE(content, set.before, set.after, expected)) {
         const std::string output = host.dos.fileContent("D:\\OUT.TXT");
         if (output != expected) {
             const auto [at, _] = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
