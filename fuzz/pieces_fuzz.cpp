@@ -114,10 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t options = data[1];
     std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
 
-    // One host and program for all inputs: the program is large, and the
-    // pieces use only its tables.
-    static qfx::test::TestHost host;
-    static const std::unique_ptr<Program> owned = host.makeProgram();
+    qfx::test::TestHost host;
+    const std::unique_ptr<Program> owned = host.makeProgram();
     Program& program = *owned;
     program.settings.foldCase = (options & 2) != 0;
     qfx::setFolding(program, program.settings.foldCase);
