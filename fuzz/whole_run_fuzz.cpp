@@ -2,7 +2,8 @@
 // line, QFX variable, keyboard script and redirected-strings file. Each input
 // runs twice on fresh hosts: both runs must end alike.
 //
-// Input: command tail NUL variable NUL keys NUL strings-file content.
+// Input: command tail NUL variable NUL keys NUL strings-file content. Keys
+// that begin with 0xFF and two bytes choose the screen's rows and columns.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +28,14 @@ constexpr const char* kOutputPaths[] = {"C:\\QFX.OUT", "D:\\QFX.OUT", "C:\\OUT.T
 
 RunResult runOnce(std::string_view tail, std::string_view variable, std::string_view keys,
                   std::string_view strings) {
-    TestHost host;
+    int rows = 25;
+    int columns = 80;
+    if (keys.size() >= 3 && static_cast<uint8_t>(keys[0]) == 0xFF) {
+        rows = 1 + static_cast<uint8_t>(keys[1]) % 60;
+        columns = 1 + static_cast<uint8_t>(keys[2]) % 160;
+        keys.remove_prefix(3);
+    }
+    TestHost host(rows, columns);
     qfx::fuzz::buildWorld(host);
     host.dos.addFile("C:\\STR.LST", strings);
     host.dos.addFile("D:\\STR.LST", strings);
