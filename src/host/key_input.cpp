@@ -108,11 +108,15 @@ bool inBackgroundOf(int fd) {
     return foreground >= 0 && foreground != ::getpgrp();
 }
 
+bool isTerminalSource(KeyInput::Source source) {
+    return source == KeyInput::Source::Terminal || source == KeyInput::Source::SharedTerminal;
+}
+
 }  // namespace
 
 void KeyInput::attach(int fd, Source source) {
     detach();
-    const bool unusable = fd < 0 || (source == Source::Terminal && inBackgroundOf(fd));
+    const bool unusable = fd < 0 || (isTerminalSource(source) && inBackgroundOf(fd));
     fd_ = fd;
     source_ = unusable ? Source::None : source;
     ended_ = source_ == Source::None;
@@ -173,7 +177,7 @@ uint8_t KeyInput::takeByte() { return bytes_[head_++]; }
 
 bool KeyInput::available() {
     if (hasByte()) return true;
-    if (ended_ || !coarseTickPassed(lastLook_)) return false;
+    if (ended_ || source_ == Source::SharedTerminal || !coarseTickPassed(lastLook_)) return false;
     fill(0);
     return hasByte();
 }
@@ -190,7 +194,7 @@ int KeyInput::read() {
         afterReturn_ = byte == kCarriageReturn;
         return kKeyEnter;
     }
-    if (source_ != Source::Terminal) return byte;
+    if (!isTerminalSource(source_)) return byte;
     if (byte == kDelete) return kKeyBackspace;  // what the Backspace key sends
     if (byte == kEscape) return decodeEscape();
     return byte;

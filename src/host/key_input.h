@@ -13,7 +13,7 @@ namespace qfx {
 
 class KeyInput {
 public:
-    enum class Source { None, Terminal, Stream };
+    enum class Source { None, Terminal, SharedTerminal, Stream };
 
     explicit KeyInput(BreakLine& breakLine) : breakLine_(breakLine) {}
     ~KeyInput() { detach(); }
@@ -24,8 +24,12 @@ public:
     // without echo, XON/XOFF or CR translation, signals kept; escape
     // sequences become extended keys, LF and CR are Enter, DEL is
     // Backspace; a terminal whose foreground is another process group (a
-    // run in the background) gives no keys. Stream: every byte is a key;
-    // CR, LF and CR LF are one Enter. A negative fd gives no keys at all.
+    // run in the background) gives no keys. SharedTerminal: a terminal
+    // that another program reads too (a pager our output is piped to): its
+    // modes are left as they are, and it is read only while a key is
+    // waited for, so the polls take no key meant for that program; keys
+    // are decoded as from a terminal. Stream: every byte is a key; CR, LF
+    // and CR LF are one Enter. A negative fd gives no keys at all.
     void attach(int fd, Source source);
     // Puts the terminal's modes back; keys end.
     void detach();
@@ -33,7 +37,8 @@ public:
     bool attached() const { return source_ != Source::None; }
 
     // True while a key waits. Looks at the descriptor at most once a clock
-    // tick of the coarse clock (a few milliseconds); a key seen stays.
+    // tick of the coarse clock (a few milliseconds), never for a shared
+    // terminal; a key seen stays.
     bool available();
     // Waits for a key; kNoKey when none can come (end of the stream, a
     // closed or invalid descriptor). Breaks are delivered while waiting.

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <poll.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "host/cp437.h"
 #include "host/linux_signals.h"
+#include "host/plain_screen.h"
 #include "screen_pipes.h"
 
 namespace qfx {
@@ -361,6 +364,53 @@ TEST(TerminalScreen, RunInTheBackgroundTakesNoKeysAndLeavesTheModes) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "4: stopped by the terminal";
     EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+}
+
+TEST(PlainScreenKeys, TerminalSharedWithAPagerKeepsItsModesAndItsKeys) {
+    // Output piped to a pager that reads the same terminal: changing its
+    // modes would race with the pager's own, and a poll would take keys
+    // typed for it.
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
+    const termios before = pty.modes();
+    Pipe output;
+    BreakLine breakLine;
+    PlainScreen screen{breakLine, PlainSetup{output.writer(), pty.slave, true, true}};
+    screen.initialise();
+    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    EXPECT_EQ(pty.modes().c_iflag, before.c_iflag);
+
+    ASSERT_EQ(::write(pty.master, "q\n", 2), 2);
+    pollfd typed{pty.slave, POLLIN, 0};
+    ASSERT_EQ(::poll(&typed, 1, 5000), 1);
+    EXPECT_FALSE(screen.keyAvailable());
+    EXPECT_FALSE(screen.keyAvailable());
+    EXPECT_EQ(::poll(&typed, 1, 0), 1) << "the key is still there for the pager";
+    // A wait for an answer does read it.
+    EXPECT_EQ(screen.readKey(), 'q');
+    EXPECT_EQ(screen.readKey(), kKeyEnter);
+    screen.restore();
+    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+}
+
+TEST(PlainScreenKeys, TerminalCountsAsSharedOnlyWhenTheOutputIsAPipe) {
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
+    const int status = inChild([&] {
+        Pipe pipe;
+        ::dup2(pty.slave, STDIN_FILENO);
+        ::dup2(pipe.writer(), STDOUT_FILENO);
+        const PlainSetup piped = plainSetupForStandardOutput();
+        const int nullDevice = ::open("/dev/null", O_WRONLY);
+        ::dup2(nullDevice, STDOUT_FILENO);
+        const PlainSetup file = plainSetupForStandardOutput();
+        int code = 0;
+        if (!piped.keysFromTerminal || !piped.terminalShared) code |= 1;
+        if (!file.keysFromTerminal || file.terminalShared) code |= 2;
+        ::_exit(code);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a pipe was not shared, 2: a file was";
 }
 
 TEST(TerminalSignals, EndingBySignalGivesTheTerminalBack) {
