@@ -116,6 +116,7 @@ bool isTerminalSource(KeyInput::Source source) {
 
 void KeyInput::attach(int fd, Source source) {
     detach();
+    continuesSeen_ = continueCount();
     const bool unusable = fd < 0 || (isTerminalSource(source) && inBackgroundOf(fd));
     fd_ = fd;
     source_ = unusable ? Source::None : source;
@@ -178,14 +179,30 @@ uint8_t KeyInput::takeByte() { return bytes_[head_++]; }
 bool KeyInput::available() {
     if (hasByte()) return true;
     if (ended_ || source_ == Source::SharedTerminal || !coarseTickPassed(lastLook_)) return false;
+    // Continued but not yet back in front (sent to the background): a read
+    // would stop the process, and no key is needed to go on.
+    if (continueCount() != continuesSeen_) return false;
     fill(0);
     return hasByte();
+}
+
+bool KeyInput::continuedInForeground() const {
+    if (continueCount() == continuesSeen_) return false;
+    return fd_ < 0 || !inBackgroundOf(fd_);
+}
+
+bool KeyInput::resumeAfterStop() {
+    if (!continuedInForeground()) return false;
+    continuesSeen_ = continueCount();
+    if (modesSaved_) enterKeyMode(fd_);
+    return true;
 }
 
 int KeyInput::read() {
     for (;;) {
         breakLine_.poll();
         if (hasByte()) break;
+        if (continuedInForeground()) return kResumed;
         if (ended_) return kNoKey;
         fill(kWaitSliceMs);
     }

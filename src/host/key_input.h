@@ -3,6 +3,7 @@
 // a wait for a key takes breaks.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -38,11 +39,19 @@ public:
 
     // True while a key waits. Looks at the descriptor at most once a clock
     // tick of the coarse clock (a few milliseconds), never for a shared
-    // terminal; a key seen stays.
+    // terminal nor after a continue not yet resumed; a key seen stays.
     bool available();
     // Waits for a key; kNoKey when none can come (end of the stream, a
-    // closed or invalid descriptor). Breaks are delivered while waiting.
+    // closed or invalid descriptor); kResumed when the process has been
+    // continued after a stop and stands in the foreground, so the caller
+    // can take the terminal again (resumeAfterStop) and wait anew. Breaks
+    // are delivered while waiting.
+    static constexpr int kResumed = -2;
     int read();
+    // Once after each continue, as soon as the process stands in the
+    // terminal's foreground: puts the terminal back in key mode and returns
+    // true (the screen then redraws what the shell has written over).
+    bool resumeAfterStop();
     // Waits up to `timeoutMs` for the terminal's cursor-position report
     // (ESC [ row ; column R, 1-based); keys typed meanwhile stay queued.
     bool cursorReport(int& row, int& column, int timeoutMs);
@@ -58,6 +67,7 @@ private:
     int decodeEscape();
     int decodeCsi();
     void dropLineFeedAfterReturn();
+    bool continuedInForeground() const;
 
     BreakLine& breakLine_;
     int fd_ = -1;
@@ -65,6 +75,7 @@ private:
     bool modesSaved_ = false;
     bool ended_ = true;
     bool afterReturn_ = false;  // a LF right after a CR is part of that Enter
+    std::sig_atomic_t continuesSeen_ = 0;
     uint8_t bytes_[256] = {};
     size_t head_ = 0;
     size_t tail_ = 0;

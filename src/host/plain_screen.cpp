@@ -140,12 +140,17 @@ void PlainScreen::addressWholeScreen() { breakLine_.poll(); }
 
 bool PlainScreen::keyAvailable() {
     breakLine_.poll();
+    keys_.resumeAfterStop();
     return keys_.available();
 }
 
 int PlainScreen::readKey() {
-    flush();
-    return keys_.read();
+    for (;;) {
+        flush();
+        keys_.resumeAfterStop();
+        const int key = keys_.read();
+        if (key != KeyInput::kResumed) return key;
+    }
 }
 
 void PlainScreen::beep() { breakLine_.poll(); }

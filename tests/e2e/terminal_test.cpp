@@ -99,6 +99,38 @@ TEST(Terminal, OutputPipedToAPagerLeavesTheTerminalsModesToThePager) {
     expectNormalModes(waitForFile(dir, "after.txt"));
 }
 
+TEST(Terminal, CtrlZGivesTheShellItsTerminalAndFgTakesTheScreenBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line with a match " + std::to_string(i) + "\r\n";
+    dir.write("big.txt", text);
+    TmuxSession session("exec bash --norc --noprofile -i", TmuxOptions{80, 25, dir.path(), {{"PS1", "$ "}}});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitForText("$")) << session.capture();
+    session.typeText("'" + qfxBinary() + "' /P '*.TXT' match");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForText("Hit any key for more (ESC to Quit)")) << session.capture();
+    session.sendKeys({"C-z"});
+    ASSERT_TRUE(session.waitForText("Stopped")) << session.capture();
+    // The shell notes the modes it was given, writes over the screen and
+    // brings QFX back, which draws its whole screen again and takes single
+    // keys.
+    session.typeText("stty -a > stty.txt; clear; echo CLEARED; fg");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForScreen({"Hit any key for more (ESC to Quit)", "line with a match 20"},
+                                      {"Stopped", "CLEARED"}))
+        << session.capture();
+    expectNormalModes(dir.read("stty.txt"));
+    session.sendKeys({"x"});
+    ASSERT_TRUE(session.waitForText("line with a match 42")) << session.capture();
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(session.waitForText("Elapsed Time")) << session.capture();
+    session.typeText("exit $?");
+    session.sendKeys({"Enter"});
+    EXPECT_EQ(session.waitForExit(), 3) << session.capture();
+}
+
 TEST(Terminal, StatusLineAndHighlightedMatches) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TempDir dir;
