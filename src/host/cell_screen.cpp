@@ -164,6 +164,8 @@ void CellScreen::markChanged(int row, int from, int to) {
     span.to = std::max(span.to, to);
 }
 
+void CellScreen::markAllChanged() { changes_.assign(changes_.size(), Span{0, columns_}); }
+
 CellScreen::Span CellScreen::takeChanges(int row) {
     const Span span = changes_[static_cast<size_t>(row)];
     changes_[static_cast<size_t>(row)] = Span{};

@@ -58,6 +58,8 @@ protected:
         int to = 0;
     };
     Span takeChanges(int row);
+    // Every cell counts as changed, as when what shows has been lost.
+    void markAllChanged();
     bool rowChanged(int row) const { return changes_[static_cast<size_t>(row)].from < changes_[static_cast<size_t>(row)].to; }
 
     // Called before rows top..bottom move up by one; the new bottom row is

@@ -111,11 +111,16 @@ bool inBackgroundOf(int fd) {
     return foreground >= 0 && foreground != ::getpgrp();
 }
 
+bool isTerminalSource(KeyInput::Source source) {
+    return source == KeyInput::Source::Terminal || source == KeyInput::Source::SharedTerminal;
+}
+
 }  // namespace
 
 void KeyInput::attach(int fd, Source source) {
     detach();
-    const bool unusable = fd < 0 || (source == Source::Terminal && inBackgroundOf(fd));
+    continuesSeen_ = continueCount();
+    const bool unusable = fd < 0 || (isTerminalSource(source) && inBackgroundOf(fd));
     fd_ = fd;
     source_ = unusable ? Source::None : source;
     ended_ = source_ == Source::None;
@@ -176,15 +181,31 @@ uint8_t KeyInput::takeByte() { return bytes_[head_++]; }
 
 bool KeyInput::available() {
     if (hasByte()) return true;
-    if (ended_ || !coarseTickPassed(lastLook_)) return false;
+    if (ended_ || source_ == Source::SharedTerminal || !coarseTickPassed(lastLook_)) return false;
+    // Continued but not yet back in front (sent to the background): a read
+    // would stop the process, and no key is needed to go on.
+    if (continueCount() != continuesSeen_) return false;
     fill(0);
     return hasByte();
+}
+
+bool KeyInput::continuedInForeground() const {
+    if (continueCount() == continuesSeen_) return false;
+    return fd_ < 0 || !inBackgroundOf(fd_);
+}
+
+bool KeyInput::resumeAfterStop() {
+    if (!continuedInForeground()) return false;
+    continuesSeen_ = continueCount();
+    if (modesSaved_) enterKeyMode(fd_);
+    return true;
 }
 
 int KeyInput::read() {
     for (;;) {
         breakLine_.poll();
         if (hasByte()) break;
+        if (continuedInForeground()) return kResumed;
         if (ended_) return kNoKey;
         fill(kWaitSliceMs);
     }
@@ -193,7 +214,7 @@ int KeyInput::read() {
         afterReturn_ = byte == kCarriageReturn;
         return kKeyEnter;
     }
-    if (source_ != Source::Terminal) return byte;
+    if (!isTerminalSource(source_)) return byte;
     if (byte == kDelete) return kKeyBackspace;  // what the Backspace key sends
     if (byte == kEscape) return decodeEscape();
     return byte;

@@ -3,6 +3,7 @@
 // a wait for a key takes breaks.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -13,7 +14,7 @@ namespace qfx {
 
 class KeyInput {
 public:
-    enum class Source { None, Terminal, Stream };
+    enum class Source { None, Terminal, SharedTerminal, Stream };
 
     explicit KeyInput(BreakLine& breakLine) : breakLine_(breakLine) {}
     ~KeyInput() { detach(); }
@@ -24,8 +25,12 @@ public:
     // without echo, XON/XOFF or CR translation, signals kept; escape
     // sequences become extended keys, LF and CR are Enter, DEL is
     // Backspace; a terminal whose foreground is another process group (a
-    // run in the background) gives no keys. Stream: every byte is a key;
-    // CR, LF and CR LF are one Enter. A negative fd gives no keys at all.
+    // run in the background) gives no keys. SharedTerminal: a terminal
+    // that another program reads too (a pager our output is piped to): its
+    // modes are left as they are, and it is read only while a key is
+    // waited for, so the polls take no key meant for that program; keys
+    // are decoded as from a terminal. Stream: every byte is a key; CR, LF
+    // and CR LF are one Enter. A negative fd gives no keys at all.
     void attach(int fd, Source source);
     // Puts the terminal's modes back; keys end.
     void detach();
@@ -33,11 +38,20 @@ public:
     bool attached() const { return source_ != Source::None; }
 
     // True while a key waits. Looks at the descriptor at most once a clock
-    // tick of the coarse clock (a few milliseconds); a key seen stays.
+    // tick of the coarse clock (a few milliseconds), never for a shared
+    // terminal nor after a continue not yet resumed; a key seen stays.
     bool available();
     // Waits for a key; kNoKey when none can come (end of the stream, a
-    // closed or invalid descriptor). Breaks are delivered while waiting.
+    // closed or invalid descriptor); kResumed when the process has been
+    // continued after a stop and stands in the foreground, so the caller
+    // can take the terminal again (resumeAfterStop) and wait anew. Breaks
+    // are delivered while waiting.
+    static constexpr int kResumed = -2;
     int read();
+    // Once after each continue, as soon as the process stands in the
+    // terminal's foreground: puts the terminal back in key mode and returns
+    // true (the screen then redraws what the shell has written over).
+    bool resumeAfterStop();
     // Waits up to `timeoutMs` for the terminal's cursor-position report
     // (ESC [ row ; column R, 1-based); keys typed meanwhile stay queued.
     bool cursorReport(int& row, int& column, int timeoutMs);
@@ -53,6 +67,7 @@ private:
     int decodeEscape();
     int decodeCsi();
     void dropLineFeedAfterReturn();
+    bool continuedInForeground() const;
 
     BreakLine& breakLine_;
     int fd_ = -1;
@@ -60,6 +75,7 @@ private:
     bool modesSaved_ = false;
     bool ended_ = true;
     bool afterReturn_ = false;  // a LF right after a CR is part of that Enter
+    std::sig_atomic_t continuesSeen_ = 0;
     uint8_t bytes_[256] = {};
     size_t head_ = 0;
     size_t tail_ = 0;

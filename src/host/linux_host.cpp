@@ -25,9 +25,7 @@ std::string startDirectory() {
 
 std::unique_ptr<ScreenServices> screenForStandardOutput(BreakLine& breakLine) {
     if (::isatty(STDOUT_FILENO)) return std::make_unique<TerminalScreen>(breakLine, terminalSetupForStandardOutput());
-    PlainSetup setup;
-    setup.keysFromTerminal = ::isatty(STDIN_FILENO) != 0;
-    return std::make_unique<PlainScreen>(breakLine, setup);
+    return std::make_unique<PlainScreen>(breakLine, plainSetupForStandardOutput());
 }
 
 }  // namespace

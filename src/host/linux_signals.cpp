@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <initializer_list>
 
 namespace qfx {
@@ -13,6 +14,7 @@ namespace {
 // The stated exception to "no mutable globals": a signal handler can reach
 // nothing else.
 volatile std::sig_atomic_t gBreakFlag = 0;
+volatile std::sig_atomic_t gContinueCount = 0;
 volatile std::sig_atomic_t gModesFd = -1;
 volatile std::sig_atomic_t gScreenFd = -1;
 struct termios gSavedModes;
@@ -21,17 +23,42 @@ struct termios gSavedModes;
 // brings the cursor back, resets the attributes and starts a fresh line.
 constexpr char kTerminalReset[] = "\0337\033[r\0338\033[0m\r\n";
 
-// Only async-signal-safe calls.
+// Only async-signal-safe calls, here and in every handler.
+void writeTerminalReset(int screen) {
+    const ssize_t ignored = ::write(screen, kTerminalReset, sizeof kTerminalReset - 1);
+    (void)ignored;
+}
+
+// A process in the background would be stopped for changing the modes,
+// and the shell in front has set its own.
+bool inForegroundOf(int fd) {
+    const pid_t foreground = ::tcgetpgrp(fd);
+    return foreground < 0 || foreground == ::getpgrp();
+}
+
 void giveTerminalBack() {
     const int screen = gScreenFd;
     if (screen >= 0) {
         gScreenFd = -1;
-        const ssize_t ignored = ::write(screen, kTerminalReset, sizeof kTerminalReset - 1);
-        (void)ignored;
+        writeTerminalReset(screen);
     }
     const int modes = gModesFd;
-    if (modes >= 0) ::tcsetattr(modes, TCSANOW, &gSavedModes);
+    if (modes >= 0 && inForegroundOf(modes)) ::tcsetattr(modes, TCSANOW, &gSavedModes);
 }
+
+// Ctrl-Z: the shell gets the terminal as it was before the program took it,
+// and the program keeps what it needs to take it again when continued.
+void onStopSignal(int) {
+    const int savedErrno = errno;
+    const int screen = gScreenFd;
+    if (screen >= 0) writeTerminalReset(screen);
+    const int modes = gModesFd;
+    if (modes >= 0 && inForegroundOf(modes)) ::tcsetattr(modes, TCSANOW, &gSavedModes);
+    ::raise(SIGSTOP);
+    errno = savedErrno;
+}
+
+void onContinueSignal(int) { gContinueCount = gContinueCount + 1; }
 
 void endBySignal(int signal) {
     giveTerminalBack();
@@ -71,7 +98,11 @@ void installSignalHandlers() {
     for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGHUP}) {
         handle(signal, onFatalSignal);
     }
+    handle(SIGTSTP, onStopSignal);
+    handle(SIGCONT, onContinueSignal);
 }
+
+std::sig_atomic_t continueCount() { return gContinueCount; }
 
 bool saveTerminalModes(int fd) {
     struct termios modes {};
@@ -86,7 +117,8 @@ void restoreTerminalModes() {
     const int fd = gModesFd;
     if (fd < 0) return;
     gModesFd = -1;
-    ::tcsetattr(fd, TCSANOW, &gSavedModes);
+    // Sent to the background after a stop, the modes were given back then.
+    if (inForegroundOf(fd)) ::tcsetattr(fd, TCSANOW, &gSavedModes);
 }
 
 void setSignalScreen(int fd) { gScreenFd = fd; }

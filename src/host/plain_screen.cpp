@@ -1,6 +1,9 @@
 // The plain screen for pipes and files.
 #include "host/plain_screen.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "driver/exits.h"
@@ -13,7 +16,24 @@ constexpr size_t kOutputCapacity = 65536;
 constexpr int kPlainRows = 25;
 constexpr int kPlainColumns = 1 << 30;
 
+bool isPipe(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+KeyInput::Source keySource(const PlainSetup& setup) {
+    if (!setup.keysFromTerminal) return KeyInput::Source::Stream;
+    return setup.terminalShared ? KeyInput::Source::SharedTerminal : KeyInput::Source::Terminal;
+}
+
 }  // namespace
+
+PlainSetup plainSetupForStandardOutput() {
+    PlainSetup setup;
+    setup.keysFromTerminal = ::isatty(STDIN_FILENO) != 0;
+    setup.terminalShared = setup.keysFromTerminal && isPipe(STDOUT_FILENO);
+    return setup;
+}
 
 PlainScreen::PlainScreen(BreakLine& breakLine, const PlainSetup& setup)
     : ScreenServices(breakLine), setup_(setup), out_(setup.outputFd, kOutputCapacity), keys_(breakLine) {}
@@ -23,7 +43,7 @@ PlainScreen::~PlainScreen() { restore(); }
 void PlainScreen::initialise() {
     if (initialised_) return;
     initialised_ = true;
-    keys_.attach(setup_.keyFd, setup_.keysFromTerminal ? KeyInput::Source::Terminal : KeyInput::Source::Stream);
+    keys_.attach(setup_.keyFd, keySource(setup_));
 }
 
 int PlainScreen::rows() const { return kPlainRows; }
@@ -120,12 +140,17 @@ void PlainScreen::addressWholeScreen() { breakLine_.poll(); }
 
 bool PlainScreen::keyAvailable() {
     breakLine_.poll();
+    keys_.resumeAfterStop();
     return keys_.available();
 }
 
 int PlainScreen::readKey() {
-    flush();
-    return keys_.read();
+    for (;;) {
+        flush();
+        keys_.resumeAfterStop();
+        const int key = keys_.read();
+        if (key != KeyInput::kResumed) return key;
+    }
 }
 
 void PlainScreen::beep() { breakLine_.poll(); }

@@ -12,7 +12,13 @@ struct PlainSetup {
     int outputFd = 1;
     int keyFd = 0;  // standard input; -1: no keys
     bool keysFromTerminal = false;  // keyFd is a terminal
+    // The output goes to a pipe, whose reader (a pager) may use the same
+    // terminal: its modes are left alone and the polls do not read it.
+    bool terminalShared = false;
 };
+
+// The setup for standard output and input as they are.
+PlainSetup plainSetupForStandardOutput();
 
 class PlainScreen : public ScreenServices {
 public:

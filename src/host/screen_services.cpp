@@ -27,8 +27,43 @@ void ScreenServices::writeRightAligned(const char* text, int width) {
     writeString(text);
 }
 
+// The echo of a long answer goes on at the start of the next row, as a
+// typed line does on a PC screen (the character writer itself never
+// wraps); `wrappedRows` counts the rows so begun.
+static void echoKey(ScreenServices& screen, uint8_t key, int& wrappedRows) {
+    int row = 0;
+    int column = 0;
+    screen.cursor(row, column);
+    if (column >= screen.columns()) {
+        screen.writeChar('\r');
+        screen.writeChar('\n');
+        ++wrappedRows;
+    }
+    screen.writeChar(key);
+}
+
+// Backspace, blank, backspace; at the start of a row begun by the echo,
+// the blank goes on the last column of the row above.
+static void eraseEcho(ScreenServices& screen, int& wrappedRows) {
+    int row = 0;
+    int column = 0;
+    screen.cursor(row, column);
+    if (column > 0 || wrappedRows == 0) {
+        screen.writeChar('\b');
+        screen.writeChar(' ');
+        screen.writeChar('\b');
+        return;
+    }
+    --wrappedRows;
+    const int last = screen.columns() - 1;
+    screen.setCursor(row - 1, last);
+    screen.writeChar(' ');
+    screen.setCursor(row - 1, last);
+}
+
 int ScreenServices::readLine(char* into, int maxLength) {
     int length = 0;
+    int wrappedRows = 0;
     into[0] = '\0';
     flush();
     for (;;) {
@@ -40,9 +75,7 @@ int ScreenServices::readLine(char* into, int maxLength) {
         if (key == kKeyBackspace) {
             if (length == 0) continue;
             --length;
-            writeChar('\b');
-            writeChar(' ');
-            writeChar('\b');
+            eraseEcho(*this, wrappedRows);
             flush();
             continue;
         }
@@ -54,7 +87,7 @@ int ScreenServices::readLine(char* into, int maxLength) {
             continue;
         }
         into[length++] = static_cast<char>(key);
-        writeChar(static_cast<uint8_t>(key));
+        echoKey(*this, static_cast<uint8_t>(key), wrappedRows);
         flush();
     }
     into[length] = '\0';

@@ -95,10 +95,11 @@ public:
     // Waits for a key and returns it; kNoKey when none can ever come.
     virtual int readKey() = 0;
     // Line editor: at most `maxLength` characters into `into` (NUL-ended).
-    // Codes 32-126 and 128-255 are stored and echoed; Backspace erases the
-    // last one; a key beyond the limit sounds the bell; other control keys
-    // and extended keys are ignored; Enter ends the line and echoes CR.
-    // Returns the length.
+    // Codes 32-126 and 128-255 are stored and echoed, the echo going on on
+    // the next row past the last column; Backspace erases the last one,
+    // also back across such a row; a key beyond the limit sounds the bell;
+    // other control keys and extended keys are ignored; Enter ends the line
+    // and echoes CR. Returns the length.
     int readLine(char* into, int maxLength);
     virtual void beep() = 0;
 

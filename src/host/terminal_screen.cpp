@@ -129,9 +129,12 @@ bool TerminalScreen::keyAvailable() {
 }
 
 int TerminalScreen::readKey() {
-    breakLine_.poll();
-    flush();
-    return keys_.read();
+    for (;;) {
+        breakLine_.poll();
+        flush();
+        const int key = keys_.read();
+        if (key != KeyInput::kResumed) return key;
+    }
 }
 
 void TerminalScreen::beep() {
@@ -141,6 +144,7 @@ void TerminalScreen::beep() {
 
 void TerminalScreen::flush() {
     breakLine_.poll();
+    if (keys_.resumeAfterStop()) redrawAll();
     drawChanges();
     moveTo(cursorRow(), std::min(cursorColumn(), columns() - 1));
     send();
@@ -164,6 +168,14 @@ void TerminalScreen::restore() {
     }
     keys_.detach();
     if (setup_.forSignals) setSignalScreen(-1);
+}
+
+void TerminalScreen::redrawAll() {
+    // Nothing the terminal shows is known: not the cursor, the attribute
+    // or the scroll region (reset by the stop, or left by another).
+    termRow_ = termColumn_ = termAttribute_ = -1;
+    regionTop_ = regionBottom_ = -1;
+    markAllChanged();
 }
 
 void TerminalScreen::beforeScroll(int top, int bottom) {

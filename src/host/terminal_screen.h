@@ -43,6 +43,9 @@ public:
     bool keyAvailable() override;
     int readKey() override;
     void beep() override;
+    // After a stop (Ctrl-Z) and a continue in the foreground, first takes
+    // the keyboard again and redraws every cell, as the shell has written
+    // over the screen meanwhile.
     void flush() override;
     // Scroll region and attributes reset, the cursor on a fresh line below
     // the output, the terminal's modes put back. Safe to call twice.
@@ -52,6 +55,7 @@ protected:
     void beforeScroll(int top, int bottom) override;
 
 private:
+    void redrawAll();
     void drawChanges();
     void drawRow(int row, int from, int to);
     // The cells of the row from `column` that show as one character: drawn

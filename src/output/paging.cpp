@@ -137,10 +137,13 @@ void morePrompt(Program& program) {
     try {
         key = waitForKey(screen);
     } catch (const AbortRequest&) {
-        // Ctrl-C or Ctrl-Break at the prompt: take the prompt away and let
-        // the abort print from where the output stood.
+        // Ctrl-C or Ctrl-Break at the prompt: the screen goes back to what
+        // it was, status line included, so the abort prints in the output
+        // region as after a break anywhere else, and the exit prompt finds
+        // its status line on the top row.
         screen.restoreRow(bottom, paging.savedBottom);
-        screen.setCursor(paging.regionDefined ? at.row + 1 : at.row, at.column);
+        screen.restoreRow(0, paging.savedTop);
+        returnToOutput(program, at);
         throw;
     }
     screen.restoreRow(bottom, paging.savedBottom);

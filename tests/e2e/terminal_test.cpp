@@ -66,6 +66,10 @@ TEST(Terminal, CtrlCDuringPagedOutputPrintsTheSummaryAndGivesBackTheScreen) {
     // Paging was on, so the end waits for one key after the summary.
     ASSERT_TRUE(session.waitForText("Hit Any KEY to EXIT")) << session.capture();
     EXPECT_NE(session.capture().find("Matches: "), std::string::npos);
+    // The prompt was taken away whole: the summary scrolled the output
+    // region under an intact status line.
+    const std::string atExit = session.capture();
+    EXPECT_EQ(atExit.rfind("BIG.TXT ", 0), 0u) << atExit;
     session.sendKeys({"x"});
     EXPECT_EQ(session.waitForExit(), 3) << session.capture();
     expectNormalModes(waitForFile(dir, "stty.txt"));
@@ -74,6 +78,57 @@ TEST(Terminal, CtrlCDuringPagedOutputPrintsTheSummaryAndGivesBackTheScreen) {
     const std::string pane = session.capture();
     EXPECT_EQ(pane.substr(0, pane.find('\n')).find("EXIT"), std::string::npos) << pane;
     EXPECT_NE(pane.find("40"), std::string::npos) << pane;
+}
+
+TEST(Terminal, OutputPipedToAPagerLeavesTheTerminalsModesToThePager) {
+    // The reader of the pipe stands for a pager: it notes the terminal's
+    // modes while QFX is still running (blocked on the full pipe) and after
+    // both have ended. QFX must not have changed them.
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "line with a match " + std::to_string(i) + "\r\n";
+    dir.write("big.txt", text);
+    const std::string command = "'" + qfxBinary() +
+                                "' /P '*.TXT' match | { read -r first; stty -a < /dev/tty > during.txt; cat > /dev/null; }; "
+                                "stty -a > after.txt";
+    TmuxSession session(command, TmuxOptions{80, 25, dir.path(), {}});
+    ASSERT_TRUE(session.started());
+    EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+    expectNormalModes(waitForFile(dir, "during.txt"));
+    expectNormalModes(waitForFile(dir, "after.txt"));
+}
+
+TEST(Terminal, CtrlZGivesTheShellItsTerminalAndFgTakesTheScreenBack) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line with a match " + std::to_string(i) + "\r\n";
+    dir.write("big.txt", text);
+    TmuxSession session("exec bash --norc --noprofile -i", TmuxOptions{80, 25, dir.path(), {{"PS1", "$ "}}});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitForText("$")) << session.capture();
+    session.typeText("'" + qfxBinary() + "' /P '*.TXT' match");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForText("Hit any key for more (ESC to Quit)")) << session.capture();
+    session.sendKeys({"C-z"});
+    ASSERT_TRUE(session.waitForText("Stopped")) << session.capture();
+    // The shell notes the modes it was given, writes over the screen and
+    // brings QFX back, which draws its whole screen again and takes single
+    // keys.
+    session.typeText("stty -a > stty.txt; clear; echo CLEARED; fg");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForScreen({"Hit any key for more (ESC to Quit)", "line with a match 20"},
+                                      {"Stopped", "CLEARED"}))
+        << session.capture();
+    expectNormalModes(dir.read("stty.txt"));
+    session.sendKeys({"x"});
+    ASSERT_TRUE(session.waitForText("line with a match 42")) << session.capture();
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(session.waitForText("Elapsed Time")) << session.capture();
+    session.typeText("exit $?");
+    session.sendKeys({"Enter"});
+    EXPECT_EQ(session.waitForExit(), 3) << session.capture();
 }
 
 TEST(Terminal, StatusLineAndHighlightedMatches) {

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <poll.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "host/cp437.h"
 #include "host/linux_signals.h"
+#include "host/plain_screen.h"
 #include "screen_pipes.h"
 
 namespace qfx {
@@ -344,35 +347,123 @@ int inChild(Body body) {
     return status;
 }
 
+// Runs `body` (given the terminal) as a job of its own, on the
+// pseudo-terminal as its controlling terminal, whose foreground is the
+// group of the session leader above it, as a shell's would be. Returns
+// the job's exit code, or 4 when the terminal stopped it.
+template <typename Body>
+int runAsJob(const PseudoTerminal& pty, Body body) {
+    const int status = inChild([&] {
+        ::setsid();
+        const int terminal = ::open(::ptsname(pty.master), O_RDWR);  // becomes the controlling terminal
+        ::ioctl(terminal, TIOCSCTTY, 0);
+        const pid_t job = ::fork();
+        if (job == 0) {
+            ::setpgid(0, 0);
+            body(terminal);
+            ::_exit(0);
+        }
+        int result = 0;
+        ::waitpid(job, &result, WUNTRACED);
+        if (WIFSTOPPED(result)) {
+            ::kill(job, SIGKILL);
+            ::_exit(4);
+        }
+        ::_exit(WIFEXITED(result) ? WEXITSTATUS(result) : 5);
+    });
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(TerminalScreen, RunInTheBackgroundTakesNoKeysAndLeavesTheModes) {
     // Changing the modes of a terminal whose foreground is another process
     // group would stop the process (SIGTTOU), as in `qfx ... > file &`.
     PseudoTerminal pty;
     ASSERT_GE(pty.slave, 0);
     const termios before = pty.modes();
+    const int code = runAsJob(pty, [](int terminal) {
+        BreakLine breakLine;
+        KeyInput keys(breakLine);
+        keys.attach(terminal, KeyInput::Source::Terminal);
+        ::_exit(keys.read() == kNoKey ? 0 : 1);
+    });
+    EXPECT_EQ(code, 0) << "4: stopped by the terminal";
+    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+}
+
+TEST(TerminalScreen, SentToTheBackgroundAfterAStopItNeitherReadsNorResetsTheTerminal) {
+    // Ctrl-Z then `bg`: the shell is in front again. Polling would read a
+    // key typed for the shell (stopped by SIGTTIN), and putting the modes
+    // back at the end would stop it too (SIGTTOU); the stop itself gave
+    // the modes back.
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
+    const int code = runAsJob(pty, [&](int terminal) {
+        installSignalHandlers();
+        ::signal(SIGTTOU, SIG_IGN);  // the shell's part: the job in front, then back
+        ::tcsetpgrp(terminal, ::getpgrp());
+        BreakLine breakLine;
+        KeyInput keys(breakLine);
+        keys.attach(terminal, KeyInput::Source::Terminal);
+        ::tcsetpgrp(terminal, ::getppid());
+        ::signal(SIGTTOU, SIG_DFL);
+        ::raise(SIGCONT);  // as `bg` sends it
+        if (::write(pty.master, "k", 1) != 1) ::_exit(6);
+        bool seen = false;
+        for (int i = 0; i < 5; ++i) {
+            seen = seen || keys.available();
+            ::usleep(10000);
+        }
+        keys.detach();
+        ::_exit(seen ? 1 : 0);
+    });
+    EXPECT_EQ(code, 0) << "4: stopped by the terminal, 1: took a key";
+}
+
+TEST(PlainScreenKeys, TerminalSharedWithAPagerKeepsItsModesAndItsKeys) {
+    // Output piped to a pager that reads the same terminal: changing its
+    // modes would race with the pager's own, and a poll would take keys
+    // typed for it.
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
+    const termios before = pty.modes();
+    Pipe output;
+    BreakLine breakLine;
+    PlainScreen screen{breakLine, PlainSetup{output.writer(), pty.slave, true, true}};
+    screen.initialise();
+    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    EXPECT_EQ(pty.modes().c_iflag, before.c_iflag);
+
+    ASSERT_EQ(::write(pty.master, "q\n", 2), 2);
+    pollfd typed{pty.slave, POLLIN, 0};
+    ASSERT_EQ(::poll(&typed, 1, 5000), 1);
+    EXPECT_FALSE(screen.keyAvailable());
+    EXPECT_FALSE(screen.keyAvailable());
+    EXPECT_EQ(::poll(&typed, 1, 0), 1) << "the key is still there for the pager";
+    // A wait for an answer does read it.
+    EXPECT_EQ(screen.readKey(), 'q');
+    EXPECT_EQ(screen.readKey(), kKeyEnter);
+    screen.restore();
+    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+}
+
+TEST(PlainScreenKeys, TerminalCountsAsSharedOnlyWhenTheOutputIsAPipe) {
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
     const int status = inChild([&] {
-        ::setsid();
-        const int terminal = ::open(::ptsname(pty.master), O_RDWR);  // becomes the controlling terminal
-        ::ioctl(terminal, TIOCSCTTY, 0);
-        const pid_t background = ::fork();
-        if (background == 0) {
-            ::setpgid(0, 0);
-            BreakLine breakLine;
-            KeyInput keys(breakLine);
-            keys.attach(terminal, KeyInput::Source::Terminal);
-            ::_exit(keys.read() == kNoKey ? 0 : 1);
-        }
-        int result = 0;
-        ::waitpid(background, &result, WUNTRACED);
-        if (WIFSTOPPED(result)) {
-            ::kill(background, SIGKILL);
-            ::_exit(4);
-        }
-        ::_exit(WIFEXITED(result) ? WEXITSTATUS(result) : 5);
+        Pipe pipe;
+        ::dup2(pty.slave, STDIN_FILENO);
+        ::dup2(pipe.writer(), STDOUT_FILENO);
+        const PlainSetup piped = plainSetupForStandardOutput();
+        const int nullDevice = ::open("/dev/null", O_WRONLY);
+        ::dup2(nullDevice, STDOUT_FILENO);
+        const PlainSetup file = plainSetupForStandardOutput();
+        int code = 0;
+        if (!piped.keysFromTerminal || !piped.terminalShared) code |= 1;
+        if (!file.keysFromTerminal || file.terminalShared) code |= 2;
+        ::_exit(code);
     });
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "4: stopped by the terminal";
-    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a pipe was not shared, 2: a file was";
 }
 
 TEST(TerminalSignals, EndingBySignalGivesTheTerminalBack) {
@@ -404,6 +495,50 @@ TEST(TerminalSignals, EndingBySignalGivesTheTerminalBack) {
         EXPECT_EQ(screenOutput.drain(), "\0337\033[r\0338\033[0m\r\n");
         EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
     }
+}
+
+TEST(TerminalSignals, CtrlZGivesTheTerminalBackAndAContinueTakesItAgain) {
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
+    const termios before = pty.modes();
+    Pipe screenOutput;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        installSignalHandlers();
+        BreakLine breakLine(breakFlag());
+        TerminalSetup setup;
+        setup.outputFd = screenOutput.writer();
+        setup.keyFd = pty.slave;
+        setup.rows = 3;
+        setup.columns = 10;
+        setup.askCursor = false;
+        setup.forSignals = true;
+        TerminalScreen screen(breakLine, setup);
+        screen.initialise();
+        screen.setCursor(0, 0);
+        screen.writeString("status");
+        screen.flush();
+        ::raise(SIGTSTP);  // stopped here until continued
+        screen.flush();
+        termios now{};
+        ::tcgetattr(pty.slave, &now);
+        const bool keyMode = (now.c_lflag & ICANON) == 0;
+        screen.restore();
+        ::_exit(keyMode ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, WUNTRACED);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    // While stopped the shell has the terminal as it was.
+    EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    const std::string stopped = screenOutput.drain();
+    EXPECT_NE(stopped.find("\0337\033[r\0338\033[0m\r\n"), std::string::npos) << testing::PrintToString(stopped);
+    ::kill(child, SIGCONT);
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the keyboard was not taken again";
+    // Everything the shell may have written over is drawn again.
+    EXPECT_NE(screenOutput.drain().find("status"), std::string::npos);
 }
 
 }  // namespace

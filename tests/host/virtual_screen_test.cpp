@@ -162,6 +162,30 @@ TEST_F(VirtualScreenTest, LineEditorStoresEchoesErasesAndBeepsWhenFull) {
     EXPECT_EQ(screen.transcript(), "ab\b \bcdx\r");
 }
 
+TEST_F(VirtualScreenTest, LongAnswerEchoGoesOnOnTheNextRowAndBackspaceFollowsIt) {
+    // A prompt of 6 columns on a 10-column row: the answer's fifth
+    // character would fall past the last column.
+    screen.setCursor(1, 0);
+    screen.writeString("Files:");
+    screen.pushKeys("abcdefghijklmn\b\b\b\b\b\bXY\r");
+    char line[32];
+    EXPECT_EQ(screen.readLine(line, 30), 10);
+    EXPECT_STREQ(line, "abcdefghXY");
+    EXPECT_EQ(screen.rowText(1), "Files:abcd");
+    EXPECT_EQ(screen.rowText(2), "efghXY");
+    EXPECT_EQ(screen.rowText(3), "");
+    EXPECT_EQ(cursor(), std::make_pair(2, 0));  // Enter: column 0 of the last row
+
+    // On the last row the echo scrolls; erased back onto the row above.
+    screen.setCursor(4, 0);
+    screen.writeString("Files:");
+    screen.pushKeys("abcde\b\bZ\r");
+    EXPECT_EQ(screen.readLine(line, 30), 4);
+    EXPECT_STREQ(line, "abcZ");
+    EXPECT_EQ(screen.rowText(3), "Files:abcZ");
+    EXPECT_EQ(screen.rowText(4), "");
+}
+
 TEST_F(VirtualScreenTest, BreakIsRaisedOnTheScheduledPoll) {
     breakLine.install(throwBreak, nullptr);
     screen.raiseBreakAfterPolls(3);

@@ -27,10 +27,18 @@ public:
         if (!VirtualScreen::keyAvailable() && !answers.empty()) {
             const int key = answers.front();
             answers.pop_front();
+            if (key == kBreakDuringWait) {
+                breakLine_.raise();
+                breakLine_.poll();
+            }
             return key;
         }
         return VirtualScreen::readKey();
     }
+
+    // An answer that is no key: Ctrl-C pressed while the wait is on (the
+    // break line's handler takes it).
+    static constexpr int kBreakDuringWait = -2;
 
     bool plain = false;
     // Keys given only to a wait (a read while no key is pending), so the

@@ -174,6 +174,24 @@ TEST_F(PagedOutput, EscDuringOutputStillShowsTheExitPromptAndWaitsForOneKey) {
     EXPECT_EQ(world.screen.answers.size(), 1u);  // one key taken
 }
 
+TEST_F(PagedOutput, BreakAtThePromptPutsTheRunScreenBackBeforeTheAbort) {
+    world.host.breakLine.install([](void*) { throw AbortRequest{}; }, nullptr);
+    showFileName(world.prog(), "BIG.TXT");
+    world.screen.answers = {WatchedScreen::kBreakDuringWait, 'x'};
+    printLines(1, 22);
+    EXPECT_THROW(printLines(23, 23), AbortRequest);
+    world.host.breakLine.remove();
+    // The summary scrolls the output region, not the whole screen, and the
+    // exit prompt stands on an intact status line.
+    finishRun(world.prog());
+    const std::string top = world.screen.rowText(0);
+    EXPECT_EQ(top.rfind("BIG.TXT ", 0), 0u) << top;
+    EXPECT_NE(top.find(kExitPrompt), std::string::npos) << top;
+    EXPECT_EQ(world.screen.screenText().find(kMorePrompt), std::string::npos);
+    EXPECT_NE(world.screen.screenText().find("Elapsed Time"), std::string::npos);
+    EXPECT_EQ(world.screen.answers.size(), 0u);  // the exit prompt took its key
+}
+
 TEST(PageBeforeTheRunScreen, PromptUsesTheWholeScreenAndOutputGoesOnBelow) {
     // The usage screen and the documentation page before the status line
     // and the output region exist.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -73,10 +74,17 @@ std::string TmuxSession::capture(bool withAttributes) {
     return tmux(args);
 }
 
-bool TmuxSession::waitForText(const std::string& text, int limitMs) {
+bool TmuxSession::waitForText(const std::string& text, int limitMs) { return waitForScreen({text}, {}, limitMs); }
+
+bool TmuxSession::waitForScreen(const std::vector<std::string>& present, const std::vector<std::string>& absent,
+                                int limitMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (std::chrono::steady_clock::now() < end) {
-        if (capture().find(text) != std::string::npos) return true;
+        const std::string pane = capture();
+        const auto shows = [&](const std::string& text) { return pane.find(text) != std::string::npos; };
+        if (std::all_of(present.begin(), present.end(), shows) && std::none_of(absent.begin(), absent.end(), shows)) {
+            return true;
+        }
         pause();
     }
     return false;

@@ -37,6 +37,10 @@ public:
     // Polls the pane until it shows `text`; false when it has not within
     // the limit (a bound against hanging, not a measure of speed).
     bool waitForText(const std::string& text, int limitMs = 10000);
+    // The same for a screen that holds all of `present` and none of
+    // `absent`.
+    bool waitForScreen(const std::vector<std::string>& present, const std::vector<std::string>& absent,
+                       int limitMs = 10000);
     // The command's exit code once it has ended (128 + signal when a signal
     // ended it); -1 when it has not ended within the limit. The pane keeps
     // showing what the command left on it.
