@@ -180,8 +180,12 @@ bool KeyInput::hasByte() {
 uint8_t KeyInput::takeByte() { return bytes_[head_++]; }
 
 bool KeyInput::available() {
+    // Keys typed ahead into a pipe, or into a terminal another program
+    // reads, are prompt answers: the polls made while output is printed
+    // must not take them.
+    if (source_ == Source::Stream || source_ == Source::SharedTerminal) return false;
     if (hasByte()) return true;
-    if (ended_ || source_ == Source::SharedTerminal || !coarseTickPassed(lastLook_)) return false;
+    if (ended_ || !coarseTickPassed(lastLook_)) return false;
     // Continued but not yet back in front (sent to the background): a read
     // would stop the process, and no key is needed to go on.
     if (continueCount() != continuesSeen_) return false;

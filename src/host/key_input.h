@@ -30,7 +30,8 @@ public:
     // modes are left as they are, and it is read only while a key is
     // waited for, so the polls take no key meant for that program; keys
     // are decoded as from a terminal. Stream: every byte is a key; CR, LF
-    // and CR LF are one Enter. A negative fd gives no keys at all.
+    // and CR LF are one Enter; read, like a shared terminal, only while a key
+    // is waited for. A negative fd gives no keys at all.
     void attach(int fd, Source source);
     // Puts the terminal's modes back; keys end.
     void detach();
@@ -38,8 +39,9 @@ public:
     bool attached() const { return source_ != Source::None; }
 
     // True while a key waits. Looks at the descriptor at most once a clock
-    // tick of the coarse clock (a few milliseconds), never for a shared
-    // terminal nor after a continue not yet resumed; a key seen stays.
+    // tick of the coarse clock (a few milliseconds), never after a continue
+    // not yet resumed; a key seen stays. Always false for a stream and a
+    // shared terminal: their keys are read only when one is waited for.
     bool available();
     // Waits for a key; kNoKey when none can come (end of the stream, a
     // closed or invalid descriptor); kResumed when the process has been

@@ -93,6 +93,21 @@ TEST(Search, UnreadableFileIsReportedAndTheRestIsSearched) {
     EXPECT_NE(run.out.find("find me too"), std::string::npos);
 }
 
+// Answers typed ahead into standard input reach the prompts: the keyboard
+// polls while the usage screen prints must not eat them.
+TEST(Search, PromptAnswersComeFromAPipe) {
+    TempDir dir;
+    dir.write("a.txt", "say hello\r\n");
+    ProcessOptions options;
+    options.cwd = dir.path();
+    options.feedStdin = true;
+    options.stdinData = "\n*.TXT\nhello\n";
+    const ProcessResult run = runProcess(qfxBinary(), options);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("Enter Search strings:"), std::string::npos);
+    EXPECT_NE(run.out.find("--------  C:\\A.TXT\nsay hello\n"), std::string::npos) << run.out;
+}
+
 // A corpus of ordinary text files: QFX must report the same lines and the
 // same number of non-overlapping matches as grep -F -i.
 TEST(Search, AgreesWithGrepOnOrdinaryText) {

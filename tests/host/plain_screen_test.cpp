@@ -83,9 +83,13 @@ TEST_F(PlainScreenTest, KeysFromStandardInputWithEachLineEndOneEnter) {
 TEST_F(PlainScreenTest, PromptAnswersComeFromStandardInputUntilItEnds) {
     input.write("*.TXT\r\nhello\n");
     input.closeWriter();
+    // The keyboard polls made while the usage screen prints take none of
+    // the answers typed ahead.
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(screen.keyAvailable());
     char line[32];
     EXPECT_EQ(screen.readLine(line, 30), 5);
     EXPECT_STREQ(line, "*.TXT");
+    EXPECT_FALSE(screen.keyAvailable());
     EXPECT_EQ(screen.readLine(line, 30), 5);
     EXPECT_STREQ(line, "hello");
     EXPECT_EQ(screen.readLine(line, 30), 0);  // at the end a wait returns at once
