@@ -93,6 +93,9 @@ bool isWalkable(Program& program) {
 // false, reported, when it cannot be entered.
 bool enterSubdirectory(Program& program) {
     TreeWalkState& walk = program.treeWalk;
+    // Polled for every directory entered too, so ESC stops a walk through a
+    // tree in which nothing is selected.
+    pollKeyboard(program);
     if (program.dos.changeDirectory(program.find.name) != kNoError) {
         reportUnableToChange(program);
         return false;

@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "cli/file_list.h"
+#include "driver/exits.h"
 #include "output/output_world.h"
+#include "select/tree_walk.h"
 #include "support/test_host.h"
 
 namespace qfx::test {
@@ -244,6 +247,21 @@ TEST(TreeWalk, AbortDuringTheWalkPutsTheDirectoriesBack) {
     EXPECT_EQ(host.dos.currentDrive(), 'C');
     ASSERT_TRUE(host.dos.currentDirectory('C', directory));
     EXPECT_STREQ(directory, "C:\\");
+}
+
+// ESC stops a walk through a tree in which no file is selected: the
+// keyboard is polled for every directory entered, not only per file found.
+TEST(TreeWalk, EscapeStopsAWalkThatSelectsNoFile) {
+    TestHost host;
+    for (const char* path : {"C:\\A\\A1\\A2", "C:\\B", "C:\\C\\C1", "C:\\D"}) host.dos.addDirectory(path);
+    auto program = host.makeProgram();
+    const char files[] = "*.XYZ";
+    ASSERT_TRUE(takeFileList(*program, files, sizeof files - 1));
+    program->settings.searchSubdirectories = true;
+    program->settings.noDirectoryNames = true;
+    // The first poll, between groups, takes the x; ESC waits for the next.
+    host.screen.pushKeys("x\x1b");
+    EXPECT_THROW(runTreeWalk(*program), AbortRequest);
 }
 
 }  // namespace
