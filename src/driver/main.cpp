@@ -1,11 +1,20 @@
 // Program entry: the Linux host and one program object.
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 #include "driver/program.h"
 #include "host/linux_host.h"
 
 int main(int argc, char** argv) {
     qfx::LinuxHost linuxHost(argc, argv);
+    // Without a C: nothing can be searched or written where the user means.
+    if (const char* problem = linuxHost.startProblem()) {
+        const std::string message = std::string("%QFX-ERR-opening the start directory: ") + problem + "\n";
+        [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+        return 1;
+    }
     // Allocated once, before anything is searched: the program holds every
     // buffer and table of the run.
     auto program = std::make_unique<qfx::Program>(linuxHost.host());

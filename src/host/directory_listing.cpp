@@ -49,7 +49,7 @@ EntryKind kindOf(const struct stat& target, bool throughLink) {
     return EntryKind::Other;
 }
 
-uint8_t attributesOf(EntryKind kind, const struct stat& target, const char* name) {
+uint8_t attributesOf(EntryKind kind, const struct stat& target, std::string_view name) {
     uint8_t attributes = 0;
     switch (kind) {
         case EntryKind::Regular: attributes = kAttrArchive; break;
@@ -61,7 +61,7 @@ uint8_t attributesOf(EntryKind kind, const struct stat& target, const char* name
         case EntryKind::CharacterDevice:
         case EntryKind::Other: attributes = kAttrSystem; break;
     }
-    if (name[0] == '.') attributes |= kAttrHidden;
+    if (!name.empty() && name[0] == '.') attributes |= kAttrHidden;
     if ((target.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
     return attributes;
 }
@@ -83,11 +83,6 @@ size_t searchShortName(std::span<const ListedEntry> entries, const char* name, b
     return low;
 }
 
-bool isSelfOrParentOf(std::string_view directory, std::string_view path) {
-    if (!path.starts_with(directory)) return false;
-    return path.size() == directory.size() || directory == "/" || path[directory.size()] == '/';
-}
-
 }  // namespace
 
 void packFileTime(time_t when, uint16_t& date, uint16_t& time) {
@@ -106,26 +101,65 @@ void packFileTime(time_t when, uint16_t& date, uint16_t& time) {
     time = packedTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59));
 }
 
+// --- Names given during the run --------------------------------------------
+
+const ShortName* NameMemory::find(const DirectoryIdentity& directory, std::string_view realName) const {
+    auto found = directories_.find(directory);
+    if (found == directories_.end()) return nullptr;
+    const Directory& d = found->second;
+    auto at = std::lower_bound(d.kept.begin(), d.kept.end(), realName,
+                               [&d](const Kept& kept, std::string_view name) { return d.nameOf(kept) < name; });
+    if (at == d.kept.end() || d.nameOf(*at) != realName) return nullptr;
+    return &at->name;
+}
+
+// A directory whose names all stand on their own takes no room.
+void NameMemory::begin(const DirectoryIdentity& directory) {
+    directories_.erase(directory);
+    recordingIdentity_ = directory;
+    recording_ = nullptr;
+}
+
+void NameMemory::remember(std::string_view realName, const ShortName& name) {
+    if (recording_ == nullptr) recording_ = &directories_[recordingIdentity_];
+    Kept kept;
+    kept.nameOffset = static_cast<uint32_t>(recording_->names.size());
+    kept.nameLength = static_cast<uint32_t>(realName.size());
+    kept.name = name;
+    recording_->names.append(realName);
+    recording_->kept.push_back(kept);
+}
+
+void NameMemory::finish() {
+    if (recording_ == nullptr) return;
+    Directory& d = *recording_;
+    auto byName = [&d](const Kept& a, const Kept& b) { return d.nameOf(a) < d.nameOf(b); };
+    std::sort(d.kept.begin(), d.kept.end(), byName);
+    auto same = [&d](const Kept& a, const Kept& b) { return d.nameOf(a) == d.nameOf(b); };
+    d.kept.erase(std::unique(d.kept.begin(), d.kept.end(), same), d.kept.end());
+    recording_ = nullptr;
+}
+
 // --- One listing --------------------------------------------------------------
 
-bool DirectoryListing::read(const std::string& path) {
+void describeEntry(const struct stat& target, bool throughLink, std::string_view realName, ListedEntry& out) {
+    out.kind = kindOf(target, throughLink);
+    out.attributes = attributesOf(out.kind, target, realName);
+    out.size = out.kind == EntryKind::Regular ? static_cast<uint64_t>(target.st_size) : 0;
+    packFileTime(target.st_mtim.tv_sec, out.date, out.time);
+    out.device = target.st_dev;
+    out.inode = target.st_ino;
+}
+
+bool DirectoryListing::read(int directoryFd, const struct stat& status, NameMemory& memory) {
     ++generation_;
-    path_ = path;
+    identity_ = identityOf(status);
     names_.clear();
     entries_.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat directory {};
-    if (fstat(fd, &directory) != 0) {
-        int error = errno;
-        close(fd);
-        errno = error;
-        return false;
-    }
-    device_ = directory.st_dev;
-    inode_ = directory.st_ino;
-    modified_ = directory.st_mtim;
+    modified_ = status.st_mtim;
     clock_gettime(CLOCK_REALTIME, &readAt_);
+    int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
     readBuffer_.resize(kReadBufferSize);
     for (;;) {
         ssize_t got = getdents64(fd, readBuffer_.data(), readBuffer_.size());
@@ -144,7 +178,7 @@ bool DirectoryListing::read(const std::string& path) {
         }
     }
     close(fd);
-    nameAndSort();
+    nameAndSort(memory);
     return true;
 }
 
@@ -157,26 +191,42 @@ void DirectoryListing::addEntry(int directoryFd, const char* name) {
     entry.nameOffset = static_cast<uint32_t>(names_.size());
     entry.nameLength = static_cast<uint32_t>(std::strlen(name));
     names_.append(name, entry.nameLength + 1);
-    entry.kind = kindOf(target, throughLink);
-    entry.attributes = attributesOf(entry.kind, target, name);
-    entry.size = entry.kind == EntryKind::Regular ? static_cast<uint64_t>(target.st_size) : 0;
-    packFileTime(target.st_mtim.tv_sec, entry.date, entry.time);
-    entry.device = target.st_dev;
-    entry.inode = target.st_ino;
+    describeEntry(target, throughLink, name, entry);
     entries_.push_back(entry);
 }
 
-void DirectoryListing::nameAndSort() {
+// Names the entries in real-name order, keeping the names given before,
+// sorts them by 8.3 name and remembers the names that another entry
+// decided: every alias, and the 8.3 form whose other claimants got one.
+void DirectoryListing::nameAndSort(NameMemory& memory) {
     std::sort(entries_.begin(), entries_.end(),
               [this](const ListedEntry& a, const ListedEntry& b) { return realName(a) < realName(b); });
     sortedNames_.clear();
-    for (const ListedEntry& entry : entries_) sortedNames_.push_back(realName(entry));
+    keptNames_.clear();
+    for (const ListedEntry& entry : entries_) {
+        sortedNames_.push_back(realName(entry));
+        keptNames_.push_back(memory.find(identity_, realName(entry)));
+    }
     shortNames_.resize(entries_.size());
-    namer_.assign(sortedNames_, shortNames_.data());
+    namer_.assign(sortedNames_, shortNames_.data(), keptNames_.data());
     for (size_t i = 0; i < entries_.size(); ++i) entries_[i].shortName = shortNames_[i];
     std::sort(entries_.begin(), entries_.end(), [](const ListedEntry& a, const ListedEntry& b) {
         return std::strcmp(a.shortName.text, b.shortName.text) < 0;
     });
+
+    memory.begin(identity_);
+    for (const ListedEntry& entry : entries_) {
+        ShortName natural;
+        bool valid = shortFormOf(realName(entry), natural);
+        if (valid && std::strcmp(natural.text, entry.shortName.text) == 0) continue;
+        memory.remember(realName(entry), entry.shortName);
+        if (!valid) continue;
+        size_t claimant = searchShortName(entries_, natural.text, false);
+        if (claimant < entries_.size() && std::strcmp(entries_[claimant].shortName.text, natural.text) == 0) {
+            memory.remember(realName(entries_[claimant]), natural);
+        }
+    }
+    memory.finish();
 }
 
 const ListedEntry* DirectoryListing::find(std::string_view dosName) const {
@@ -199,13 +249,11 @@ const ListedEntry* DirectoryListing::findRealName(std::string_view name) const {
     return nullptr;
 }
 
-size_t DirectoryListing::positionAfter(const ShortName& name) const { return searchShortName(entries_, name.text, true); }
+size_t DirectoryListing::positionAfter(const char* name) const { return searchShortName(entries_, name, true); }
 
-bool DirectoryListing::stale() const {
-    struct stat directory {};
-    if (stat(path_.c_str(), &directory) != 0) return true;
-    if (directory.st_dev != device_ || directory.st_ino != inode_) return true;
-    if (!sameTime(directory.st_mtim, modified_)) return true;
+bool DirectoryListing::stale(const struct stat& status) const {
+    if (!(identityOf(status) == identity_)) return true;
+    if (!sameTime(status.st_mtim, modified_)) return true;
     return nanoseconds(modified_) + kSettleNanoseconds >= nanoseconds(readAt_);
 }
 
@@ -213,33 +261,36 @@ bool DirectoryListing::stale() const {
 
 ListingCache::ListingCache() : slots_(kListingSlots) {}
 
-const DirectoryListing* ListingCache::get(const std::string& path, std::string_view keep) {
+const DirectoryListing* ListingCache::get(int directoryFd, std::span<const DirectoryIdentity> keep) {
     ++clock_;
+    struct stat status {};
+    if (fstat(directoryFd, &status) != 0) return nullptr;
+    const DirectoryIdentity identity = identityOf(status);
     Slot* slot = nullptr;
     for (Slot& each : slots_) {
-        if (each.used && each.listing.path() == path) slot = &each;
+        if (each.used && each.listing.identity() == identity) slot = &each;
     }
-    if (slot != nullptr && !slot->listing.stale()) {
+    if (slot != nullptr && !slot->listing.stale(status)) {
         slot->lastUse = clock_;
         return &slot->listing;
     }
     if (slot == nullptr) slot = victim(keep);
-    slot->used = slot->listing.read(path);
+    slot->used = slot->listing.read(directoryFd, status, memory_);
     slot->lastUse = clock_;
     return slot->used ? &slot->listing : nullptr;
 }
 
-void ListingCache::forget(const std::string& path) {
+void ListingCache::forget(const DirectoryIdentity& directory) {
     for (Slot& each : slots_) {
-        if (each.used && each.listing.path() == path) each.used = false;
+        if (each.used && each.listing.identity() == directory) each.used = false;
     }
 }
 
-ListingCache::Slot* ListingCache::victim(std::string_view keep) {
+ListingCache::Slot* ListingCache::victim(std::span<const DirectoryIdentity> keep) {
     Slot* oldest = nullptr;
     for (Slot& each : slots_) {
         if (!each.used) return &each;
-        if (isSelfOrParentOf(each.listing.path(), keep)) continue;
+        if (std::find(keep.begin(), keep.end(), each.listing.identity()) != keep.end()) continue;
         if (oldest == nullptr || each.lastUse < oldest->lastUse) oldest = &each;
     }
     if (oldest != nullptr) return oldest;

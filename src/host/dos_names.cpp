@@ -82,13 +82,19 @@ void aliasOf(std::string_view realName, unsigned n, ShortName& out) {
     out.text[at] = '\0';
 }
 
-void ShortNamer::assign(std::span<const std::string_view> names, ShortName* out) {
+void ShortNamer::assign(std::span<const std::string_view> names, ShortName* out, const ShortName* const* kept) {
     shown_.reset(names.size());
     nextTry_.reset(names.size());
     claimed_.assign(names.size(), 0);
 
+    for (size_t i = 0; kept != nullptr && i < names.size(); ++i) {
+        if (kept[i] == nullptr || shown_.find(*kept[i]) >= 0) continue;
+        out[i] = *kept[i];
+        shown_.put(out[i], 0);
+        claimed_[i] = 1;
+    }
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!shortFormOf(names[i], out[i]) || shown_.find(out[i]) >= 0) continue;
+        if (claimed_[i] || !shortFormOf(names[i], out[i]) || shown_.find(out[i]) >= 0) continue;
         shown_.put(out[i], 0);
         claimed_[i] = 1;
     }

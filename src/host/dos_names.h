@@ -32,10 +32,12 @@ void aliasOf(std::string_view realName, unsigned n, ShortName& out);
 class ShortNamer {
 public:
     // `names` in ascending byte order, no two equal; `out[i]` receives the
-    // 8.3 name of `names[i]`. An 8.3 form goes to the first real name (in
-    // byte order) that has it; every other name gets the alias with the
-    // smallest N not yet shown in the directory.
-    void assign(std::span<const std::string_view> names, ShortName* out);
+    // 8.3 name of `names[i]`. A name given before (`kept[i]` not null, as
+    // when the directory is named again during a run) keeps that name;
+    // then an 8.3 form goes to the first real name (in byte order) that has
+    // it; every other name gets the alias with the smallest N not yet shown
+    // in the directory.
+    void assign(std::span<const std::string_view> names, ShortName* out, const ShortName* const* kept = nullptr);
 
 private:
     // An open-addressing set of 8.3 names, each with a number.

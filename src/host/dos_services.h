@@ -58,6 +58,10 @@ public:
     // absolute ("\", "\A\B") or relative ("SUB", "..", "A\B"), without a
     // drive part and without a trailing backslash except for the root.
     virtual DosError changeDirectory(const char* path) = 0;
+    // Makes the subdirectory `name` of the current directory current, as
+    // the tree walk descends: never through a link to a directory, even one
+    // that took the directory's place after it was listed.
+    virtual DosError enterSubdirectory(const char* name) = 0;
 
     // --- Directory search -----------------------------------------------
     // Entries of the current directory of the current drive (or of the
@@ -65,6 +69,10 @@ public:
     // attribute mask, in ascending order of their 8.3 names. Returns
     // kErrNoMoreFiles (or another error) when there is no (further) entry.
     virtual DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) = 0;
+    // The same from the first entry whose name sorts after `after`, which
+    // need not exist any more (the tree walk goes on after the directory it
+    // left, even one removed or renamed meanwhile).
+    virtual DosError findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) = 0;
     virtual DosError findNext(FindRecord& out) = 0;
 
     // --- Files ------------------------------------------------------------

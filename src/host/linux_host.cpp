@@ -2,11 +2,11 @@
 // system, and the terminal or the plain screen for standard output.
 #include "host/linux_host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <cerrno>
 #include <string>
-#include <system_error>
 
 #include "host/linux_dos.h"
 #include "host/linux_signals.h"
@@ -17,10 +17,18 @@ namespace qfx {
 
 namespace {
 
-std::string startDirectory() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::current_path(error);
-    return error ? std::string("/") : path.string();
+// A standard descriptor closed at start would be taken by the next file
+// opened (the output file as descriptor 1 would receive the screen): each
+// one closed stands for the null device instead.
+void claimStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            ::close(opened);
+        }
+    }
 }
 
 std::unique_ptr<ScreenServices> screenForStandardOutput(BreakLine& breakLine) {
@@ -32,7 +40,8 @@ std::unique_ptr<ScreenServices> screenForStandardOutput(BreakLine& breakLine) {
 
 struct LinuxHost::Parts {
     Parts(int argc, char** argv)
-        : dos(breakLine, startDirectory(), argc, argv), screen(screenForStandardOutput(breakLine)) {}
+        : dos(breakLine, std::string(), argc, argv),
+          screen(dos.startProblem() == nullptr ? screenForStandardOutput(breakLine) : nullptr) {}
 
     BreakLine breakLine{breakFlag()};
     LinuxDos dos;
@@ -42,12 +51,17 @@ struct LinuxHost::Parts {
 Host LinuxHost::host() { return {parts_->dos, *parts_->screen}; }
 
 LinuxHost::LinuxHost(int argc, char** argv) {
+    claimStandardDescriptors();
     installSignalHandlers();
     parts_ = std::make_unique<Parts>(argc, argv);
 }
 
 LinuxHost::~LinuxHost() { restore(); }
 
-void LinuxHost::restore() { parts_->screen->restore(); }
+const char* LinuxHost::startProblem() const { return parts_->dos.startProblem(); }
+
+void LinuxHost::restore() {
+    if (parts_->screen) parts_->screen->restore();
+}
 
 }  // namespace qfx

@@ -16,6 +16,9 @@ public:
     LinuxHost(const LinuxHost&) = delete;
     LinuxHost& operator=(const LinuxHost&) = delete;
 
+    // Why the run cannot start (the start directory cannot be known), or
+    // null; host() may be asked for only when it is null.
+    const char* startProblem() const;
     Host host();
     // Gives the terminal back (scroll region, attributes, modes).
     void restore();

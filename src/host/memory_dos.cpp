@@ -464,9 +464,16 @@ DosError MemoryDos::changeDirectory(const char* path) {
     return kNoError;
 }
 
+// The in-memory tree holds no links, so entering is changing into it.
+DosError MemoryDos::enterSubdirectory(const char* name) { return changeDirectory(name); }
+
 // --- Directory search -------------------------------------------------------
 
 DosError MemoryDos::findFirst(const char* pattern, uint8_t mask, FindRecord& out) {
+    return findAfter(pattern, mask, "", out);
+}
+
+DosError MemoryDos::findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
     breakLine_.poll();
     std::string_view directoryPart;
     std::string_view namePart;
@@ -479,7 +486,7 @@ DosError MemoryDos::findFirst(const char* pattern, uint8_t mask, FindRecord& out
     state_->findDirectory = directory;
     state_->findPattern.set(namePart);
     state_->findMask = mask;
-    state_->findLast.clear();
+    state_->findLast = after;
     return state_->findFrom(out);
 }
 

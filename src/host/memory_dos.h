@@ -82,7 +82,9 @@ public:
     void selectDrive(char letter) override;
     bool currentDirectory(char drive, char* out) override;
     DosError changeDirectory(const char* path) override;
+    DosError enterSubdirectory(const char* name) override;
     DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) override;
+    DosError findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) override;
     DosError findNext(FindRecord& out) override;
     bool pathExists(const char* path) override;
     DosError createFile(const char* path, FileHandle& out) override;

@@ -78,14 +78,9 @@ void reportUnableToChange(Program& program) {
 
 // Whether the entry in the find record is a subdirectory still to walk.
 bool isWalkable(Program& program) {
-    TreeWalkState& walk = program.treeWalk;
     const FindRecord& entry = program.find;
     if ((entry.attributes & kAttrDirectory) == 0) return false;
     if (isDotEntry(entry.name)) return false;
-    if (walk.resumeAfterLeft) {
-        if (std::strcmp(entry.name, walk.leftDirectoryName) == 0) walk.resumeAfterLeft = false;
-        return false;
-    }
     return checkEntryName(program);
 }
 
@@ -96,7 +91,7 @@ bool enterSubdirectory(Program& program) {
     // Polled for every directory entered too, so ESC stops a walk through a
     // tree in which nothing is selected.
     pollKeyboard(program);
-    if (program.dos.changeDirectory(program.find.name) != kNoError) {
+    if (program.dos.enterSubdirectory(program.find.name) != kNoError) {
         reportUnableToChange(program);
         return false;
     }
@@ -111,13 +106,20 @@ bool enterSubdirectory(Program& program) {
 }
 
 // Enumerates the current directory afresh (runFileList has overwritten the
-// find record) and enters the first subdirectory still to walk; false when
-// none is left. One that cannot be entered is passed over, so its siblings
-// are still walked.
+// find record), after a return from below with the first entry that sorts
+// after the directory left, and enters the first subdirectory still to
+// walk; false when none is left. One that cannot be entered is passed
+// over, so its siblings are still walked. Going on after the name, not
+// from the name, loses no sibling when the directory left was removed or
+// renamed meanwhile, and the host finds the place in its listing without
+// reading the entries before it again.
 bool descendIntoNext(Program& program) {
+    TreeWalkState& walk = program.treeWalk;
     FindRecord& entry = program.find;
-    for (DosError found = program.dos.findFirst("*.*", kAttrDirectory, entry); found == kNoError;
-         found = program.dos.findNext(entry)) {
+    DosError found = walk.resumeAfterLeft ? program.dos.findAfter("*.*", kAttrDirectory, walk.leftDirectoryName, entry)
+                                          : program.dos.findFirst("*.*", kAttrDirectory, entry);
+    walk.resumeAfterLeft = false;
+    for (; found == kNoError; found = program.dos.findNext(entry)) {
         if (isWalkable(program) && enterSubdirectory(program)) return true;
     }
     return false;

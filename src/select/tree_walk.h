@@ -21,8 +21,8 @@ struct TreeWalkState {
     uint8_t walkDepth = 0;
     char walkPath[kDirTextSize] = {};
     char leftDirectoryName[sizeof(FindRecord::name)] = {};
-    // The parent's enumeration skips entries up to and including
-    // leftDirectoryName.
+    // The parent's enumeration goes on with the first entry that sorts
+    // after leftDirectoryName.
     bool resumeAfterLeft = false;
 };
 
