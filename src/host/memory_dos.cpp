@@ -28,6 +28,8 @@ struct Node {
     uint64_t reportedSize = 0;
     bool failReads = false;
     DosError openError = kNoError;
+    bool listable = true;
+    bool enterable = true;
     Node* parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;  // ascending byte order of name
 
@@ -169,7 +171,7 @@ struct MemoryDos::State {
                 return kNoError;
             }
             directory = childNamed(directory, component);
-            if (directory == nullptr || !directory->directory) return kErrPathNotFound;
+            if (directory == nullptr || !directory->directory || !directory->enterable) return kErrPathNotFound;
         }
         out.directory = directory;
         out.name = {};
@@ -317,6 +319,13 @@ void MemoryDos::addSpecial(const std::string& path) {
     node->time = packTime(12, 0, 0);
 }
 
+void MemoryDos::setDirectoryAccess(const std::string& path, bool listable, bool enterable) {
+    if (Node* node = state_->find(path)) {
+        node->listable = listable;
+        node->enterable = enterable;
+    }
+}
+
 std::string MemoryDos::fileContent(const std::string& path) const {
     Node* node = state_->find(path);
     return node != nullptr ? node->content : std::string();
@@ -458,7 +467,7 @@ DosError MemoryDos::changeDirectory(const char* path) {
     Location at;
     if (state_->locate(path, at) != kNoError) return state_->fail(kErrPathNotFound);
     Node* target = state_->entry(at);
-    if (target == nullptr || !target->directory) return state_->fail(kErrPathNotFound);
+    if (target == nullptr || !target->directory || !target->enterable) return state_->fail(kErrPathNotFound);
     if (directoryText(*at.drive, target).size() > kMaxDirText) return state_->fail(kErrPathNotFound);
     at.drive->current = target;
     return kNoError;
@@ -482,7 +491,14 @@ DosError MemoryDos::findAfter(const char* pattern, uint8_t mask, const char* aft
     Location at;
     if (state_->locate(directoryPart, at) != kNoError) return state_->fail(kErrPathNotFound);
     Node* directory = state_->entry(at);
-    if (directory == nullptr || !directory->directory) return state_->fail(kErrPathNotFound);
+    if (directory == nullptr || !directory->directory || !directory->enterable) return state_->fail(kErrPathNotFound);
+    if (!directory->listable) {
+        // Only a name without wildcards is found, looked up directly.
+        Node* named = namePart.find_first_of("*?") == std::string_view::npos ? childNamed(directory, namePart) : nullptr;
+        if (named == nullptr || !maskAdmits(named->attributes, mask)) return state_->fail(kErrAccessDenied);
+        fillRecord(*named, out);
+        return kNoError;
+    }
     state_->findDirectory = directory;
     state_->findPattern.set(namePart);
     state_->findMask = mask;

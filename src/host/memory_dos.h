@@ -42,6 +42,9 @@ public:
     // A FIFO, socket or device: listed with the system attribute; opening it
     // for reading fails with "Access denied".
     void addSpecial(const std::string& path);
+    // A directory that may be listed but not entered, or entered (and its
+    // entries opened by name) but not listed, as permissions make them.
+    void setDirectoryAccess(const std::string& path, bool listable, bool enterable);
     std::string fileContent(const std::string& path) const;
     bool exists(const std::string& path) const;
 

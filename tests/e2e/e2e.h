@@ -56,6 +56,13 @@ inline int64_t summaryBytes(const std::string& out) {
     return any ? value : -1;
 }
 
+// How often `part` occurs in `text`, overlaps included.
+inline size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 // The lines of a text, without their line ends.
 inline std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

@@ -5,12 +5,6 @@
 namespace qfx::test {
 namespace {
 
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 TEST(Output, AppendsToTheOutputFileWithCrLfLineEnds) {
     TempDir dir;
     dir.write("a.txt", "one match\nno\r\nmatch two\r\n");

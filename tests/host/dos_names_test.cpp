@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,24 @@ TEST(DosNames, ManyAliasesOfOneStemCutTheBase) {
     EXPECT_EQ(shown[99], "LOGF~100.LOG");
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
+}
+
+// Names given before keep their place, whatever sorts before them now; the
+// others take what is left.
+TEST(DosNames, NamesGivenBeforeAreKept) {
+    ShortNamer namer;
+    std::vector<std::string_view> names = {"longname0", "longname1", "longname3", "readme"};
+    ShortName one;
+    ShortName two;
+    std::strcpy(one.text, "LONGNA~1");
+    std::strcpy(two.text, "LONGNA~2");
+    const ShortName* kept[] = {nullptr, &one, &two, nullptr};
+    ShortName out[4];
+    namer.assign(names, out, kept);
+    EXPECT_STREQ(out[0].text, "LONGNA~3");
+    EXPECT_STREQ(out[1].text, "LONGNA~1");
+    EXPECT_STREQ(out[2].text, "LONGNA~2");
+    EXPECT_STREQ(out[3].text, "README");
 }
 
 TEST(DosNames, NamerIsReusedAcrossDirectories) {

@@ -338,6 +338,33 @@ TEST_F(LinuxDosTest, TheTreeWalksPatternOfRestartsSeesEveryDirectory) {
     ASSERT_EQ(dos.changeDirectory(".."), kNoError);
     EXPECT_EQ(found("*.*", 16), (Names{"A", "B", "C"}));
     EXPECT_EQ(found("C:\\A\\*.*", 16), (Names{"A1", "A2"}));
+    // Going on after a name finds its place even when the name is gone.
+    std::filesystem::remove_all(at("a"));
+    FindRecord r;
+    ASSERT_EQ(dos.findAfter("*.*", 16, "A", r), kNoError);
+    EXPECT_STREQ(r.name, "B");
+    ASSERT_EQ(dos.findAfter("*.*", 16, "BB", r), kNoError);
+    EXPECT_STREQ(r.name, "C");
+    EXPECT_EQ(dos.findAfter("*.*", 16, "C", r), kErrNoMoreFiles);
+}
+
+// A change of directory the user names may go through a link to a
+// directory; the walk's descent never does, and its directories are held
+// open, so a directory renamed meanwhile is still the one the text shows.
+TEST_F(LinuxDosTest, TheWalksDescentNeverGoesThroughALink) {
+    directory("real");
+    file("real/in.txt", "in");
+    ASSERT_EQ(symlink("real", at("link").c_str()), 0);
+    EXPECT_EQ(dos.enterSubdirectory("LINK"), kErrPathNotFound);
+    EXPECT_EQ(current(), "C:\\");
+    ASSERT_EQ(dos.changeDirectory("LINK"), kNoError);
+    EXPECT_EQ(current(), "C:\\LINK\\");
+    EXPECT_EQ(dos.changeDirectory("\\"), kNoError);
+    ASSERT_EQ(dos.enterSubdirectory("REAL"), kNoError);
+    ASSERT_EQ(rename(at("real").c_str(), at("moved").c_str()), 0);
+    EXPECT_EQ(readAll("IN.TXT"), "in");
+    EXPECT_EQ(dos.changeDirectory(".."), kNoError);
+    EXPECT_EQ(found("*.*", 16), (Names{"MOVED"}));
 }
 
 TEST_F(LinuxDosTest, ProcessData) {

@@ -10,6 +10,7 @@
 #include "output/output_world.h"
 #include "select/tree_walk.h"
 #include "support/test_host.h"
+#include "support/watched_dos.h"
 
 namespace qfx::test {
 namespace {
@@ -226,6 +227,46 @@ TEST(TreeWalk, DirectoryTooDeepToEnterIsSkipped) {
     EXPECT_EQ(results, "\r\nUN-ABLE TO CHANGE DIRECTORY\r\n" + deep + "\r\n" + heading(deep + "ZZ\\T.TXT") +
                            heading("C:\\ZLAST\\T.TXT"));
     EXPECT_EQ(r.directoryOf('C'), "C:\\CUR\\");
+}
+
+// What permissions allow: NOX may be listed but not entered (reported,
+// passed over), NOR entered but not listed (nothing found in it by a
+// walk, but every name typed below it serves).
+TEST(TreeWalk, DirectoriesThatCannotBeEnteredOrListed) {
+    const struct {
+        const char* arguments;
+        std::string results;
+    } cases[] = {
+        {"/SN *.TXT key", "\r\nUN-ABLE TO CHANGE DIRECTORY\r\nC:\\CUR\\\r\n" + heading("C:\\CUR\\OK\\T.TXT")},
+        {"/SN NOR\\IN\\*.TXT key", heading("C:\\CUR\\NOR\\IN\\T.TXT")},
+        {"NOR\\T.TXT key", heading("C:\\CUR\\NOR\\T.TXT")},
+        {"NOX\\*.TXT key", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TreeRun r;
+        for (const char* directory : {"NOR\\IN", "NOR", "NOX", "OK"}) r.file("C:\\CUR\\" + std::string(directory) + "\\T.TXT");
+        r.host.dos.setDirectoryAccess("C:\\CUR\\NOX", true, false);
+        r.host.dos.setDirectoryAccess("C:\\CUR\\NOR", false, true);
+        r.run(c.arguments);
+        EXPECT_EQ(r.results(), c.results);
+    }
+}
+
+// The walk goes on from where it left a directory: k subdirectories take a
+// number of directory searches that grows with k, not with k squared.
+TEST(TreeWalk, DirectorySearchesGrowLinearlyWithTheSubdirectories) {
+    TestHost host;
+    constexpr int kSubdirectories = 300;
+    for (int i = 0; i < kSubdirectories; ++i) host.dos.addDirectory("C:\\D" + std::to_string(1000 + i));
+    WatchedDos dos(host.dos);
+    auto program = std::make_unique<Program>(Host{dos, host.screen});
+    const char files[] = "*.XYZ";
+    ASSERT_TRUE(takeFileList(*program, files, sizeof files - 1));
+    program->settings.searchSubdirectories = true;
+    program->settings.noDirectoryNames = true;
+    EXPECT_TRUE(runTreeWalk(*program));
+    EXPECT_LT(dos.searches, 6 * kSubdirectories);
 }
 
 // An abort deep in the tree of another drive: that drive gets back the
