@@ -156,7 +156,13 @@ Outcome runAttempt(Program& program, const WildPattern& pattern, const Scan& sca
                       static_cast<uint16_t>(length + pattern.leading + pattern.trailing)});
             p = at + static_cast<uint32_t>(length);
         }
-        if (finalRun) return found ? Outcome::Success : Outcome::Failure;
+        if (finalRun) {
+            if (found) return Outcome::Success;
+            // Looked for after an any-run and missing from the rest of the
+            // record: every later attempt reaches it no further left, so it
+            // cannot be found there either.
+            return pending && !lastWasOne ? Outcome::EndOfSearch : Outcome::Failure;
+        }
         if (!pending) {
             if (!found) return Outcome::Failure;
             continue;

@@ -93,6 +93,13 @@ TEST_F(MatchWildTest, PatternsFindTheirOccurrences) {
         {"ABXAYC\r\n", "A?C", "AYC"},
         {"abab abcd\r\n", "AB?D", "abcd"},
         {"ABABXD\r\n", "AB?D", "ABXD"},
+        // A final run missing after an any-run ends the search, but one tied
+        // to a one-character wildcard is tried again further on.
+        {"AXXBAYC\r\n", "A*?C", "AYC"},
+        {"AXAXAYB\r\n", "X*?B", ""},
+        {"AXAXAYB\r\n", "X*?YB", "XAYB"},
+        {"AXAX AYB\r\n", "A?*B", "AXAX AYB"},
+        {"AAAAAAAA\r\n", "A*B", ""},
         // A one-character wildcard never takes the record's last byte.
         {"HELLO\n", "LO?", ""},
         // Runs must lie inside the record.
