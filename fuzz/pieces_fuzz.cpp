@@ -11,7 +11,7 @@
 #include "cli/date_switches.h"
 #include "cli/file_list.h"
 #include "cli/tokenizer.h"
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "fuzz_world.h"
 #include "search/match_state.h"
 #include "search/matchers.h"

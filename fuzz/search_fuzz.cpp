@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "driver/lifecycle.h"
 #include "fuzz_world.h"
 #include "search/plain_index.h"

@@ -6,7 +6,7 @@
 
 #include "cli/file_list.h"
 #include "cli/switches.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "search/string_list.h"
 

@@ -3,7 +3,7 @@
 #include "cli/date_switches.h"
 
 #include "cli/switch_handlers.h"
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace qfx {
 

@@ -9,7 +9,7 @@
 #include "cli/messages.h"
 #include "cli/switch_handlers.h"
 #include "cli/switches.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/summary.h"
 #include "search/string_list.h"

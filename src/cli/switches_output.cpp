@@ -2,7 +2,7 @@
 #include "cli/switch_handlers.h"
 
 #include "cli/switches.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/render.h"
 

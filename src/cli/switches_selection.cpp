@@ -4,7 +4,7 @@
 
 #include "cli/messages.h"
 #include "cli/switches.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "select/tree_walk.h"
 
 namespace qfx {

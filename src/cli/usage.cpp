@@ -2,7 +2,7 @@
 // ends.
 #include "cli/usage.h"
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 
 namespace qfx {

@@ -7,8 +7,8 @@
 
 #include "cli/arguments.h"
 #include "cli/usage.h"
-#include "driver/exits.h"
-#include "driver/program.h"
+#include "core/exits.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace qfx {
 

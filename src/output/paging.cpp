@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "cli/usage.h"
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "driver/lifecycle.h"
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace qfx {
 

@@ -2,7 +2,7 @@
 // matches count toward the run's total.
 #include "search/decide.h"
 
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace qfx {
 

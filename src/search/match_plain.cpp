@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "search/matchers.h"
 
 namespace qfx {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "driver/lifecycle.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "search/match_state.h"
 

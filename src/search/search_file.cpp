@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"

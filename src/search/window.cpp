@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/render.h"
 #include "search/decide.h"
 #include "search/match_state.h"

@@ -2,7 +2,7 @@
 #include "select/filters.h"
 
 #include "cli/date_switches.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "select/wildcard.h"
 
 namespace qfx {

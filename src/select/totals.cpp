@@ -1,7 +1,7 @@
 // The size totals of the selected files.
 #include "select/totals.h"
 
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace qfx {
 

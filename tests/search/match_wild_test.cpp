@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
 #include "support/test_host.h"

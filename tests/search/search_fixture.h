@@ -11,7 +11,7 @@
 #include <string>
 
 #include "cli/file_list.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "search/match_state.h"
 #include "search/search_file.h"

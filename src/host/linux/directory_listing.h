@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/dos_names.h"
+#include "host/linux/dos_names.h"
 
 namespace qfx {
 

@@ -1,5 +1,5 @@
 // The terminal screen: the shadow buffer and how it is drawn.
-#include "host/terminal_screen.h"
+#include "host/linux/terminal_screen.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -13,8 +13,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "host/cp437.h"
-#include "host/linux_signals.h"
+#include "host/linux/cp437.h"
+#include "host/linux/linux_signals.h"
 
 namespace qfx {
 

@@ -1,5 +1,5 @@
 // Keys from the terminal or from standard input's bytes.
-#include "host/key_input.h"
+#include "host/linux/key_input.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/linux_signals.h"
+#include "host/linux/linux_signals.h"
 #include "host/screen_services.h"
 
 namespace qfx {

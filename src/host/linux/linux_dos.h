@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/directory_listing.h"
+#include "host/linux/directory_listing.h"
 #include "host/dos_pattern.h"
 #include "host/dos_services.h"
 

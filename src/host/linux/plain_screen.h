@@ -2,8 +2,8 @@
 // without escape sequences, status line or wrapping, line ends as "\n".
 #pragma once
 
-#include "host/fd_output.h"
-#include "host/key_input.h"
+#include "host/linux/fd_output.h"
+#include "host/linux/key_input.h"
 #include "host/screen_services.h"
 
 namespace qfx {

@@ -1,5 +1,5 @@
 // The 8.3 names the host shows for real directory entries.
-#include "host/dos_names.h"
+#include "host/linux/dos_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The PC character set and the UTF-8 forms the terminal is sent.
-#include "host/cp437.h"
+#include "host/linux/cp437.h"
 
 namespace qfx {
 

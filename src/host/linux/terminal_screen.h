@@ -4,8 +4,8 @@
 #pragma once
 
 #include "host/cell_screen.h"
-#include "host/fd_output.h"
-#include "host/key_input.h"
+#include "host/linux/fd_output.h"
+#include "host/linux/key_input.h"
 
 namespace qfx {
 

@@ -1,5 +1,5 @@
 // A real directory as the DOS side sees it, and the cache of listings.
-#include "host/directory_listing.h"
+#include "host/linux/directory_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // The Linux host on a real temporary directory: 8.3 names and attributes,
 // drives and directories, files, devices and the process data.
-#include "host/linux_dos.h"
+#include "host/linux/linux_dos.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "host/dos_probe.h"
 
 namespace qfx {

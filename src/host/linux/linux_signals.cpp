@@ -1,5 +1,5 @@
 // Signal handling of the Linux host and the terminal state it restores.
-#include "host/linux_signals.h"
+#include "host/linux/linux_signals.h"
 
 #include <termios.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The in-memory host of the in-process tests: a tree of directories and
 // files per drive, open handles, a scripted clock and the process data.
-#include "host/memory_dos.h"
+#include "host/memory/memory_dos.h"
 
 #include <algorithm>
 #include <array>

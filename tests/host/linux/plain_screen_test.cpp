@@ -1,7 +1,7 @@
 // The plain screen through pipes: line ends, bare CRs, blanks for cursor
 // moves, bytes passing unchanged, keys from standard input, and a reader
 // that leaves.
-#include "host/plain_screen.h"
+#include "host/linux/plain_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "screen_pipes.h"
 
 namespace qfx {

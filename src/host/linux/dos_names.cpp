@@ -1,5 +1,5 @@
 // The 8.3 names under which the host shows a directory's real entries.
-#include "host/dos_names.h"
+#include "host/linux/dos_names.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // Construction of the program object with its fixed tables.
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace qfx {
 

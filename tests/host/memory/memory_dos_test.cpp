@@ -1,13 +1,13 @@
 // The in-memory host: the file system, search, files and process data the
 // in-process tests build on.
-#include "host/memory_dos.h"
+#include "host/memory/memory_dos.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "host/dos_probe.h"
 
 namespace qfx {

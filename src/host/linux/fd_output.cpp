@@ -1,5 +1,5 @@
 // Buffered output to a file descriptor.
-#include "host/fd_output.h"
+#include "host/linux/fd_output.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The Linux host: the signal handling, the DOS side on the real file
 // system, and the terminal or the plain screen for standard output.
-#include "host/linux_host.h"
+#include "host/linux/linux_host.h"
 
 #include <unistd.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "host/linux_dos.h"
-#include "host/linux_signals.h"
-#include "host/plain_screen.h"
-#include "host/terminal_screen.h"
+#include "host/linux/linux_dos.h"
+#include "host/linux/linux_signals.h"
+#include "host/linux/plain_screen.h"
+#include "host/linux/terminal_screen.h"
 
 namespace qfx {
 

@@ -1,5 +1,5 @@
 // The virtual screen of in-process tests.
-#include "host/virtual_screen.h"
+#include "host/memory/virtual_screen.h"
 
 namespace qfx {
 

@@ -8,7 +8,7 @@
 
 #include "cli/file_list.h"
 #include "cli/tokenizer.h"
-#include "driver/run_settings.h"
+#include "core/run_settings.h"
 #include "host/host.h"
 #include "output/output_channel.h"
 #include "output/paging.h"

@@ -1,6 +1,6 @@
 // The virtual screen: cursor, no-wrap writes, scrolling of the addressed
 // area only, row save and restore, fills, and the scripted keyboard.
-#include "host/virtual_screen.h"
+#include "host/memory/virtual_screen.h"
 
 #include <gtest/gtest.h>
 

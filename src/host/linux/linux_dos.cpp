@@ -1,5 +1,5 @@
 // The file and system services on Linux.
-#include "host/linux_dos.h"
+#include "host/linux/linux_dos.h"
 
 #include <fcntl.h>
 #include <langinfo.h>

@@ -1,12 +1,12 @@
 // The plain screen for pipes and files.
-#include "host/plain_screen.h"
+#include "host/linux/plain_screen.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 
 namespace qfx {
 

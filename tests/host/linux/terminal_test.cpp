@@ -2,7 +2,7 @@
 // UTF-8 text with its blank columns, attributes with and without colour,
 // the scroll region, keys and escape sequences, the cursor report, the
 // terminal's modes, and the terminal given back.
-#include "host/terminal_screen.h"
+#include "host/linux/terminal_screen.h"
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
-#include "host/linux_signals.h"
-#include "host/plain_screen.h"
+#include "host/linux/cp437.h"
+#include "host/linux/linux_signals.h"
+#include "host/linux/plain_screen.h"
 #include "screen_pipes.h"
 
 namespace qfx {
