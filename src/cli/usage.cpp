@@ -1,4 +1,4 @@
-// The banner and the usage screen, kept as constant text with CR LF line
+// The usage screen, kept as constant text with CR LF line
 // ends.
 #include "cli/usage.h"
 
@@ -6,9 +6,6 @@
 #include "output/output_channel.h"
 
 namespace qfx {
-
-const char kBannerLine[] = "QFX - Quick File eXplorer V1.50";
-const char kVersionText[] = "V1.50";
 
 namespace {
 

@@ -80,7 +80,4 @@ struct Program {
     bool savedBreakChecking = false;
 };
 
-// Runs the whole program on its host and returns the exit code.
-int runProgram(Program& program);
-
 }  // namespace qfx

@@ -7,6 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/usage.h"
+#include "core/version.h"
 #include "core/exits.h"
 #include "core/program.h"
 #include "output/output_channel.h"
@@ -174,24 +175,6 @@ void finishRun(Program& program) {
     }
     program.dos.setBreakChecking(program.savedBreakChecking);
     program.dos.setBreakHandler(nullptr, nullptr);
-}
-
-void abortRun(Program& program) {
-    (void)program;
-    throw AbortRequest{};
-}
-
-void failLimit(Program& program, uint16_t checkId) {
-    char line[96];
-    writeScreenNewline(program);
-    std::snprintf(line, sizeof line,
-                  " AX = %04X   BX = 0000   CX = 0000   DX = 0000   SI = 0000   DI = 0000\r\n", checkId);
-    writeScreen(program, line);
-    writeScreen(program, " CS = 0000   DS = 0000   ES = 0000   SS = 0000   BP = 0000   SP = 0000\r\n");
-    writeScreen(program,
-                "\r\n%QFX-ERR-error passed limit of array boundary\r\n"
-                "         AX register contains address of error\r\n");
-    abortRun(program);
 }
 
 int runProgram(Program& program) {

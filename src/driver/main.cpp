@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "core/program.h"
+#include "driver/lifecycle.h"
 #include "host/linux/linux_host.h"
 
 int main(int argc, char** argv) {

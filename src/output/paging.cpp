@@ -6,9 +6,8 @@
 
 #include <algorithm>
 
-#include "cli/usage.h"
+#include "core/version.h"
 #include "core/exits.h"
-#include "driver/lifecycle.h"
 #include "core/program.h"
 
 namespace qfx {

@@ -9,6 +9,7 @@
 #include "cli/cli_support.h"
 #include "cli/messages.h"
 #include "cli/usage.h"
+#include "core/version.h"
 
 namespace qfx {
 namespace {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/program.h"
+#include "driver/lifecycle.h"
 #include "host/host.h"
 #include "host/memory/memory_dos.h"
 #include "host/memory/virtual_screen.h"
