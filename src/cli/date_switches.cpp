@@ -4,6 +4,7 @@
 
 #include "cli/switch_handlers.h"
 #include "core/program.h"
+#include "host/ascii.h"
 
 namespace qfx {
 
@@ -17,13 +18,10 @@ constexpr uint32_t kYearFieldMax = 65535;
 bool endsSource(char ch) { return ch == '\0' || static_cast<uint8_t>(ch) == kCarriageReturn; }
 bool isSeparator(char ch) { return ch == ':' || ch == '='; }
 bool isLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 // A character that cannot belong to a date or a time: it begins a word
 // such as TODAY, or, after a "/", the next switch.
 bool startsWordValue(char ch) { return isLetter(ch) || ch == '#' || ch == '?'; }
 bool isTrailingBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
-
-char upperCase(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 size_t countOf(const char* text, size_t length, char wanted) {
     size_t count = 0;
@@ -84,16 +82,16 @@ private:
 // TODAY, YESTERDAY, TOMORROW and their prefixes: Y alone is enough for
 // yesterday; after T only O, then D or M, are looked at.
 bool readDayWord(const char* text, size_t length, int& offset) {
-    if (upperCase(text[0]) == 'Y') {
+    if (upperAscii(text[0]) == 'Y') {
         offset = -1;
         return true;
     }
-    if (upperCase(text[0]) != 'T') return false;
+    if (upperAscii(text[0]) != 'T') return false;
     offset = 0;
     if (length < 2) return true;
-    if (upperCase(text[1]) != 'O') return false;
+    if (upperAscii(text[1]) != 'O') return false;
     if (length < 3) return true;
-    const char third = upperCase(text[2]);
+    const char third = upperAscii(text[2]);
     if (third == 'M') offset = 1;
     return third == 'D' || third == 'M';
 }

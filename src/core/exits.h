@@ -11,10 +11,8 @@ struct Program;
 
 struct AbortRequest {};
 
-// A negative code ends the process with the exit code the run has so far
-// (the host does this when its standard output was closed).
 struct ProcessEnd {
-    int code = -1;
+    int code = 0;
 };
 
 // Abandons the current work: ESC, Ctrl-C, Ctrl-Break. Never returns.

@@ -8,6 +8,7 @@
 #include "cli/arguments.h"
 #include "cli/usage.h"
 #include "core/version.h"
+#include "host/output_closed.h"
 #include "core/exits.h"
 #include "core/program.h"
 #include "output/output_channel.h"
@@ -187,7 +188,9 @@ int runProgram(Program& program) {
         }
         finishRun(program);
     } catch (const ProcessEnd& end) {
-        if (end.code >= 0) return end.code;
+        return end.code;
+    } catch (const OutputClosed&) {
+        // The exit code the run has so far.
     }
     return program.settings.exitCode;
 }

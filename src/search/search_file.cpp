@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/program.h"
+#include "host/ascii.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
@@ -17,15 +18,10 @@ namespace qfx {
 
 namespace {
 
-uint8_t upperCase(char ch) {
-    const auto byte = static_cast<uint8_t>(ch);
-    return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 32) : byte;
-}
-
 // DOS names and directories compare without regard to the case of a..z.
 bool sameText(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (upperCase(*a) != upperCase(*b)) return false;
+        if (upperAscii(*a) != upperAscii(*b)) return false;
     }
     return *a == *b;
 }

@@ -5,25 +5,22 @@
 #include <cstring>
 
 #include "core/program.h"
+#include "host/dos_path.h"
 #include "output/output_channel.h"
 
 namespace qfx {
 
 namespace {
 
-const char kValidPunctuation[] = "~'!@#$%^&()-_{}";
-
 // The drive part is the text up to and including the first ":".
 bool hasDrivePart(const char* path) { return std::strchr(path, ':') != nullptr; }
-
-char upperCase(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
 
 // Selects the drive named by the path's first character; the selection
 // failed when the host's current drive is another one afterwards.
 bool selectEntryDrive(Program& program, const char* path) {
     const char letter = path[0];
     program.dos.selectDrive(letter);
-    if (program.dos.currentDrive() == upperCase(letter)) return true;
+    if (program.dos.currentDrive() == upperAscii(letter)) return true;
     char message[] = "%QFX-ERR-changing to drive  :";
     message[sizeof message - 3] = letter;
     writeScreen(program, message);
@@ -82,13 +79,6 @@ bool saveEntryDrive(Program& program, const char* entry) {
     if (!selectEntryDrive(program, entry)) return false;
     currentDirectoryText(program, program.enumeration.entryDirectory);
     return true;
-}
-
-bool isValidNameChar(uint8_t ch) {
-    const bool letter = ch >= 'A' && ch <= 'Z';
-    const bool digit = ch >= '0' && ch <= '9';
-    const bool punctuation = ch != 0 && std::strchr(kValidPunctuation, ch) != nullptr;
-    return letter || digit || punctuation || ch >= 127;
 }
 
 // Empty names, names starting with "." and names holding a character

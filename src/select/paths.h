@@ -24,7 +24,6 @@ bool changeToPath(Program& program, const char* path);
 bool saveEntryDrive(Program& program, const char* entry);
 // Tests FindRecord.name; writes the messages when it is invalid.
 bool checkEntryName(Program& program);
-bool isValidNameChar(uint8_t ch);
 // The file-name part of an entry text: after its last "\", or after its
 // first ":" when it has no "\"; the whole text when it has neither.
 const char* fileNamePart(const char* entry);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "host/dos_path.h"
-#include "select/paths.h"
 
 namespace qfx {
 

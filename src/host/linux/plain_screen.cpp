@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "core/exits.h"
+#include "host/output_closed.h"
 
 namespace qfx {
 
@@ -172,7 +172,7 @@ void PlainScreen::check(FdOutput::Result result) {
     // Thrown once: every later byte is dropped by the closed output.
     if (result == FdOutput::Result::Closed && !endThrown_) {
         endThrown_ = true;
-        throw ProcessEnd{};
+        throw OutputClosed{};
     }
 }
 

@@ -57,7 +57,7 @@ public:
     int readKey() override;
     void beep() override;
     // A closed standard output (the reader of the pipe left) ends the run:
-    // throws ProcessEnd with the exit code the run has so far. Other write
+    // throws OutputClosed, and the run ends with the exit code it has so far. Other write
     // errors drop the output.
     void flush() override;
     void restore() override;

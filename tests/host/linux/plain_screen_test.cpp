@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exits.h"
+#include "host/output_closed.h"
 #include "screen_pipes.h"
 
 namespace qfx {
@@ -118,9 +118,8 @@ TEST(PlainScreen, ReaderLeavingEndsTheRunOnce) {
     screen.writeString("lost\r\n");
     try {
         screen.flush();
-        ADD_FAILURE() << "no ProcessEnd";
-    } catch (const ProcessEnd& end) {
-        EXPECT_EQ(end.code, -1);  // the exit code the run has so far
+        ADD_FAILURE() << "no OutputClosed";
+    } catch (const OutputClosed&) {
     }
     screen.writeString("summary\r\n");
     EXPECT_NO_THROW(screen.flush());
