@@ -32,15 +32,8 @@ bool printNewline(Program& program);
 void writeScreen(Program& program, const char* text);
 void writeScreenNewline(Program& program);
 
-// Records where a typed file lies, for telling it apart from the files
-// searched: `name` (kTypedNameSize) gets the part after the last backslash
-// or colon, `directory` (kDirTextSize) the drive and directory it names,
-// found by changing there and back. A change that fails prints its own
-// message, and the directory recorded is then the current one.
-void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory);
-
-// The /O switch: `value` is the switch value or null.
-bool openOutputFile(Program& program, const char* value, size_t length);
+// Opens the /O file at `path` for appending and turns the channel to it.
+bool openOutputFile(Program& program, const char* path);
 void closeOutputFile(Program& program);
 // An output-file operation failed with `errorCode` (0: a short write).
 void outputFailure(Program& program, uint16_t errorCode);

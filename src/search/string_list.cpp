@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "cli/messages.h"
 #include "core/program.h"
 #include "host/ascii.h"
 

@@ -13,6 +13,13 @@ constexpr size_t kStringStoreSize = 24576;
 constexpr size_t kMaxStrings = 4096;
 constexpr size_t kMaxStringLength = 255;
 
+// The refusals of the list, shown after the usage screen.
+inline constexpr char kNoStringsMessage[] = "\r\n%QFX-ERR-No search strings entered";
+inline constexpr char kTooManyStringsMessage[] = "\r\n%QFX-ERR-Number of search strings exceeded 4096";
+inline constexpr char kStringTooLongMessage[] = "%QFX-ERR-String length exceeds 255 bytes\r\n";
+// Strings of several sources that together would run past the store.
+inline constexpr char kStoreFullMessage[] = "\r\n%QFX-ERR-Search strings exceed the string store of 24576 bytes";
+
 struct SearchStringList {
     uint8_t store[kStringStoreSize] = {};
     uint16_t stringCount = 0;

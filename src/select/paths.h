@@ -24,6 +24,12 @@ bool changeToPath(Program& program, const char* path);
 bool saveEntryDrive(Program& program, const char* entry);
 // Tests FindRecord.name; writes the messages when it is invalid.
 bool checkEntryName(Program& program);
+// Records where a typed file lies, for telling it apart from the files
+// searched: `name` (kTypedNameSize) gets the part after the last backslash
+// or colon, `directory` (kDirTextSize) the drive and directory it names,
+// found by changing there and back. A change that fails prints its own
+// message, and the directory recorded is then the current one.
+void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory);
 // The file-name part of an entry text: after its last "\", or after its
 // first ":" when it has no "\"; the whole text when it has neither.
 const char* fileNamePart(const char* entry);

@@ -10,6 +10,7 @@
 #include "cli/messages.h"
 #include "cli/usage.h"
 #include "core/version.h"
+#include "search/string_list.h"
 
 namespace qfx {
 namespace {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/switch_handlers.h"
 #include "cli/file_list.h"
 #include "core/program.h"
 #include "output/output_channel.h"
@@ -41,7 +42,7 @@ struct SearchSession {
     // `headers` false only the records are written.
     void resultsToFile(bool headers = false) {
         const char path[] = "D:\\RESULT.TXT";
-        ASSERT_TRUE(openOutputFile(program, path, sizeof path - 1));
+        ASSERT_TRUE(takeOutputFile(program, path, sizeof path - 1));
         program.settings.justMatches = !headers;
     }
     std::string results() const { return host.dos.fileContent("D:\\RESULT.TXT"); }
