@@ -32,6 +32,8 @@ bool flushPendingLine(Program& program) {
     return false;
 }
 
+}  // namespace
+
 // The column the next byte goes to; the screen leaves the cursor past the
 // last column after writing there.
 int cursorColumn(Program& program) {
@@ -40,8 +42,6 @@ int cursorColumn(Program& program) {
     program.screen.cursor(row, column);
     return column;
 }
-
-}  // namespace
 
 void screenPutChar(Program& program, uint8_t ch) { program.screen.writeChar(ch); }
 

@@ -28,6 +28,10 @@ bool printString(Program& program, const char* text);
 bool printBytes(Program& program, const char* text, size_t length);
 bool printNewline(Program& program);
 
+// The column the next byte goes to; the screen leaves the cursor past the
+// last column after writing there.
+int cursorColumn(Program& program);
+
 // Writes straight on the screen, bypassing the channel.
 void writeScreen(Program& program, const char* text);
 void writeScreenNewline(Program& program);

@@ -24,10 +24,6 @@ struct RenderState {
     uint16_t displayCount = 0;
 };
 
-// The record gate: header when due, nothing more under /T, line number,
-// then the body. False only when the first word under /BN or /BF could not
-// be written to the output file.
-bool printMatchingRecord(Program& program);
 // "--------  " + current directory + file name; nothing under /J.
 void printFileHeader(Program& program);
 // On the screen only from column 0, a number wider than the field written

@@ -9,6 +9,7 @@
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
+#include "search/record_gate.h"
 #include "search/classify.h"
 #include "search/decide.h"
 #include "search/match_state.h"
