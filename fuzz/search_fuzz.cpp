@@ -106,7 +106,7 @@ void take(const Program& program, Snapshot& into) {
 }
 
 void put(Program& program, const Snapshot& from) {
-    qfx::clearMatchState(program);
+    program.match.clear();
     qfx::MatchState& match = program.match;
     match.spanCount = from.spanCount;
     std::copy_n(from.spans, from.spanCount, match.spans);
@@ -171,7 +171,7 @@ void checkedTester(Program& program) {
     }
     if (!fresh) return;
     // The same record tested string by string, with no pass cache.
-    qfx::clearMatchState(program);
+    program.match.clear();
     const uint32_t pass = program.match.scanPass;
     program.match.scanPass = 0;
     qfx::testStringsOneByOne(program);

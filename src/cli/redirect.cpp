@@ -156,7 +156,7 @@ bool loadRedirectedStrings(Program& program, const char* value, size_t length) {
     // A full load area: the file may go on beyond it.
     if (got == sizeof program.loadArea) return refuseTooLarge(program, 0);
 
-    resetStringList(program);
+    program.strings.reset();
     LoadParse parse;
     parse.data = program.loadArea;
     parse.dataEnd = dataEnd(program.loadArea, got);

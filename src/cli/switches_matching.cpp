@@ -53,7 +53,7 @@ bool handleDelimiter(Program& program, const char* word, size_t length, char) {
 
 bool handleExact(Program& program, const char*, size_t, char) {
     program.settings.foldCase = false;
-    setFolding(program, false);
+    program.setFolding(false);
     return true;
 }
 

@@ -4,7 +4,7 @@
 namespace qfx {
 
 Program::Program(Host host) : dos(host.dos), screen(host.screen) {
-    setFolding(*this, false);
+    setFolding(false);
     for (int ch = 0; ch < 256; ++ch) {
         const bool control = ch == 9 || ch == 10 || ch == 12 || ch == 13;
         const bool printable = ch >= 32 && ch <= 126;
@@ -12,6 +12,13 @@ Program::Program(Host host) : dos(host.dos), screen(host.screen) {
         // line-drawing characters are wanted.
         const bool graphics = ch >= 180 && ch <= 223;
         textByte[ch] = control || printable || graphics;
+    }
+}
+
+void Program::setFolding(bool fold) {
+    for (int ch = 0; ch < 256; ++ch) {
+        const bool lower = ch >= 'a' && ch <= 'z';
+        foldTable[ch] = static_cast<uint8_t>(fold && lower ? ch - 32 : ch);
     }
 }
 

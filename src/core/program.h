@@ -34,6 +34,9 @@ struct Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // Makes the folding table upper-case a..z (fold) or the identity.
+    void setFolding(bool fold);
+
     DosServices& dos;
     ScreenServices& screen;
 

@@ -64,14 +64,14 @@ bool startUp(Program& program) {
     program.tokenizer.setSource(program.commandLine);
     program.tokenizer.setMode(TokenizerMode::CommandLine);
     settings.foldCase = true;
-    setFolding(program, true);
+    program.setFolding(true);
     settings.defaultPageLength = static_cast<uint8_t>(program.screen.rows() - 2);
     applyEnvironment(program);
     if (!program.dos.currentDirectory(0, settings.startDirectory)) settings.startDirectory[0] = '\0';
     program.savedBreakChecking = program.dos.breakChecking();
     program.dos.setBreakHandler(onBreak, &program);
     program.dos.setBreakChecking(true);
-    resetStringList(program);
+    program.strings.reset();
     settings.switchesAccepted = 0;
     return parseArguments(program, program.commandLine);
 }

@@ -151,11 +151,4 @@ void buildDisplaySpans(Program& program) {
     render.displayCount = count;
 }
 
-void rebaseSpans(Program& program, uint16_t shift) {
-    MatchState& match = program.match;
-    for (uint16_t i = 0; i < match.spanCount; ++i) {
-        match.spans[i].position = static_cast<uint16_t>(match.spans[i].position - shift);
-    }
-}
-
 }  // namespace qfx

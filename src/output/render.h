@@ -38,8 +38,6 @@ void buildDisplaySpans(Program& program);
 // From the cell above the cursor (its own row on the top row), read anew
 // on every call.
 void setupAttributes(Program& program);
-// Lowers every match position by `shift` (16-bit) after the data moved.
-void rebaseSpans(Program& program, uint16_t shift);
 
 // The tables the attributes are derived from.
 uint8_t reverseAttribute(uint8_t attr);

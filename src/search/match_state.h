@@ -49,15 +49,15 @@ struct MatchState {
     uint32_t scanPass = 0;
     uint32_t passesBegun = 0;
     CandidateCache candidates[kMaxStrings] = {};
-};
 
-// Records a match of `currentString` at a buffer position.
-void recordMatch(Program& program, uint16_t position, uint16_t length);
-void clearMatchState(Program& program);
-// Makes the folding table upper-case a..z (fold) or the identity.
-void setFolding(Program& program, bool fold);
-// A new pass over the buffer's data: positions found before are forgotten.
-void beginScanPass(Program& program);
-void endScanPass(Program& program);
+    // Records a match of `currentString` at a buffer position.
+    void record(uint16_t position, uint16_t length);
+    void clear();
+    // A new pass over the buffer's data: positions found before are forgotten.
+    void beginScanPass();
+    void endScanPass();
+    // Lowers every match position by `shift` (16-bit) after the data moved.
+    void rebaseSpans(uint16_t shift);
+};
 
 }  // namespace qfx

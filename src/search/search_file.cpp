@@ -54,7 +54,7 @@ bool mustSkip(Program& program, const char* name) {
 }
 
 void resetForFile(Program& program, const char* name) {
-    clearMatchState(program);
+    program.match.clear();
     program.record = Record{};
     ReadBuffer& buffer = program.buffer;
     std::memset(buffer.bytes, 0, sizeof buffer.bytes);
@@ -98,7 +98,7 @@ bool searchRecord(Program& program) {
     // goes on.
     if (decision.print) printMatchingRecord(program);
     if (decision.countMatches) countRecordMatches(program);
-    clearMatchState(program);
+    program.match.clear();
     return true;
 }
 
@@ -135,7 +135,7 @@ void searchFile(Program& program) {
     const ReadBuffer& buffer = program.buffer;
     Record& record = program.record;
     program.render.lineNumbersActive = program.settings.lineNumbers;
-    beginScanPass(program);
+    program.match.beginScanPass();
     for (;;) {
         pollKeyboard(program);
         bool passEnded = false;
@@ -150,7 +150,7 @@ void searchFile(Program& program) {
         if (buffer.endOfFile || buffer.readFailed) break;
         if (!refillBuffer(program, record.start)) break;
     }
-    endScanPass(program);
+    program.match.endScanPass();
     program.render.lineNumbersActive = false;
 }
 

@@ -22,11 +22,6 @@ bool sameBytes(const SearchStringList& list, uint16_t a, uint16_t b) {
 
 }  // namespace
 
-void resetStringList(Program& program) {
-    program.strings.stringCount = 0;
-    program.strings.appendPosition = 0;
-}
-
 bool appendEntry(Program& program, const uint8_t* bytes, size_t length) {
     SearchStringList& list = program.strings;
     RunSettings& settings = program.settings;

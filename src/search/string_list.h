@@ -34,9 +34,14 @@ struct SearchStringList {
     }
     uint8_t lengthAt(uint16_t position) const { return store[position + 2]; }
     const uint8_t* bytesAt(uint16_t position) const { return store + position + 3; }
+
+    // Empties the list.
+    void reset() {
+        stringCount = 0;
+        appendPosition = 0;
+    }
 };
 
-void resetStringList(Program& program);
 // Adds the strings of the strings field under the tokenizer, from its
 // position; a field that is refused adds nothing.
 bool addStringField(Program& program);

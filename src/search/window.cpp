@@ -52,7 +52,7 @@ bool moveWindowDown(Program& program) {
     record.end = static_cast<uint16_t>(end - keep);
     record.length = static_cast<uint16_t>(end - start);
     record.beforeStart = 0;
-    rebaseSpans(program, keep);
+    program.match.rebaseSpans(keep);
     return true;
 }
 

@@ -12,7 +12,7 @@
 #include "search/search_file.h"
 #include "select/filters.h"
 #include "select/paths.h"
-#include "select/totals.h"
+#include "select/listing.h"
 #include "select/wildcard.h"
 
 namespace qfx {
@@ -48,7 +48,7 @@ bool nameMatches(Program& program, const char* pattern) {
     const bool excluded = excludeTest(program);
     bool matched = false;
     if (!excluded) {
-        clearMatchState(program);
+        program.match.clear();
         matched = matchFileName(program, pattern, program.find.name, true);
     }
     settings.wildMany = savedMany;
@@ -69,7 +69,7 @@ bool listingLinesWanted(const RunSettings& settings) {
 // Lists or searches the entry in the find record; false when it could not
 // be opened for search.
 bool handleEntry(Program& program) {
-    addToTotals(program, program.find.size);
+    program.totals.addFileSize(program.find.size);
     if (program.settings.filesOnly) {
         ++program.totals.filesSearchedCount;
         if (listingLinesWanted(program.settings)) printListingLine(program);

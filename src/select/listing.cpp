@@ -1,5 +1,7 @@
 // The lines of the file listing: one per selected file, a subtotal per
 // directory, a total per top directory.
+#include "select/listing.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -8,7 +10,6 @@
 #include "output/render.h"
 #include "output/summary.h"
 #include "search/match_state.h"
-#include "select/totals.h"
 
 namespace qfx {
 
@@ -76,7 +77,7 @@ void printListingLine(Program& program) {
     printRecordText(program, reinterpret_cast<const uint8_t*>(entry.name));
     record = saved;
     printNewline(program);
-    clearMatchState(program);
+    program.match.clear();
 }
 
 void printDirectorySubtotal(Program& program) {

@@ -10,7 +10,7 @@
 #include "output/paging.h"
 #include "select/file_enum.h"
 #include "select/paths.h"
-#include "select/totals.h"
+#include "select/listing.h"
 
 namespace qfx {
 

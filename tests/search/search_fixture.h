@@ -26,7 +26,7 @@ struct SearchSession {
     SearchSession() {
         // As start-up and the run phase leave them.
         program.settings.foldCase = true;
-        setFolding(program, true);
+        program.setFolding(true);
         for (int ch = 180; ch <= 223; ++ch) program.textByte[ch] = false;
         host.dos.addDrive('D');
     }

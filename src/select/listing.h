@@ -1,13 +1,10 @@
-// Size totals and the lines of the file listing.
+// The lines of the file listing and its size totals.
 #pragma once
-
-#include <cstdint>
 
 namespace qfx {
 
 struct Program;
 
-void addToTotals(Program& program, uint64_t size);
 void printListingLine(Program& program);
 void printDirectorySubtotal(Program& program);
 void printRootTotal(Program& program);
