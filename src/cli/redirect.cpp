@@ -13,6 +13,7 @@
 #include "output/output_channel.h"
 #include "output/summary.h"
 #include "search/string_list.h"
+#include "select/paths.h"
 
 namespace qfx {
 

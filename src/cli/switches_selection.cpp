@@ -2,6 +2,7 @@
 // /U and /X.
 #include "cli/switch_handlers.h"
 
+#include "cli/file_list.h"
 #include "cli/messages.h"
 #include "cli/switches.h"
 #include "core/program.h"

@@ -6,21 +6,14 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/file_list.h"
+#include "cli/cli_state.h"
 #include "cli/tokenizer.h"
 #include "core/run_settings.h"
 #include "host/host.h"
-#include "output/output_channel.h"
-#include "output/paging.h"
-#include "output/render.h"
-#include "output/summary.h"
+#include "output/output_state.h"
 #include "search/match_state.h"
-#include "search/plain_index.h"
-#include "search/read_buffer.h"
-#include "search/string_list.h"
-#include "search/window.h"
-#include "select/paths.h"
-#include "select/tree_walk.h"
+#include "search/search_state.h"
+#include "select/select_state.h"
 
 namespace qfx {
 

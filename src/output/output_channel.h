@@ -10,14 +10,6 @@ namespace qfx {
 
 struct Program;
 
-constexpr size_t kPendingLineSize = 8192;
-
-struct OutputState {
-    // A line-number field waiting for the next run written to the file.
-    uint8_t pendingLine[kPendingLineSize] = {};
-    size_t pendingFill = 0;
-};
-
 void screenPutChar(Program& program, uint8_t ch);
 void filePutChar(Program& program, uint8_t ch);
 bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count);

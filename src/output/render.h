@@ -5,24 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "search/match_state.h"
 
 namespace qfx {
 
 struct Program;
-
-struct ScreenAttributes {
-    uint8_t normalAttr = 0x07;
-    uint8_t highlightAttr = 0x0F;
-    uint8_t statusAttr = 0x70;
-};
-
-struct RenderState {
-    bool lineNumbersActive = false;
-    bool headerPrinted = false;
-    MatchSpan displaySpans[kMaxSpans] = {};
-    uint16_t displayCount = 0;
-};
 
 // "--------  " + current directory + file name; nothing under /J.
 void printFileHeader(Program& program);

@@ -11,25 +11,6 @@ namespace qfx {
 
 struct Program;
 
-struct RunTotals {
-    uint64_t totalByteCount = 0;
-    uint64_t filesSearchedCount = 0;
-    uint64_t fileRecordCount = 0;
-    uint64_t totalRecordCount = 0;
-    uint64_t totalMatchCount = 0;
-    uint64_t lineNumberToPrint = 0;
-    uint64_t directorySubtotal = 0;
-    uint64_t rootTotal = 0;
-
-    // A selected file's size counts in the run's bytes and both totals; 64
-    // bits, as a Linux tree can hold more than 4 GiB.
-    void addFileSize(uint64_t size) {
-        totalByteCount += size;
-        directorySubtotal += size;
-        rootTotal += size;
-    }
-};
-
 // Longest grouped 64-bit number: 20 digits and 6 commas.
 constexpr size_t kGroupedSize = 27;
 

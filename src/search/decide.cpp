@@ -3,6 +3,7 @@
 #include "search/decide.h"
 
 #include "core/program.h"
+#include "search/string_list.h"
 
 namespace qfx {
 

@@ -1,22 +1,16 @@
 // The per-record match state every matcher fills: the spans, one count per
-// string and the number of distinct strings found; and the folding table.
+// string and the number of distinct strings found. Types only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "search/string_list.h"
+#include "output/output_state.h"
+#include "search/search_state.h"
 
 namespace qfx {
 
 struct Program;
-
-constexpr size_t kMaxSpans = 170;
-
-struct MatchSpan {
-    uint16_t position = 0;  // buffer position of the first byte
-    uint16_t spanLength = 0;
-};
 
 // Where string i's first byte occurs next in the buffer, as found by an
 // earlier record of the same pass: a rare first byte is then looked for once

@@ -6,6 +6,7 @@
 #include "core/program.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
+#include "search/string_list.h"
 
 namespace qfx {
 

@@ -4,20 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/types.h"
-
 namespace qfx {
 
 struct Program;
-
-struct EnumState {
-    uint16_t groupStart = 0;
-    uint16_t groupCount = 0;
-    char entryDirectory[kDirTextSize] = {};
-    char directoryPart[kDirTextSize] = {};
-    uint8_t pathChanges = 0;
-    char findPattern[13] = {};
-};
 
 // Makes the drive part and the directory part of `path` current.
 bool changeToPath(Program& program, const char* path);
