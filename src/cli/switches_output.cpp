@@ -6,6 +6,7 @@
 
 #include "cli/switches.h"
 #include "core/program.h"
+#include "output/attributes.h"
 #include "output/output_channel.h"
 #include "output/render.h"
 #include "select/paths.h"

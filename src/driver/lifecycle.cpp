@@ -11,6 +11,7 @@
 #include "host/output_closed.h"
 #include "core/exits.h"
 #include "core/program.h"
+#include "output/attributes.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/program.h"
+#include "output/host_errors.h"
 #include "output/paging.h"
 
 namespace qfx {

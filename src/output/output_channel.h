@@ -34,7 +34,4 @@ void closeOutputFile(Program& program);
 // An output-file operation failed with `errorCode` (0: a short write).
 void outputFailure(Program& program, uint16_t errorCode);
 
-// The text for a host error code, or null when it has none.
-const char* hostErrorText(uint16_t code);
-
 }  // namespace qfx

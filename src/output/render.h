@@ -1,10 +1,9 @@
 // Printing a matching record: the file header, the line-number field and
-// the record text with every match highlighted; the display attributes.
+// the record text with every match highlighted.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
 
 namespace qfx {
 
@@ -21,12 +20,5 @@ bool printRecordText(Program& program, const uint8_t* base);
 // Sorted, disjoint runs covering every matched byte; overlapping and
 // touching matches make one run, however long.
 void buildDisplaySpans(Program& program);
-// From the cell above the cursor (its own row on the top row), read anew
-// on every call.
-void setupAttributes(Program& program);
-
-// The tables the attributes are derived from.
-uint8_t reverseAttribute(uint8_t attr);
-uint8_t fallbackHighlight(uint8_t colour);
 
 }  // namespace qfx

@@ -6,6 +6,7 @@
 
 #include "core/program.h"
 #include "host/ascii.h"
+#include "output/host_errors.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
