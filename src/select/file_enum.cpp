@@ -38,22 +38,12 @@ void announceDirectory(Program& program) {
     writeScreenNewline(program);
 }
 
-// File names always use "*" and "?", whatever /L chose for the strings.
+// File names always use "*" and "?" (the name matcher's own), whatever /L
+// chose for the strings.
 bool nameMatches(Program& program, const char* pattern) {
-    RunSettings& settings = program.settings;
-    const uint8_t savedMany = settings.wildMany;
-    const uint8_t savedOne = settings.wildOne;
-    settings.wildMany = '*';
-    settings.wildOne = '?';
-    const bool excluded = excludeTest(program);
-    bool matched = false;
-    if (!excluded) {
-        program.match.clear();
-        matched = matchFileName(program, pattern, program.find.name, true);
-    }
-    settings.wildMany = savedMany;
-    settings.wildOne = savedOne;
-    return matched;
+    if (excludeTest(program)) return false;
+    program.match.clear();
+    return matchFileName(program, pattern, program.find.name, true);
 }
 
 bool isSelected(Program& program, const char* pattern) {
