@@ -211,7 +211,12 @@ bool linesWithE(std::string_view content, int before, int after, std::string& ou
     for (size_t start = 0; start < data.size();) {
         const size_t end = data.find('\n', start) + 1;
         std::string line = data.substr(start, end - start);
-        if (line.size() < 2 || line[line.size() - 2] != '\r') line.insert(line.size() - 1, "\r");
+        // Appended, not inserted: the optimised build warns falsely of an
+        // overlapping copy for an insert.
+        if (line.size() < 2 || line[line.size() - 2] != '\r') {
+            line.pop_back();
+            line += "\r\n";
+        }
         lines.push_back(line);
         start = end;
     }
