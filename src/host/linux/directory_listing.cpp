@@ -22,7 +22,7 @@ namespace {
 // listing is trusted only when its directory had been still for longer
 // than a tick when it was read.
 constexpr int64_t kSettleNanoseconds = 50'000'000;
-constexpr size_t kReadBufferSize = 32 * 1024;
+constexpr size_t kReadBufferSize = size_t{32} * 1024;
 // The deepest directory text, C:\A\B\...\ within 67 characters, has 33
 // directories on its way; the rest serve the siblings around it.
 constexpr size_t kListingSlots = 40;

@@ -189,11 +189,11 @@ TEST(TerminalScreen, WindowScrollsAsTheTerminalsScrollRegion) {
     terminal.screen->writeString("\r\n");
     std::string output = terminal.shown();
     EXPECT_NE(output.find("\033[2;5r"), std::string::npos) << testing::PrintToString(output);
-    EXPECT_NE(output.find("\n"), std::string::npos);
+    EXPECT_NE(output.find('\n'), std::string::npos);
     EXPECT_EQ(output.find("status"), std::string::npos);  // the status row is not redrawn
     terminal.screen->writeString("e\r\n");
     output = terminal.shown();
-    EXPECT_EQ(output.find("r"), std::string::npos) << "region set once";
+    EXPECT_EQ(output.find('r'), std::string::npos) << "region set once";
     terminal.screen->addressWholeScreen();
     terminal.screen->setCursor(4, 0);
     terminal.screen->writeChar('\n');
