@@ -9,6 +9,7 @@
 #include "cli/usage.h"
 #include "core/version.h"
 #include "host/output_closed.h"
+#include "core/abort.h"
 #include "core/exits.h"
 #include "core/program.h"
 #include "output/attributes.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/version.h"
+#include "core/abort.h"
 #include "core/exits.h"
 #include "core/program.h"
 

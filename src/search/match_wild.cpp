@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/exits.h"
+#include "core/abort.h"
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "search/match_state.h"

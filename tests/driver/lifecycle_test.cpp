@@ -2,6 +2,7 @@
 // abort path and the limit failure.
 #include <gtest/gtest.h>
 
+#include "core/abort.h"
 #include "core/exits.h"
 #include "driver/lifecycle.h"
 #include "support/test_host.h"

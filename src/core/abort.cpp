@@ -1,9 +1,10 @@
 // The abort and the limit failure: both leave the current work by the
 // abort path.
-#include "core/exits.h"
+#include "core/abort.h"
 
 #include <cstdio>
 
+#include "core/exits.h"
 #include "core/program.h"
 
 namespace qfx {
