@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "driver/program.h"
-#include "host/linux_host.h"
+#include "core/program.h"
+#include "driver/lifecycle.h"
+#include "host/linux/linux_host.h"
 
 int main(int argc, char** argv) {
     qfx::LinuxHost linuxHost(argc, argv);

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/program.h"
-#include "host/linux_dos.h"
-#include "host/virtual_screen.h"
+#include "core/program.h"
+#include "driver/lifecycle.h"
+#include "host/linux/linux_dos.h"
+#include "host/memory/virtual_screen.h"
 #include "output/output_world.h"
 #include "support/watched_dos.h"
 

@@ -1,0 +1,163 @@
+// A real directory as the DOS side sees it: its entries with 8.3 names,
+// attributes, packed times and full sizes, in ascending order of the 8.3
+// name; the names given during the run, so that an entry keeps its name
+// while its directory changes; and the cache that keeps listings while
+// their directories are unchanged, since the tree walk restarts
+// enumerations often. Directories are known by descriptor, never by path.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/linux/dos_names.h"
+
+namespace qfx {
+
+// Packs a modification time, in local time, as directory entries hold it:
+// odd seconds round down; before 1980 gives 1980-01-01 00:00:00, after
+// 2107 gives 2107-12-31 23:59:58.
+void packFileTime(time_t when, uint16_t& date, uint16_t& time);
+
+// Which directory a descriptor stands for, whatever its path is now.
+struct DirectoryIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const DirectoryIdentity&) const = default;
+};
+
+inline DirectoryIdentity identityOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
+
+enum class EntryKind : uint8_t { Regular, Directory, DirectoryLink, CharacterDevice, Other };
+
+struct ListedEntry {
+    ShortName shortName;
+    uint32_t nameOffset = 0;  // the real name, in the listing's name store
+    uint32_t nameLength = 0;
+    EntryKind kind = EntryKind::Other;
+    uint8_t attributes = 0;
+    uint16_t date = 0;
+    uint16_t time = 0;
+    uint64_t size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Describes an entry from its status (as fstatat gives it, through a link
+// when `throughLink`), leaving its names alone.
+void describeEntry(const struct stat& target, bool throughLink, std::string_view realName, ListedEntry& out);
+
+// The 8.3 names that depended on other entries (aliases, and 8.3 forms
+// that more than one real name had), per directory, as last given. Names
+// that stand on their own need no memory: they come out the same again.
+class NameMemory {
+public:
+    // The name last given to `realName` in `directory`, or null.
+    const ShortName* find(const DirectoryIdentity& directory, std::string_view realName) const;
+
+    // Starts the record of `directory` afresh; `remember` adds to it (a
+    // name twice does no harm), `finish` closes it.
+    void begin(const DirectoryIdentity& directory);
+    void remember(std::string_view realName, const ShortName& name);
+    void finish();
+
+private:
+    struct Kept {
+        uint32_t nameOffset = 0;
+        uint32_t nameLength = 0;
+        ShortName name;
+    };
+    struct Directory {
+        std::string names;
+        std::vector<Kept> kept;  // ascending byte order of the real names, once finished
+        std::string_view nameOf(const Kept& k) const { return std::string_view(names).substr(k.nameOffset, k.nameLength); }
+    };
+    struct IdentityHash {
+        size_t operator()(const DirectoryIdentity& id) const {
+            return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 1000003u ^ static_cast<uint64_t>(id.device));
+        }
+    };
+    std::unordered_map<DirectoryIdentity, Directory, IdentityHash> directories_;
+    DirectoryIdentity recordingIdentity_;
+    Directory* recording_ = nullptr;
+};
+
+class DirectoryListing {
+public:
+    // Reads, names and sorts the directory open under `directoryFd` (a
+    // descriptor of any kind, O_PATH will do), whose status is `status`.
+    // False (with errno set) when it cannot be read. Dangling links are
+    // left out; a link stands for what it points to, a link to a directory
+    // being shown as a system directory. Names given before in the run are
+    // kept, and the names that depended on others are remembered.
+    bool read(int directoryFd, const struct stat& status, NameMemory& memory);
+
+    std::span<const ListedEntry> entries() const { return entries_; }
+    std::string_view realName(const ListedEntry& entry) const {
+        return std::string_view(names_).substr(entry.nameOffset, entry.nameLength);
+    }
+    // The entry shown under `dosName` (compared without regard to a-z
+    // case); failing that, the entry of that real name (exactly, then in
+    // any case), so that a long name typed by the user is found too; or null.
+    const ListedEntry* find(std::string_view dosName) const;
+    // The position of the first entry whose 8.3 name sorts after `name`.
+    size_t positionAfter(const char* name) const;
+
+    const DirectoryIdentity& identity() const { return identity_; }
+    // Counts the readings, so a reader can tell that the listing changed.
+    uint64_t generation() const { return generation_; }
+    // Whether the directory, whose status is now `status`, may differ from
+    // this listing.
+    bool stale(const struct stat& status) const;
+
+private:
+    void addEntry(int directoryFd, const char* name);
+    void nameAndSort(NameMemory& memory);
+    const ListedEntry* findRealName(std::string_view name) const;
+
+    DirectoryIdentity identity_;
+    uint64_t generation_ = 0;
+    timespec modified_{};
+    timespec readAt_{};
+    std::string names_;  // every real name, each followed by a NUL
+    std::vector<ListedEntry> entries_;
+    std::vector<std::string_view> sortedNames_;
+    std::vector<ShortName> shortNames_;
+    std::vector<const ShortName*> keptNames_;
+    std::vector<char> readBuffer_;
+    ShortNamer namer_;
+};
+
+// A fixed set of listings, reused: one for each directory of the deepest
+// path a drive can hold, and some more for the siblings around it.
+class ListingCache {
+public:
+    ListingCache();
+    // The listing of the directory open under `directoryFd`, read again
+    // when the directory changed since; null (errno set) when it cannot be
+    // read. Listings of the directories in `keep` are kept in preference to
+    // others.
+    const DirectoryListing* get(int directoryFd, std::span<const DirectoryIdentity> keep);
+    // Drops the listing of a directory (after the host itself changed it).
+    void forget(const DirectoryIdentity& directory);
+
+private:
+    struct Slot {
+        DirectoryListing listing;
+        bool used = false;
+        uint64_t lastUse = 0;
+    };
+    Slot* victim(std::span<const DirectoryIdentity> keep);
+    std::vector<Slot> slots_;
+    uint64_t clock_ = 0;
+    NameMemory memory_;
+};
+
+}  // namespace qfx

@@ -1,0 +1,681 @@
+// The file and system services on Linux.
+#include "host/linux/linux_dos.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <ctime>
+
+#include "host/dos_path.h"
+
+namespace qfx {
+
+namespace {
+
+constexpr FileHandle kFirstHandle = 5;  // 0 to 4 belong to the standard devices
+constexpr const char* kNullDevice = "/dev/null";
+constexpr DosError kErrSeek = DosError(25);
+
+DosError openErrorOf(int error) {
+    switch (error) {
+        case ENOENT: return kErrFileNotFound;
+        case ENOTDIR: return kErrPathNotFound;
+        case EMFILE:
+        case ENFILE: return kErrTooManyOpenFiles;
+        case EROFS: return kErrWriteProtected;
+        case EEXIST: return kErrFileExists;
+        default: return kErrAccessDenied;
+    }
+}
+
+// A full disk (or a full quota) is a short write, which the caller tells
+// from an error.
+bool diskIsFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Opens a directory to be held (O_PATH: entering it needs no permission
+// to read it) and makes sure it can be entered; 0, or the errno that tells
+// why not. A directory removed meanwhile (no links left) cannot.
+int openHeldDirectory(int parentFd, const char* name, bool followLink, int& fd, DirectoryIdentity& identity) {
+    fd = openat(parentFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) return errno;
+    struct stat status {};
+    // Looking "." up in it takes the permission to enter it.
+    int error = fstatat(fd, ".", &status, 0) != 0 ? errno : status.st_nlink == 0 ? ENOENT : 0;
+    if (error != 0) {
+        ::close(fd);
+        fd = -1;
+        return error;
+    }
+    identity = identityOf(status);
+    return 0;
+}
+
+void fillRecord(const ListedEntry& entry, FindRecord& out) {
+    out.attributes = entry.attributes;
+    out.date = entry.date;
+    out.time = entry.time;
+    out.size = entry.size;
+    std::memcpy(out.name, entry.shortName.text, sizeof out.name);
+}
+
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+void localNow(struct tm& local, long& nanoseconds) {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    localtime_r(&now.tv_sec, &local);
+    nanoseconds = now.tv_nsec;
+}
+
+}  // namespace
+
+bool dateOrderOfFormat(const char* format, DateOrder& order) {
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        // Flags, a width and the E and O modifiers do not change what is named.
+        while (*p != '\0' && std::strchr("-_0^#EO123456789", *p) != nullptr) ++p;
+        switch (*p) {
+            case 'd':
+            case 'e': order = DateOrder::DayMonthYear; return true;
+            case 'm':
+            case 'b':
+            case 'B':
+            case 'h':
+            case 'D': order = DateOrder::MonthDayYear; return true;
+            case 'y':
+            case 'Y':
+            case 'G':
+            case 'g':
+            case 'F': order = DateOrder::YearMonthDay; return true;
+            case '\0': return false;
+            default: break;
+        }
+    }
+    return false;
+}
+
+LinuxDos::LinuxDos(BreakLine& breakLine, std::string startDirectory, int argc, char** argv)
+    : DosServices(breakLine) {
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandTail_ += ' ';
+        commandTail_ += argv[i];
+    }
+    fds_.fill(-1);
+    drives_[0].letter = 'C';
+    drives_[1].letter = 'Z';
+    const char* roots[] = {startDirectory.empty() ? "." : startDirectory.c_str(), "/"};
+    for (size_t d = 0; d < drives_.size(); ++d) {
+        Drive& each = drives_[d];
+        each.dosText = std::string(1, each.letter) + ":\\";
+        Level root;
+        const int error = openHeldDirectory(AT_FDCWD, roots[d], true, root.fd, root.identity);
+        if (error != 0) {
+            if (d == 0) startProblem_ = std::strerror(error);
+            continue;
+        }
+        each.levels.push_back(root);
+    }
+}
+
+LinuxDos::~LinuxDos() {
+    resetWork();
+    closeFind();
+    for (Drive& each : drives_) {
+        for (const Level& level : each.levels) ::close(level.fd);
+    }
+    for (int fd : fds_) {
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+void LinuxDos::pollBreak() {
+    if (breakLine_.checking()) breakLine_.poll();
+}
+
+DosError LinuxDos::fail(DosError error) {
+    lastError_ = error;
+    return error;
+}
+
+// --- Process and clock ------------------------------------------------------
+
+uint8_t LinuxDos::majorVersion() {
+    pollBreak();
+    return 5;
+}
+
+const char* LinuxDos::commandTail() {
+    pollBreak();
+    return commandTail_.c_str();
+}
+
+const char* LinuxDos::environmentValue(const char* name) {
+    pollBreak();
+    if (const char* exact = std::getenv(name)) return exact;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const char* equals = std::strchr(*entry, '=');
+        if (equals == nullptr) continue;
+        if (sameDosName(std::string_view(*entry, static_cast<size_t>(equals - *entry)), name)) return equals + 1;
+    }
+    return nullptr;
+}
+
+bool LinuxDos::programPathKnown() {
+    pollBreak();
+    return true;
+}
+
+TimeOfDay LinuxDos::timeOfDay() {
+    pollBreak();
+    struct tm local {};
+    long nanoseconds = 0;
+    localNow(local, nanoseconds);
+    return TimeOfDay{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
+                     static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec),
+                     static_cast<uint8_t>(nanoseconds / 10'000'000)};
+}
+
+CalendarDate LinuxDos::today() {
+    pollBreak();
+    struct tm local {};
+    long nanoseconds = 0;
+    localNow(local, nanoseconds);
+    return CalendarDate{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint8_t>(local.tm_mon + 1),
+                        static_cast<uint8_t>(local.tm_mday)};
+}
+
+bool LinuxDos::countryDateOrder(DateOrder& order) {
+    pollBreak();
+    // The user's LC_TIME is consulted and the process's own setting put back.
+    const char* previous = std::setlocale(LC_TIME, nullptr);
+    std::string saved = previous != nullptr ? previous : "C";
+    std::setlocale(LC_TIME, "");
+    bool known = dateOrderOfFormat(nl_langinfo(D_FMT), order);
+    std::setlocale(LC_TIME, saved.c_str());
+    return known;
+}
+
+// --- Drives and directories -------------------------------------------------
+
+LinuxDos::Drive* LinuxDos::drive(char letter) {
+    for (Drive& each : drives_) {
+        if (each.letter == upperAscii(letter)) return &each;
+    }
+    return nullptr;
+}
+
+char LinuxDos::currentDrive() {
+    pollBreak();
+    return drives_[currentDrive_].letter;
+}
+
+void LinuxDos::selectDrive(char letter) {
+    pollBreak();
+    Drive* selected = drive(letter);
+    if (selected != nullptr) currentDrive_ = static_cast<size_t>(selected - drives_.data());
+}
+
+bool LinuxDos::currentDirectory(char letter, char* out) {
+    pollBreak();
+    Drive* d = letter == 0 ? &drives_[currentDrive_] : drive(letter);
+    if (d == nullptr || d->dosText.size() > kMaxDirText) return false;
+    std::memcpy(out, d->dosText.c_str(), d->dosText.size() + 1);
+    return true;
+}
+
+DosError LinuxDos::changeDirectory(const char* path) {
+    pollBreak();
+    return makeCurrent(path, Links::Follow);
+}
+
+DosError LinuxDos::enterSubdirectory(const char* name) {
+    pollBreak();
+    return makeCurrent(name, Links::Refuse);
+}
+
+// A directory that cannot be entered, or whose listing cannot be had for
+// want of descriptors (which would make it look empty), is not made
+// current. One that may be entered but not listed is.
+DosError LinuxDos::makeCurrent(const char* path, Links links) {
+    Walked at;
+    if (walk(path, true, links, at) != kNoError || workDos_.size() > kMaxDirText) {
+        resetWork();
+        return fail(kErrPathNotFound);
+    }
+    if (listingOf(workFd()) == nullptr && outOfDescriptors(errno)) {
+        resetWork();
+        return fail(kErrPathNotFound);
+    }
+    commitWork(*at.drive);
+    return kNoError;
+}
+
+// The listings of the current drive's directories are the ones kept.
+const DirectoryListing* LinuxDos::listingOf(int directoryFd) {
+    keep_.clear();
+    for (const Level& level : drives_[currentDrive_].levels) keep_.push_back(level.identity);
+    return listings_.get(directoryFd, keep_);
+}
+
+void LinuxDos::resetWork() {
+    for (size_t i = workShared_; i < work_.size(); ++i) ::close(work_[i].fd);
+    work_.clear();
+    workShared_ = 0;
+}
+
+void LinuxDos::popWork() {
+    if (work_.size() > workShared_) ::close(work_.back().fd);
+    work_.pop_back();
+    workShared_ = std::min(workShared_, work_.size());
+}
+
+// The path followed becomes the drive's current directory: the drive's
+// levels it left are closed and the ones opened for it are the drive's now.
+void LinuxDos::commitWork(Drive& target) {
+    for (size_t i = workShared_; i < target.levels.size(); ++i) ::close(target.levels[i].fd);
+    target.levels = work_;
+    workShared_ = work_.size();
+    target.dosText = workDos_;
+}
+
+// Opens the directory of an entry of the last level, relative to that
+// level's descriptor: through a link only when the entry is listed as a
+// link to a directory and links may be followed.
+DosError LinuxDos::openLevel(const ListedEntry& entry, std::string_view realName, Links links) {
+    const bool isLink = entry.kind == EntryKind::DirectoryLink;
+    if (entry.kind != EntryKind::Directory && !isLink) return kErrPathNotFound;
+    if (isLink && links == Links::Refuse) return kErrPathNotFound;
+    Level level;
+    if (openHeldDirectory(workFd(), realName.data(), isLink, level.fd, level.identity) != 0) return kErrPathNotFound;
+    work_.push_back(level);
+    workDos_ += entry.shortName.text;
+    workDos_ += '\\';
+    return kNoError;
+}
+
+// The entry a component names in the last level: through its listing, or,
+// in a directory that may be entered but not listed, directly by the name
+// as typed and then in lower case. Null when there is none.
+const ListedEntry* LinuxDos::lookUp(std::string_view component, std::string_view& realName) {
+    const DirectoryListing* listing = listingOf(workFd());
+    if (listing == nullptr) return errno == EACCES ? lookUpDirectly(component, realName) : nullptr;
+    const ListedEntry* entry = listing->find(component);
+    if (entry != nullptr) realName = listing->realName(*entry);
+    return entry;
+}
+
+const ListedEntry* LinuxDos::lookUpDirectly(std::string_view component, std::string_view& realName) {
+    if (component.find('/') != std::string_view::npos) return nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        directName_.assign(component);
+        if (attempt == 1) {
+            for (char& c : directName_) c = lowerAscii(c);
+            if (directName_ == component) break;
+        }
+        struct stat target {};
+        if (fstatat(workFd(), directName_.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const bool throughLink = S_ISLNK(target.st_mode);
+        if (throughLink && fstatat(workFd(), directName_.c_str(), &target, 0) != 0) continue;
+        directEntry_ = ListedEntry{};
+        describeEntry(target, throughLink, directName_, directEntry_);
+        if (!shortFormOf(directName_, directEntry_.shortName)) {
+            const size_t shown = std::min(directName_.size(), sizeof directEntry_.shortName.text - 1);
+            for (size_t i = 0; i < shown; ++i) directEntry_.shortName.text[i] = upperAscii(directName_[i]);
+        }
+        realName = directName_;
+        return &directEntry_;
+    }
+    return nullptr;
+}
+
+// Follows a path from its drive's root or current directory, component by
+// component through the 8.3 names, holding every directory on the way
+// open; ".." goes back by name and never above the drive's root. work_
+// and workDos_ are left at the directory reached.
+DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out) {
+    resetWork();
+    DosPath parts = splitDosPath(path);
+    out = Walked{};
+    out.drive = parts.drive != 0 ? drive(parts.drive) : &drives_[currentDrive_];
+    if (out.drive == nullptr || out.drive->levels.empty()) return kErrPathNotFound;
+    if (parts.fromRoot) {
+        work_.push_back(out.drive->levels.front());
+        workDos_.assign(1, out.drive->letter);
+        workDos_ += ":\\";
+    } else {
+        work_ = out.drive->levels;
+        workDos_ = out.drive->dosText;
+    }
+    workShared_ = work_.size();
+    std::string_view rest = parts.rest;
+    std::string_view component;
+    while (takeComponent(rest, component)) {
+        if (component == ".") continue;
+        if (component == "..") {
+            if (work_.size() <= 1) return kErrPathNotFound;
+            workDos_.pop_back();
+            workDos_.erase(workDos_.rfind('\\') + 1);
+            popWork();
+            continue;
+        }
+        std::string_view realName;
+        const ListedEntry* entry = lookUp(component, realName);
+        if (!lastIsDirectory && noComponentLeft(rest)) {
+            out.last = component;
+            out.entry = entry;
+            out.realName = realName;
+            return kNoError;
+        }
+        if (entry == nullptr || openLevel(*entry, realName, links) != kNoError) return kErrPathNotFound;
+    }
+    return kNoError;
+}
+
+// --- Directory search -------------------------------------------------------
+
+void LinuxDos::closeFind() {
+    finding_ = false;
+    if (findFd_ >= 0) ::close(findFd_);
+    findFd_ = -1;
+}
+
+DosError LinuxDos::findFirst(const char* pattern, uint8_t mask, FindRecord& out) {
+    pollBreak();
+    return startFind(pattern, mask, nullptr, out);
+}
+
+DosError LinuxDos::findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
+    pollBreak();
+    return startFind(pattern, mask, after, out);
+}
+
+// The enumeration keeps a descriptor of its own for its directory, so it
+// can read the listing again whatever the walk does meanwhile. A
+// directory that may be entered but not listed shows the one entry that a
+// name without wildcards names.
+DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
+    closeFind();
+    std::string_view directoryPart;
+    std::string_view namePart;
+    splitFindPattern(pattern, directoryPart, namePart);
+    Walked at;
+    if (walk(directoryPart, true, Links::Follow, at) != kNoError) {
+        resetWork();
+        return fail(kErrPathNotFound);
+    }
+    findListing_ = listingOf(workFd());
+    if (findListing_ == nullptr) {
+        const int error = errno;
+        std::string_view realName;
+        const ListedEntry* single = error == EACCES && !hasWildcard(namePart) && after == nullptr
+                                        ? lookUpDirectly(namePart, realName)
+                                        : nullptr;
+        resetWork();
+        if (single != nullptr && maskAdmits(single->attributes, mask)) {
+            fillRecord(*single, out);
+            return kNoError;
+        }
+        return fail(single != nullptr ? kErrNoMoreFiles : error == EACCES ? kErrAccessDenied : kErrPathNotFound);
+    }
+    findFd_ = fcntl(workFd(), F_DUPFD_CLOEXEC, 0);
+    resetWork();
+    if (findFd_ < 0) return fail(kErrTooManyOpenFiles);
+    findGeneration_ = findListing_->generation();
+    findPattern_.set(namePart);
+    findMask_ = mask;
+    findLast_ = ShortName{};
+    if (after != nullptr) std::strncpy(findLast_.text, after, sizeof findLast_.text - 1);
+    findPosition_ = findListing_->positionAfter(findLast_.text);
+    finding_ = true;
+    return findFrom(out);
+}
+
+DosError LinuxDos::findNext(FindRecord& out) {
+    pollBreak();
+    return findFrom(out);
+}
+
+DosError LinuxDos::findFrom(FindRecord& out) {
+    if (!finding_) return fail(kErrNoMoreFiles);
+    if (findListing_->generation() != findGeneration_) {
+        findListing_ = listingOf(findFd_);
+        if (findListing_ == nullptr) {
+            closeFind();
+            return fail(kErrNoMoreFiles);
+        }
+        findGeneration_ = findListing_->generation();
+        findPosition_ = findListing_->positionAfter(findLast_.text);
+    }
+    auto entries = findListing_->entries();
+    for (; findPosition_ < entries.size(); ++findPosition_) {
+        const ListedEntry& entry = entries[findPosition_];
+        if (!maskAdmits(entry.attributes, findMask_) || !findPattern_.matches(entry.shortName.text)) continue;
+        ++findPosition_;
+        findLast_ = entry.shortName;
+        fillRecord(entry, out);
+        return kNoError;
+    }
+    closeFind();
+    return fail(kErrNoMoreFiles);
+}
+
+// --- Files ------------------------------------------------------------------
+
+bool LinuxDos::pathExists(const char* path) {
+    pollBreak();
+    Walked at;
+    bool exists = walk(path, false, Links::Follow, at) == kNoError &&
+                  (at.last.empty() || isNullDeviceName(at.last) || at.entry != nullptr);
+    resetWork();
+    return exists;
+}
+
+DosError LinuxDos::keepHandle(int fd, FileHandle& out) {
+    for (int i = 0; i < kHandleCount; ++i) {
+        if (fds_[i] >= 0) continue;
+        fds_[i] = fd;
+        out = kFirstHandle + i;
+        return kNoError;
+    }
+    ::close(fd);
+    return fail(kErrTooManyOpenFiles);
+}
+
+DosError LinuxDos::openNullDevice(int flags, FileHandle& out) {
+    int fd = ::open(kNullDevice, flags | O_CLOEXEC);
+    if (fd < 0) return fail(openErrorOf(errno));
+    return keepHandle(fd, out);
+}
+
+int LinuxDos::fdOf(FileHandle handle) const {
+    int index = handle - kFirstHandle;
+    if (index < 0 || index >= kHandleCount) return -1;
+    return fds_[index];
+}
+
+// Opens an entry of the directory reached, relative to its descriptor,
+// safely: no controlling terminal, and no wait on a FIFO or device that
+// changed into one after it was listed, which fstat then refuses. A file
+// for reading stays non-blocking, so one whose reads would wait (such as
+// Z:\PROC\KMSG) is refused too, or ends where its data ends.
+DosError LinuxDos::openEntry(const Walked& at, int flags, FileHandle& out) {
+    int fd = openat(workFd(), at.realName.data(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(openErrorOf(errno));
+    struct stat opened {};
+    bool forWriting = (flags & O_ACCMODE) == O_RDWR;
+    bool allowed = fstat(fd, &opened) == 0 && (S_ISREG(opened.st_mode) || (forWriting && S_ISCHR(opened.st_mode)));
+    if (allowed && !forWriting) {
+        pollfd ready{fd, POLLIN, 0};
+        allowed = poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
+    }
+    if (!allowed) {
+        ::close(fd);
+        return fail(kErrAccessDenied);
+    }
+    if (forWriting) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return keepHandle(fd, out);
+}
+
+DosError LinuxDos::createFile(const char* path, FileHandle& out) {
+    pollBreak();
+    Walked at;
+    DosError error = walk(path, false, Links::Follow, at);
+    if (error == kNoError) {
+        if (isNullDeviceName(at.last)) {
+            error = openNullDevice(O_RDWR, out);
+        } else if (at.last.empty() || at.entry != nullptr) {
+            error = fail(kErrFileExists);
+        } else if (at.last.find('/') != std::string_view::npos) {
+            error = fail(kErrPathNotFound);
+        } else {
+            createdName_.assign(at.last);
+            for (char& c : createdName_) c = lowerAscii(c);
+            int fd = openat(workFd(), createdName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                error = fail(openErrorOf(errno));
+            } else {
+                listings_.forget(work_.back().identity);
+                error = keepHandle(fd, out);
+            }
+        }
+    } else {
+        error = fail(kErrPathNotFound);
+    }
+    resetWork();
+    return error;
+}
+
+// Opens an entry that exists: for reading a regular file only; for
+// reading and writing a regular file that is not read-only, or a character
+// device (so that an output file can be a device such as Z:\DEV\NULL).
+DosError LinuxDos::openExisting(const char* path, int flags, FileHandle& out) {
+    Walked at;
+    DosError error = walk(path, false, Links::Follow, at);
+    if (error != kNoError) {
+        error = fail(kErrPathNotFound);
+    } else if (isNullDeviceName(at.last)) {
+        error = openNullDevice(flags, out);
+    } else if (at.last.empty()) {
+        error = fail(kErrAccessDenied);
+    } else if (at.entry == nullptr) {
+        error = fail(kErrFileNotFound);
+    } else {
+        bool writable = (at.entry->kind == EntryKind::Regular && (at.entry->attributes & kAttrReadOnly) == 0) ||
+                        at.entry->kind == EntryKind::CharacterDevice;
+        bool openable = flags == O_RDONLY ? at.entry->kind == EntryKind::Regular : writable;
+        error = openable ? openEntry(at, flags, out) : fail(kErrAccessDenied);
+    }
+    resetWork();
+    return error;
+}
+
+DosError LinuxDos::openForReading(const char* path, FileHandle& out) {
+    pollBreak();
+    return openExisting(path, O_RDONLY, out);
+}
+
+DosError LinuxDos::openForReadWrite(const char* path, FileHandle& out) {
+    pollBreak();
+    return openExisting(path, O_RDWR, out);
+}
+
+DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got) {
+    pollBreak();
+    got = 0;
+    int fd = fdOf(handle);
+    if (fd < 0) return fail(kErrInvalidHandle);
+    auto* bytes = static_cast<char*>(into);
+    while (got < count) {
+        ssize_t n = ::read(fd, bytes + got, count - got);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno == EAGAIN) {
+            // Nothing more until someone writes: what came is all there is.
+            if (got == 0) return fail(kErrAccessDenied);
+            break;
+        } else if (errno != EINTR) {
+            return fail(kErrReadFault);
+        }
+    }
+    return kNoError;
+}
+
+DosError LinuxDos::write(FileHandle handle, const void* from, size_t count, size_t& written) {
+    pollBreak();
+    written = 0;
+    int fd = fdOf(handle);
+    if (fd < 0) return fail(kErrInvalidHandle);
+    const auto* bytes = static_cast<const char*>(from);
+    while (written < count) {
+        ssize_t n = ::write(fd, bytes + written, count - written);
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+        } else if (n == 0 || diskIsFull(errno)) {
+            break;
+        } else if (errno != EINTR) {
+            return fail(errno == EBADF ? kErrAccessDenied : kErrWriteFault);  // EBADF: opened for reading
+        }
+    }
+    return kNoError;
+}
+
+DosError LinuxDos::seekToEnd(FileHandle handle) {
+    pollBreak();
+    int fd = fdOf(handle);
+    if (fd < 0) return fail(kErrInvalidHandle);
+    // A device or pipe has no end to move to; its output is appended anyway.
+    if (lseek(fd, 0, SEEK_END) < 0 && errno != ESPIPE) return fail(kErrSeek);
+    return kNoError;
+}
+
+DosError LinuxDos::close(FileHandle handle) {
+    pollBreak();
+    int fd = fdOf(handle);
+    if (fd < 0) return fail(kErrInvalidHandle);
+    fds_[handle - kFirstHandle] = -1;
+    // A late write-back failure shows only here.
+    if (::close(fd) != 0 && errno != EINTR) return fail(kErrWriteFault);
+    return kNoError;
+}
+
+uint16_t LinuxDos::lastError() {
+    pollBreak();
+    return lastError_;
+}
+
+bool LinuxDos::isStandardOutput(const char* name) {
+    pollBreak();
+    Walked at;
+    struct stat output {};
+    bool same = walk(name, false, Links::Follow, at) == kNoError && at.entry != nullptr &&
+                fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == at.entry->device &&
+                output.st_ino == at.entry->inode;
+    resetWork();
+    return same;
+}
+
+bool LinuxDos::isSameFile(FileHandle handle, const char* name) {
+    pollBreak();
+    int fd = fdOf(handle);
+    struct stat opened {};
+    if (fd < 0 || fstat(fd, &opened) != 0) return false;
+    Walked at;
+    bool same = walk(name, false, Links::Follow, at) == kNoError && at.entry != nullptr &&
+                opened.st_dev == at.entry->device && opened.st_ino == at.entry->inode;
+    resetWork();
+    return same;
+}
+
+}  // namespace qfx

@@ -1,0 +1,143 @@
+// The file and system services on Linux: drive C: is the start directory,
+// Z: the root of the file system, every entry shown under an 8.3 name;
+// files, clock, environment and command line of the process.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/linux/directory_listing.h"
+#include "host/dos_pattern.h"
+#include "host/dos_services.h"
+
+namespace qfx {
+
+// The order of day, month and year in a date format of the nl_langinfo
+// kind ("%m/%d/%y", "%d.%m.%Y", "%F" ...): whichever comes first decides.
+// False when the format names none of them.
+bool dateOrderOfFormat(const char* format, DateOrder& order);
+
+class LinuxDos : public DosServices {
+public:
+    // `startDirectory` (empty: the working directory) becomes C:\ and is
+    // held open, so it serves whatever its path becomes; argv[1..] joined
+    // by single blanks is the command tail.
+    LinuxDos(BreakLine& breakLine, std::string startDirectory, int argc, char** argv);
+    ~LinuxDos() override;
+
+    // Why the start directory cannot serve as C:\ (removed, or not to be
+    // entered), or null when it can. Nothing else may be asked then.
+    const char* startProblem() const { return startProblem_; }
+
+    uint8_t majorVersion() override;
+    const char* commandTail() override;
+    const char* environmentValue(const char* name) override;
+    bool programPathKnown() override;
+    TimeOfDay timeOfDay() override;
+    CalendarDate today() override;
+    bool countryDateOrder(DateOrder& order) override;
+    char currentDrive() override;
+    void selectDrive(char letter) override;
+    bool currentDirectory(char drive, char* out) override;
+    DosError changeDirectory(const char* path) override;
+    DosError enterSubdirectory(const char* name) override;
+    DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) override;
+    DosError findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) override;
+    DosError findNext(FindRecord& out) override;
+    bool pathExists(const char* path) override;
+    DosError createFile(const char* path, FileHandle& out) override;
+    DosError openForReading(const char* path, FileHandle& out) override;
+    DosError openForReadWrite(const char* path, FileHandle& out) override;
+    DosError read(FileHandle handle, void* into, size_t count, size_t& got) override;
+    DosError write(FileHandle handle, const void* from, size_t count, size_t& written) override;
+    DosError seekToEnd(FileHandle handle) override;
+    DosError close(FileHandle handle) override;
+    uint16_t lastError() override;
+    bool isStandardOutput(const char* name) override;
+    bool isSameFile(FileHandle handle, const char* name) override;
+
+private:
+    static constexpr int kHandleCount = 15;
+
+    // One directory of a path, held open (O_PATH) so that nothing done to
+    // the tree meanwhile can make the same text lead elsewhere.
+    struct Level {
+        int fd = -1;
+        DirectoryIdentity identity;
+    };
+
+    struct Drive {
+        char letter = 'C';
+        std::vector<Level> levels;  // the root first, the current directory last
+        std::string dosText;        // its current directory, as X:\DIR\SUB\ (closing backslash)
+    };
+
+    // How a path's directories are opened: through a link to a directory
+    // (a change of directory the user asked for) or never (the tree walk).
+    enum class Links : uint8_t { Follow, Refuse };
+
+    // Where a path led: the directory reached (the last of work_, its text
+    // in workDos_) and the final component, empty when the path names that
+    // directory.
+    struct Walked {
+        Drive* drive = nullptr;
+        std::string_view last;
+        const ListedEntry* entry = nullptr;  // the final component's entry, if any
+        std::string_view realName;           // its real name, NUL-terminated
+    };
+
+    void pollBreak();
+    DosError fail(DosError error);
+    Drive* drive(char letter);
+    int workFd() const { return work_.back().fd; }
+    const DirectoryListing* listingOf(int directoryFd);
+    void resetWork();
+    void popWork();
+    void commitWork(Drive& drive);
+    DosError openLevel(const ListedEntry& entry, std::string_view realName, Links links);
+    const ListedEntry* lookUp(std::string_view component, std::string_view& realName);
+    const ListedEntry* lookUpDirectly(std::string_view component, std::string_view& realName);
+    DosError walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out);
+    DosError makeCurrent(const char* path, Links links);
+    DosError startFind(const char* pattern, uint8_t mask, const char* after, FindRecord& out);
+    DosError openExisting(const char* path, int flags, FileHandle& out);
+    DosError openEntry(const Walked& at, int flags, FileHandle& out);
+    DosError keepHandle(int fd, FileHandle& out);
+    DosError openNullDevice(int flags, FileHandle& out);
+    int fdOf(FileHandle handle) const;
+    DosError findFrom(FindRecord& out);
+    void closeFind();
+
+    const char* startProblem_ = nullptr;
+    std::string commandTail_;
+    std::array<Drive, 2> drives_;
+    size_t currentDrive_ = 0;
+    std::array<int, kHandleCount> fds_;
+    uint16_t lastError_ = 0;
+    ListingCache listings_;
+    std::vector<DirectoryIdentity> keep_;
+
+    // The path being followed: levels of the drive it started from (the
+    // first workShared_, not to be closed) and levels opened for it.
+    std::vector<Level> work_;
+    size_t workShared_ = 0;
+    std::string workDos_;
+    ListedEntry directEntry_;  // an entry looked up without its listing
+    std::string directName_;
+    std::string createdName_;
+
+    // The enumeration in progress; it goes on after the name last returned,
+    // so a listing read again meanwhile does not make it repeat or skip.
+    bool finding_ = false;
+    int findFd_ = -1;
+    FindPattern findPattern_;
+    uint8_t findMask_ = 0;
+    const DirectoryListing* findListing_ = nullptr;
+    uint64_t findGeneration_ = 0;
+    size_t findPosition_ = 0;
+    ShortName findLast_;
+};
+
+}  // namespace qfx

@@ -1,0 +1,67 @@
+// The Linux host: the signal handling, the DOS side on the real file
+// system, and the terminal or the plain screen for standard output.
+#include "host/linux/linux_host.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "host/linux/linux_dos.h"
+#include "host/linux/linux_signals.h"
+#include "host/linux/plain_screen.h"
+#include "host/linux/terminal_screen.h"
+
+namespace qfx {
+
+namespace {
+
+// A standard descriptor closed at start would be taken by the next file
+// opened (the output file as descriptor 1 would receive the screen): each
+// one closed stands for the null device instead.
+void claimStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
+std::unique_ptr<ScreenServices> screenForStandardOutput(BreakLine& breakLine) {
+    if (::isatty(STDOUT_FILENO)) return std::make_unique<TerminalScreen>(breakLine, terminalSetupForStandardOutput());
+    return std::make_unique<PlainScreen>(breakLine, plainSetupForStandardOutput());
+}
+
+}  // namespace
+
+struct LinuxHost::Parts {
+    Parts(int argc, char** argv)
+        : dos(breakLine, std::string(), argc, argv),
+          screen(dos.startProblem() == nullptr ? screenForStandardOutput(breakLine) : nullptr) {}
+
+    BreakLine breakLine{breakFlag()};
+    LinuxDos dos;
+    std::unique_ptr<ScreenServices> screen;
+};
+
+Host LinuxHost::host() { return {parts_->dos, *parts_->screen}; }
+
+LinuxHost::LinuxHost(int argc, char** argv) {
+    claimStandardDescriptors();
+    installSignalHandlers();
+    parts_ = std::make_unique<Parts>(argc, argv);
+}
+
+LinuxHost::~LinuxHost() { restore(); }
+
+const char* LinuxHost::startProblem() const { return parts_->dos.startProblem(); }
+
+void LinuxHost::restore() {
+    if (parts_->screen) parts_->screen->restore();
+}
+
+}  // namespace qfx
