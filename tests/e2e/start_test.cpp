@@ -39,8 +39,8 @@ TEST(Start, AStartDirectoryDeeperThanThePathLimitServes) {
     std::string relative;
     while (relative.size() <= PATH_MAX) relative += level + "/";
     // Made level by level: the whole path is too long for one call.
-    std::string script = "for i in $(seq " + std::to_string(relative.size() / (level.size() + 1)) +
-                         "); do mkdir " + level + " && cd " + level + " || exit 9; done; " +
+    std::string script = "for i in $(seq " + std::to_string(relative.size() / (level.size() + 1)) + "); do mkdir " +
+                         level + " && cd " + level + " || exit 9; done; " +
                          "echo 'deep key' > deep.txt && exec \"$1\" '*.TXT' key";
     const ProcessResult run = runScript(dir, script);
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;

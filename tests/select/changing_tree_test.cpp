@@ -2,10 +2,9 @@
 // goes on: the Linux host under the program, with the changes made between
 // two host calls, where a race would make them.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

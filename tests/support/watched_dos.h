@@ -44,9 +44,7 @@ public:
     bool pathExists(const char* path) override { return inner_.pathExists(path); }
     DosError createFile(const char* path, FileHandle& out) override { return inner_.createFile(path, out); }
     DosError openForReading(const char* path, FileHandle& out) override { return inner_.openForReading(path, out); }
-    DosError openForReadWrite(const char* path, FileHandle& out) override {
-        return inner_.openForReadWrite(path, out);
-    }
+    DosError openForReadWrite(const char* path, FileHandle& out) override { return inner_.openForReadWrite(path, out); }
     DosError read(FileHandle handle, void* into, size_t count, size_t& got) override {
         return inner_.read(handle, into, count, got);
     }

@@ -104,7 +104,7 @@ bool dateOrderOfFormat(const char* format, DateOrder& order) {
     return false;
 }
 
-LinuxDos::LinuxDos(BreakLine& breakLine, std::string startDirectory, int argc, char** argv)
+LinuxDos::LinuxDos(BreakLine& breakLine, const std::string& startDirectory, int argc, char** argv)
     : DosServices(breakLine) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandTail_ += ' ';

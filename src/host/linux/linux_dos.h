@@ -24,7 +24,7 @@ public:
     // `startDirectory` (empty: the working directory) becomes C:\ and is
     // held open, so it serves whatever its path becomes; argv[1..] joined
     // by single blanks is the command tail.
-    LinuxDos(BreakLine& breakLine, std::string startDirectory, int argc, char** argv);
+    LinuxDos(BreakLine& breakLine, const std::string& startDirectory, int argc, char** argv);
     ~LinuxDos() override;
 
     // Why the start directory cannot serve as C:\ (removed, or not to be
