@@ -51,15 +51,26 @@ TEST(Start, AStartDirectoryDeeperThanThePathLimitServes) {
 }
 
 // A descriptor closed at start stands for the null device, so the output
-// file never becomes standard output and receives only its results.
+// file never becomes standard output: it receives only its results, not
+// the screen's messages (here more of them than the screen holds back:
+// one "Access denied" for each FIFO).
 TEST(Start, ClosedStandardDescriptorsAreNotTakenByFiles) {
-    TempDir dir;
-    dir.write("a.txt", "a key\n");
-    const ProcessResult run = runScript(dir, "exec \"$1\" /O=P.OUT A.TXT key <&- >&- 2>&-");
-    EXPECT_EQ(run.exitCode, 0);
-    const std::string results = dir.read("p.out");
-    EXPECT_NE(results.find("a key"), std::string::npos) << results;
-    EXPECT_EQ(results.find("QFX - Quick File eXplorer"), std::string::npos) << results;
+    for (const char* closed : {">&-", "<&- >&- 2>&-"}) {
+        SCOPED_TRACE(closed);
+        TempDir dir;
+        dir.write("a.txt", "a key\n");
+        for (int i = 0; i < 2000; ++i) {
+            std::string name = "f";
+            name += std::to_string(i);
+            name += ".txt";
+            ASSERT_EQ(mkfifo(dir.at(name).c_str(), 0644), 0);
+        }
+        const ProcessResult run = runScript(dir, std::string("exec \"$1\" /I:E /O=P.OUT '*.TXT' key ") + closed);
+        EXPECT_EQ(run.exitCode, 0);
+        const std::string results = dir.read("p.out");
+        EXPECT_NE(results.find("a key"), std::string::npos);
+        EXPECT_EQ(results.find("Access denied"), std::string::npos);
+    }
 }
 
 }  // namespace

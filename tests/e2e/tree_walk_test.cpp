@@ -97,8 +97,8 @@ TEST(TreeWalk, DirectoryTooDeepForADirectoryTextIsSkipped) {
         << run.out;
 }
 
-// A directory that cannot be read lists as empty: the walk comes back out
-// of it and goes on (as root it is read like any other).
+// A directory without permissions cannot be entered: the walk passes over
+// it and goes on (as root it is read like any other).
 TEST(TreeWalk, UnreadableDirectoryDoesNotStopTheWalk) {
     TempDir dir;
     dir.write("a/t.txt", "key\n");

@@ -2,8 +2,8 @@
 #include "host/linux/linux_dos.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
