@@ -36,6 +36,8 @@ protected:
         dir.write("ok/a.txt", "ok hi\n");
         ASSERT_EQ(chmod(dir.at("nox").c_str(), 0666), 0);  // listed, not entered
         ASSERT_EQ(chmod(dir.at("nor").c_str(), 0711), 0);  // entered, not listed
+        const int probe = qfx("NONE.TXT x").exitCode;
+        if (probe == 126 || probe == 127) GTEST_SKIP() << "the user cannot run a binary from the temporary directory";
     }
     void TearDown() override {
         chmod(dir.at("nox").c_str(), 0755);
