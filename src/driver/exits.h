@@ -10,6 +10,9 @@ struct AbortRequest {};
 // A negative code ends the process with the exit code the run has so far
 // (the host does this when its standard output was closed).
 struct ProcessEnd {
+    // Standard output failed otherwise (a full disk): the code of an output
+    // that fails.
+    static constexpr int kOutputFailed = 4;
     int code = -1;
 };
 

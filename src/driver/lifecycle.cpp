@@ -21,6 +21,8 @@
 
 namespace qfx {
 
+static_assert(ProcessEnd::kOutputFailed == kExitOutputFailed);
+
 namespace {
 
 // The host calls this for Ctrl-Break and Ctrl-C; it never returns.
@@ -110,8 +112,8 @@ bool argumentPhase(Program& program) {
                 if (askForMissing(program)) {
                     phase = Phase::Run;
                 } else if (settings.documentationRequested) {
-                    // /? typed at the switch prompt.
-                    settings.usagePhase = false;
+                    // /? typed at the switch prompt ends as on the command
+                    // line: usage screen and documentation, no summary.
                     phase = settings.outputToFile ? Phase::Banner : Phase::Usage;
                 } else {
                     phase = Phase::Finish;
@@ -203,7 +205,15 @@ int runProgram(Program& program) {
             abortSteps(program);
         }
         finishRun(program);
+        // A failure of the last write still changes the exit code.
+        program.screen.flush();
     } catch (const ProcessEnd& end) {
+        // The output file keeps every line written to it.
+        try {
+            flushOutputFile(program);
+        } catch (const ProcessEnd&) {
+        } catch (const AbortRequest&) {
+        }
         if (end.code >= 0) return end.code;
     }
     return program.settings.exitCode;

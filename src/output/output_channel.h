@@ -13,9 +13,14 @@ struct Program;
 constexpr size_t kPendingLineSize = 8192;
 
 struct OutputState {
-    // A line-number field waiting for the next run written to the file.
+    // What waits for the output file: it goes out a whole line at a time,
+    // each in one write, so that runs appending to one file meet only at
+    // line ends (a line longer than the area takes several writes).
     uint8_t pendingLine[kPendingLineSize] = {};
     size_t pendingFill = 0;
+    // A line-number field that no text has followed yet starts here.
+    size_t fieldStart = 0;
+    bool fieldPending = false;
 };
 
 void screenPutChar(Program& program, uint8_t ch);
@@ -41,7 +46,14 @@ void recordFileLocation(Program& program, const char* path, size_t length, char*
 
 // The /O switch: `value` is the switch value or null.
 bool openOutputFile(Program& program, const char* value, size_t length);
+// Writes what waits for the output file, a last line without its end
+// included; false (after outputFailure) when the write failed.
+bool flushOutputFile(Program& program);
 void closeOutputFile(Program& program);
+// A line-number field for the output file, written with the text after it.
+void queueLineNumberField(Program& program, const uint8_t* field, size_t length);
+// Drops a line-number field that no text has followed (an aborted record).
+void dropLineNumberField(Program& program);
 // An output-file operation failed with `errorCode` (0: a short write).
 void outputFailure(Program& program, uint16_t errorCode);
 

@@ -148,12 +148,18 @@ TEST(ArgumentPhase, AnOutputFileThatCannotBeCreatedKeepsItsExitCode) {
     EXPECT_EQ(run.exitCode, 4);
 }
 
+// Typed at the switch prompt too: the documentation, then the end.
 TEST(ArgumentPhase, HelpEndsWithoutSummaryOrExitPrompt) {
-    test::TestHost host;
-    const RunResult run = runWith(host, "/?");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.program->settings.pageLength, 0);
-    EXPECT_FALSE(shows(run, "Hit Any KEY to EXIT"));
+    for (const auto& [commandLine, keys] : {std::pair{"/?", ""}, std::pair{"", "/?\r"}}) {
+        SCOPED_TRACE(keys);
+        test::TestHost host;
+        const RunResult run = runWith(host, commandLine, keys);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.program->settings.pageLength, 0);
+        EXPECT_TRUE(shows(run, "Some further info about switches:"));
+        EXPECT_FALSE(shows(run, "Files: 0"));  // the summary
+        EXPECT_FALSE(shows(run, "Hit Any KEY to EXIT"));
+    }
 }
 
 TEST(ArgumentPhase, HelpIntoAFileAppendsBannerUsageAndDocumentation) {
