@@ -18,6 +18,10 @@ namespace {
 constexpr size_t kOutputCapacity = 65536;
 constexpr int kPlainRows = 25;
 constexpr int kPlainColumns = 1 << 30;
+// Chosen by timing a run that prints 400,000 lines (18 MB): reading the
+// clock at every poll made it a third slower; at every 16th the cost is
+// lost in the noise of the measurement.
+constexpr int kPollsPerLook = 16;
 
 bool isPipe(int fd) {
     struct stat status {};
@@ -194,9 +198,16 @@ void PlainScreen::addressWholeScreen() { breakLine_.poll(); }
 
 bool PlainScreen::keyAvailable() {
     breakLine_.poll();
-    if (out_.pending() && millisecondsSince(lastSend_) >= kSendIntervalMs) flush();
+    // Polls come before every byte printed: the clock is read at every
+    // kPollsPerLook-th only.
+    if (--pollsUntilLook_ == 0) sendIfWaited();
     keys_.resumeAfterStop();
     return keys_.available();
+}
+
+void PlainScreen::sendIfWaited() {
+    pollsUntilLook_ = kPollsPerLook;
+    if (out_.pending() && millisecondsSince(lastSend_) >= kSendIntervalMs) flush();
 }
 
 int PlainScreen::readKey() {

@@ -86,6 +86,7 @@ private:
     void endLine();
     void check(FdOutput::Result result);
     void reportFailure();
+    void sendIfWaited();
 
     PlainSetup setup_;
     FdOutput out_;
@@ -105,6 +106,7 @@ private:
     uint8_t answer_[512] = {};
     size_t answerLength_ = 0;
     timespec lastSend_{};
+    int pollsUntilLook_ = 1;
     uint8_t attribute_ = 0x07;
 };
 

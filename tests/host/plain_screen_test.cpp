@@ -148,14 +148,15 @@ TEST(PlainScreen, NulFromAStreamEndsTheKeys) {
     ::close(zeros);
 }
 
-// Output that has waited 50 ms goes out at the next keyboard poll, so a
-// reader sees a match while a long search goes on.
+// Output that has waited 50 ms goes out at the keyboard polls (the clock
+// is not read at every one), so a reader sees a match while a long search
+// goes on.
 TEST_F(PlainScreenTest, OutputThatHasWaitedGoesOutAtThePoll) {
     screen.flush();
     screen.writeString("found\r\n");
     ::usleep(2 * PlainScreen::kSendIntervalMs * 1000);
     EXPECT_EQ(output.drain(), "");  // nothing goes out by itself
-    EXPECT_FALSE(screen.keyAvailable());
+    for (int poll = 0; poll < 100; ++poll) EXPECT_FALSE(screen.keyAvailable());
     EXPECT_EQ(output.drain(), "found\n");
 }
 
