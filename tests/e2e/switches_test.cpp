@@ -48,6 +48,8 @@ TEST(Switches, OutputSwitchesChangeWhatIsPrinted) {
     TempDir dir;
     dir.write("a.txt", "one\r\ntwo key\r\nthree\r\nfour key key\r\n");
     dir.write("b.txt", "nothing\r\n");
+    // A paragraph whose last two lines are over the /K limit.
+    dir.write("p.doc", "para KEY\r\nline2\r\n" + std::string(50, 'x') + "\r\n" + std::string(50, 'y') + "\r\n");
     struct Case {
         std::vector<std::string> args;
         std::string wanted;    // must appear
@@ -58,6 +60,7 @@ TEST(Switches, OutputSwitchesChangeWhatIsPrinted) {
         {{"/N", "*.TXT", "key"}, "--------  C:\\B.TXT\n", ""},
         {{"/#", "*.TXT", "key"}, "    2 two key\n    4 four key key\n", ""},
         {{"/#=2", "/J", "*.TXT", "key"}, " 2 two key\n", ""},
+        {{"/#", "/WP", "/K:40", "P.DOC", "key"}, "\n    1 para KEY\nline2\n", ""},
         {{"/E", "/J", "*.TXT", "KEY"}, "", "two key"},
     };
     for (const Case& c : cases) {
