@@ -500,7 +500,8 @@ const char kDocumentationText[] =
 void showDocumentation(Program& program) {
     RunSettings& settings = program.settings;
     const size_t length = sizeof kDocumentationText - 1;
-    if (settings.outputToFile) {
+    // In one write, after what waits for the file.
+    if (settings.outputToFile && flushOutputFile(program)) {
         size_t written = 0;
         const DosError error = program.dos.write(settings.outputHandle, kDocumentationText, length, written);
         if (error == kNoError && written == length) return;

@@ -58,6 +58,7 @@ bool startUp(Program& program) {
     printNewline(program);
     if (program.dos.majorVersion() < 2) {
         writeScreen(program, "Requires DOS version 2.00 or later");
+        writeScreenNewline(program);
         throw ProcessEnd{kExitNormal};
     }
     program.commandLine = program.dos.commandTail();
@@ -94,7 +95,7 @@ bool argumentPhase(Program& program) {
             case Phase::Usage:
                 showUsage(program);
                 if (settings.pendingMessage != nullptr) {
-                    printString(program, settings.pendingMessage);
+                    printMessage(program, settings.pendingMessage);
                     settings.pendingMessage = nullptr;
                 }
                 if (settings.documentationRequested) {

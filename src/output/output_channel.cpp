@@ -174,6 +174,12 @@ bool printString(Program& program, const char* text) { return printBytes(program
 
 bool printNewline(Program& program) { return printString(program, "\r\n"); }
 
+bool printMessage(Program& program, const char* text) {
+    const size_t length = std::strlen(text);
+    const bool endsLine = length > 0 && text[length - 1] == '\n';
+    return printBytes(program, text, length) && (endsLine || printNewline(program));
+}
+
 void writeScreen(Program& program, const char* text) { program.screen.writeString(text); }
 
 void writeScreenNewline(Program& program) { program.screen.writeString("\r\n"); }
@@ -270,7 +276,10 @@ void outputFailure(Program& program, uint16_t errorCode) {
     RunSettings& settings = program.settings;
     if (errorCode != kNoError) {
         const char* text = hostErrorText(errorCode);
-        if (text != nullptr) writeScreen(program, text);
+        if (text != nullptr) {
+            writeScreen(program, text);
+            writeScreenNewline(program);
+        }
     } else {
         writeScreen(program, kDiskFullMessage);
     }

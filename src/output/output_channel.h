@@ -32,6 +32,9 @@ bool fileLinePrinter(Program& program, const uint8_t* bytes, size_t count);
 bool printString(Program& program, const char* text);
 bool printBytes(Program& program, const char* text, size_t length);
 bool printNewline(Program& program);
+// A message through the channel; it always ends its line, so what follows
+// never runs into it.
+bool printMessage(Program& program, const char* text);
 
 // Writes straight on the screen, bypassing the channel.
 void writeScreen(Program& program, const char* text);

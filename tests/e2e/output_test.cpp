@@ -94,5 +94,23 @@ TEST(Output, OutputFileThatCannotBeCreatedEndsWithCode4) {
     EXPECT_NE(run.out.find("Path not found"), std::string::npos) << run.out;
 }
 
+// A message always ends its line: what follows never runs into it.
+TEST(Output, MessagesEndTheirLines) {
+    TempDir dir;
+    dir.write("a.txt", "alpha\r\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string shown;
+    } cases[] = {
+        {{"/O=Z:\\PROC\\NOSUCH\\OUT.TXT", "*.TXT", "alpha"}, "Path not found\nQFX - "},
+        {{"*.TXT"}, "%QFX-ERR-No search strings entered\nEnter Switches: "},
+        {{"/J", "Q:\\*.TXT", "alpha"}, "%QFX-ERR-changing to drive Q:\n"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult run = runQfx(dir, c.args);
+        EXPECT_NE(run.out.find(c.shown), std::string::npos) << c.args[0] << "\n" << run.out;
+    }
+}
+
 }  // namespace
 }  // namespace qfx::test

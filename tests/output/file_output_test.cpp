@@ -97,9 +97,9 @@ TEST(FileOutput, FileThatCannotBeCreatedGivesTheHostsReasonAndExitCode4) {
     EXPECT_FALSE(world.settings().outputToFile);
     EXPECT_EQ(world.screen.rowText(1), "%QFX-ERR-Error opening output file");
     EXPECT_EQ(world.screen.rowText(2), "Access denied");
-    // What follows stays on the screen.
-    world.print(" next");
-    EXPECT_EQ(world.screen.rowText(2), "Access denied next");
+    // What follows stays on the screen, on a line of its own.
+    world.print("next");
+    EXPECT_EQ(world.screen.rowText(3), "next");
 }
 
 }  // namespace

@@ -149,14 +149,14 @@ TEST(TreeWalk, GroupThatCannotBeReached) {
         TreeRun alone;
         addSmallTree(alone);
         EXPECT_EQ(alone.run(std::string("/SN ") + mistyped + " key"), kExitNoFiles);
-        EXPECT_EQ(occurrences(alone.screen(), std::string("%QFX-ERR-changing paths \"") + mistyped), 1u);
-        EXPECT_EQ(alone.results(), "\r\n");
+        EXPECT_EQ(occurrences(alone.screen(), std::string("%QFX-ERR-changing paths \"") + mistyped + "\r\n"), 1u);
+        EXPECT_EQ(alone.results(), "");
         EXPECT_EQ(alone.directoryOf('C'), "C:\\CUR\\");
 
         TreeRun others;
         addSmallTree(others);
         EXPECT_EQ(others.run(std::string("/SN ") + mistyped + ",\\CUR\\A\\*.TXT key"), kExitNormal);
-        EXPECT_EQ(others.results(), "\r\n" + heading("C:\\CUR\\A\\T.TXT") + heading("C:\\CUR\\A\\A1\\T.TXT"));
+        EXPECT_EQ(others.results(), heading("C:\\CUR\\A\\T.TXT") + heading("C:\\CUR\\A\\A1\\T.TXT"));
     }
 }
 
