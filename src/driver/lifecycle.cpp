@@ -7,8 +7,12 @@
 
 #include "cli/arguments.h"
 #include "cli/usage.h"
-#include "driver/exits.h"
-#include "driver/program.h"
+#include "core/version.h"
+#include "host/output_closed.h"
+#include "core/abort.h"
+#include "core/exits.h"
+#include "core/program.h"
+#include "output/attributes.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
@@ -21,12 +25,19 @@
 
 namespace qfx {
 
-static_assert(ProcessEnd::kOutputFailed == kExitOutputFailed);
-
 namespace {
 
 // The host calls this for Ctrl-Break and Ctrl-C; it never returns.
 void onBreak(void* context) { abortRun(*static_cast<Program*>(context)); }
+
+// Standard output is gone: the output file still gets every line written
+// to it (a break meanwhile changes nothing).
+void keepOutputFile(Program& program) {
+    try {
+        flushOutputFile(program);
+    } catch (const AbortRequest&) {
+    }
+}
 
 // Runs one step of the finish; an abort inside it (a second ESC, Ctrl-C at
 // the exit prompt) ends only that step.
@@ -65,14 +76,14 @@ bool startUp(Program& program) {
     program.tokenizer.setSource(program.commandLine);
     program.tokenizer.setMode(TokenizerMode::CommandLine);
     settings.foldCase = true;
-    setFolding(program, true);
+    program.setFolding(true);
     settings.defaultPageLength = static_cast<uint8_t>(program.screen.rows() - 2);
     applyEnvironment(program);
     if (!program.dos.currentDirectory(0, settings.startDirectory)) settings.startDirectory[0] = '\0';
     program.savedBreakChecking = program.dos.breakChecking();
     program.dos.setBreakHandler(onBreak, &program);
     program.dos.setBreakChecking(true);
-    resetStringList(program);
+    program.strings.reset();
     settings.switchesAccepted = 0;
     return parseArguments(program, program.commandLine);
 }
@@ -179,24 +190,6 @@ void finishRun(Program& program) {
     program.dos.setBreakHandler(nullptr, nullptr);
 }
 
-void abortRun(Program& program) {
-    (void)program;
-    throw AbortRequest{};
-}
-
-void failLimit(Program& program, uint16_t checkId) {
-    char line[96];
-    writeScreenNewline(program);
-    std::snprintf(line, sizeof line,
-                  " AX = %04X   BX = 0000   CX = 0000   DX = 0000   SI = 0000   DI = 0000\r\n", checkId);
-    writeScreen(program, line);
-    writeScreen(program, " CS = 0000   DS = 0000   ES = 0000   SS = 0000   BP = 0000   SP = 0000\r\n");
-    writeScreen(program,
-                "\r\n%QFX-ERR-error passed limit of array boundary\r\n"
-                "         AX register contains address of error\r\n");
-    abortRun(program);
-}
-
 int runProgram(Program& program) {
     try {
         try {
@@ -209,13 +202,13 @@ int runProgram(Program& program) {
         // A failure of the last write still changes the exit code.
         program.screen.flush();
     } catch (const ProcessEnd& end) {
-        // The output file keeps every line written to it.
-        try {
-            flushOutputFile(program);
-        } catch (const ProcessEnd&) {
-        } catch (const AbortRequest&) {
-        }
-        if (end.code >= 0) return end.code;
+        return end.code;
+    } catch (const OutputClosed&) {
+        // The exit code the run has so far.
+        keepOutputFile(program);
+    } catch (const OutputFailed&) {
+        keepOutputFile(program);
+        return kExitOutputFailed;
     }
     return program.settings.exitCode;
 }

@@ -10,19 +10,6 @@ namespace qfx {
 
 struct Program;
 
-constexpr size_t kPendingLineSize = 8192;
-
-struct OutputState {
-    // What waits for the output file: it goes out a whole line at a time,
-    // each in one write, so that runs appending to one file meet only at
-    // line ends (a line longer than the area takes several writes).
-    uint8_t pendingLine[kPendingLineSize] = {};
-    size_t pendingFill = 0;
-    // A line-number field that no text has followed yet starts here.
-    size_t fieldStart = 0;
-    bool fieldPending = false;
-};
-
 void screenPutChar(Program& program, uint8_t ch);
 void filePutChar(Program& program, uint8_t ch);
 bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count);
@@ -36,19 +23,16 @@ bool printNewline(Program& program);
 // never runs into it.
 bool printMessage(Program& program, const char* text);
 
+// The column the next byte goes to; the screen leaves the cursor past the
+// last column after writing there.
+int cursorColumn(Program& program);
+
 // Writes straight on the screen, bypassing the channel.
 void writeScreen(Program& program, const char* text);
 void writeScreenNewline(Program& program);
 
-// Records where a typed file lies, for telling it apart from the files
-// searched: `name` (kTypedNameSize) gets the part after the last backslash
-// or colon, `directory` (kDirTextSize) the drive and directory it names,
-// found by changing there and back. A change that fails prints its own
-// message, and the directory recorded is then the current one.
-void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory);
-
-// The /O switch: `value` is the switch value or null.
-bool openOutputFile(Program& program, const char* value, size_t length);
+// Opens the /O file at `path` for appending and turns the channel to it.
+bool openOutputFile(Program& program, const char* path);
 // Writes what waits for the output file, a last line without its end
 // included; false (after outputFailure) when the write failed.
 bool flushOutputFile(Program& program);
@@ -59,8 +43,5 @@ void queueLineNumberField(Program& program, const uint8_t* field, size_t length)
 void dropLineNumberField(Program& program);
 // An output-file operation failed with `errorCode` (0: a short write).
 void outputFailure(Program& program, uint16_t errorCode);
-
-// The text for a host error code, or null when it has none.
-const char* hostErrorText(uint16_t code);
 
 }  // namespace qfx
