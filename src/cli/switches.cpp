@@ -28,17 +28,23 @@ constexpr SwitchEntry kSwitchTable[] = {
 
 char upperCase(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
-SwitchHandler findHandler(char letter) {
-    letter = upperCase(letter);
+const SwitchEntry* tableEntry(char letter) {
     for (const SwitchEntry& entry : kSwitchTable) {
-        if (entry.letter == letter) return entry.handler;
+        if (entry.letter == letter) return &entry;
     }
     return nullptr;
+}
+
+SwitchHandler findHandler(char letter) {
+    const SwitchEntry* entry = tableEntry(upperCase(letter));
+    return entry != nullptr ? entry->handler : nullptr;
 }
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 }  // namespace
+
+bool isSwitchLetter(char letter) { return tableEntry(letter) != nullptr; }
 
 bool dispatchSwitch(Program& program, const char* word, size_t length) {
     if (length < 2) return false;
