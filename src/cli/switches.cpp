@@ -3,7 +3,8 @@
 #include "cli/switches.h"
 
 #include "cli/switch_handlers.h"
-#include "driver/program.h"
+#include "core/program.h"
+#include "host/ascii.h"
 
 namespace qfx {
 
@@ -26,8 +27,6 @@ constexpr SwitchEntry kSwitchTable[] = {
     {'W', handleWindow},      {'?', handleHelp},        {'#', handleLineNumbers},
 };
 
-char upperCase(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
 const SwitchEntry* tableEntry(char letter) {
     for (const SwitchEntry& entry : kSwitchTable) {
         if (entry.letter == letter) return &entry;
@@ -36,11 +35,9 @@ const SwitchEntry* tableEntry(char letter) {
 }
 
 SwitchHandler findHandler(char letter) {
-    const SwitchEntry* entry = tableEntry(upperCase(letter));
+    const SwitchEntry* entry = tableEntry(upperAscii(letter));
     return entry != nullptr ? entry->handler : nullptr;
 }
-
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 }  // namespace
 
