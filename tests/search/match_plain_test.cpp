@@ -65,8 +65,7 @@ TEST(MatchPlain, Cases) {
         {"high bytes match only themselves", true, {"\xC1"}, "\xE1\xC1", {{1, 1}}},
         {"non-letters are not folded", true, {"["}, "{[", {{1, 1}}},
         // Past the first byte, where the first-byte scan cannot hide a wrong fold.
-        {"non-letters after the first byte are not folded", true, {"A[", "X@"}, "a{b x` A[ X@",
-         {{7, 2}, {10, 2}}},
+        {"non-letters after the first byte are not folded", true, {"A[", "X@"}, "a{b x` A[ X@", {{7, 2}, {10, 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -90,12 +90,21 @@ TEST(SizeFilters, AcceptTheSizesTheLimitsLetThrough) {
         uint64_t size;
         bool accepted;
     } cases[] = {
-        {"/MIN=100", 99, false},           {"/MIN=100", 100, true},           {"/MIN=100", 101, true},
-        {"/MAX=100", 99, true},            {"/MAX=100", 100, true},           {"/MAX=100", 101, false},
-        {"/MIN=100 /MAX=200", 99, false},  {"/MIN=100 /MAX=200", 100, true},  {"/MIN=100 /MAX=200", 101, true},
-        {"/MIN=100 /MAX=200", 199, true},  {"/MIN=100 /MAX=200", 200, true},  {"/MIN=100 /MAX=200", 201, false},
+        {"/MIN=100", 99, false},
+        {"/MIN=100", 100, true},
+        {"/MIN=100", 101, true},
+        {"/MAX=100", 99, true},
+        {"/MAX=100", 100, true},
+        {"/MAX=100", 101, false},
+        {"/MIN=100 /MAX=200", 99, false},
+        {"/MIN=100 /MAX=200", 100, true},
+        {"/MIN=100 /MAX=200", 101, true},
+        {"/MIN=100 /MAX=200", 199, true},
+        {"/MIN=100 /MAX=200", 200, true},
+        {"/MIN=100 /MAX=200", 201, false},
         // A limit of 0 is a limit: only empty files.
-        {"/MAX=0", 0, true},               {"/MAX=0", 1, false},
+        {"/MAX=0", 0, true},
+        {"/MAX=0", 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.switches) + " size " + std::to_string(c.size));
