@@ -69,6 +69,7 @@ struct RunSettings {
     const char* pendingMessage = nullptr;
     bool usagePhase = false;
     bool documentationRequested = false;
+    bool usageOnlyRequested = false;  // --help: the usage screen and nothing more
     uint8_t switchesAccepted = 0;
     bool fileListGiven = false;
     TimeOfDay startTime{};

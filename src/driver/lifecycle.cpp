@@ -4,6 +4,7 @@
 #include "driver/lifecycle.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "cli/arguments.h"
 #include "cli/usage.h"
@@ -57,6 +58,13 @@ void abortSteps(Program& program) {
     guarded(program, [&] { program.screen.setAttribute(program.attributes.normalAttr); });
 }
 
+// The two options a Linux user tries first; each counts only as the whole
+// command line, so that any other request is read as before.
+const char kHelpOption[] = "--help";
+const char kVersionOption[] = "--version";
+
+bool isWholeCommandLine(const char* commandLine, const char* option) { return std::strcmp(commandLine, option) == 0; }
+
 enum class Phase { Banner, AskMissing, Usage, Documentation, AskAll, Run, Finish };
 
 }  // namespace
@@ -66,25 +74,36 @@ bool startUp(Program& program) {
     settings.startTime = program.dos.timeOfDay();
     program.screen.initialise();
     setupAttributes(program);
+    program.commandLine = program.dos.commandTail();
+    // One line and nothing else, so that scripts can read it.
+    if (isWholeCommandLine(program.commandLine, kVersionOption)) {
+        writeScreen(program, "QFX ");
+        writeScreen(program, kVersionText);
+        writeScreenNewline(program);
+        throw ProcessEnd{kExitNormal};
+    }
     printNewline(program);
     if (program.dos.majorVersion() < 2) {
         writeScreen(program, "Requires DOS version 2.00 or later");
         writeScreenNewline(program);
         throw ProcessEnd{kExitNormal};
     }
-    program.commandLine = program.dos.commandTail();
     program.tokenizer.setSource(program.commandLine);
     program.tokenizer.setMode(TokenizerMode::CommandLine);
     settings.foldCase = true;
     program.setFolding(true);
     settings.defaultPageLength = static_cast<uint8_t>(program.screen.rows() - 2);
-    applyEnvironment(program);
+    // The help is the same whatever the variable holds: no /O takes it
+    // away, no /P pauses it.
+    settings.usageOnlyRequested = isWholeCommandLine(program.commandLine, kHelpOption);
+    if (!settings.usageOnlyRequested) applyEnvironment(program);
     if (!program.dos.currentDirectory(0, settings.startDirectory)) settings.startDirectory[0] = '\0';
     program.savedBreakChecking = program.dos.breakChecking();
     program.dos.setBreakHandler(onBreak, &program);
     program.dos.setBreakChecking(true);
     program.strings.reset();
     settings.switchesAccepted = 0;
+    if (settings.usageOnlyRequested) return false;
     return parseArguments(program, program.commandLine);
 }
 
@@ -111,6 +130,8 @@ bool argumentPhase(Program& program) {
                 }
                 if (settings.documentationRequested) {
                     phase = Phase::Documentation;
+                } else if (settings.usageOnlyRequested) {
+                    phase = Phase::Finish;
                 } else {
                     phase = settings.switchesAccepted > 0 ? Phase::Finish : Phase::AskAll;
                 }

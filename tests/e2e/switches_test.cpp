@@ -1,25 +1,16 @@
 // Switches on the real binary: binary files as text blocks, brackets,
 // just-matches, totals, names of non-matching files, line numbers, exact
 // case and the negative combination modes.
-#include <fstream>
-#include <sstream>
 
 #include "e2e/e2e.h"
 
 namespace qfx::test {
 namespace {
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 TEST(Switches, BinaryFileIsSearchedAsTextBlocks) {
     TempDir dir;
     // The program's own executable: a real binary that holds its prompts.
-    const std::string image = fileBytes(qfxBinary());
+    const std::string image = readFile(qfxBinary());
     ASSERT_NE(image.find("Enter Search strings:"), std::string::npos);
     dir.write("prog.exe", image);
     const ProcessResult run = runQfx(dir, {"/J", "PROG.EXE", "Search strings:"});
