@@ -87,7 +87,7 @@ TEST(TreeWalk, DirectoryTooDeepForADirectoryTextIsSkipped) {
     TempDir dir;
     const std::string deep = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/seven/";
     const std::string deepDos = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\SEVEN\\";  // 63
-    dir.write(deep + "longnam1/t.txt", "key\n");    // C:\...\LONGNAM1\ has 72 characters
+    dir.write(deep + "longnam1/t.txt", "key\n");  // C:\...\LONGNAM1\ has 72 characters
     dir.write(deep + "longnam1/z/t.txt", "key\n");
     dir.write(deep + "longnam2/t.txt", "key\n");
     dir.write(deep + "zz/t.txt", "key\n");          // 66

@@ -209,8 +209,8 @@ TEST(Groups, UnitNumberIsThatOfItsFirstLine) {
         const std::string joins = kind.joins;
         const std::string begins = kind.begins;
         const std::string skipped = lineOf("too long", 70);
-        const std::string first = skipped + "KEY a\r\n" + lineOf(joins + "too long", 70) + joins + "b\r\n" +
-                                  joins + "c\r\n";
+        const std::string first =
+            skipped + "KEY a\r\n" + lineOf(joins + "too long", 70) + joins + "b\r\n" + joins + "c\r\n";
         const std::string second = begins + "KEY d\r\n" + joins + "e\r\n" + joins + "f\r\n";
         const std::string last = begins + "KEY g\r\n" + lineOf(joins + "too long", 70);
         s.searchText(first + second + last);

@@ -166,8 +166,8 @@ TEST(TreeWalk, RelativeGroupsStartFromTheSameDirectory) {
     TreeRun r;
     addSmallTree(r);
     EXPECT_EQ(r.run("/SN A\\*.TXT,B\\*.TXT key"), kExitNormal);
-    EXPECT_EQ(r.results(), heading("C:\\CUR\\A\\T.TXT") + heading("C:\\CUR\\A\\A1\\T.TXT") +
-                               heading("C:\\CUR\\B\\T.TXT"));
+    EXPECT_EQ(r.results(),
+              heading("C:\\CUR\\A\\T.TXT") + heading("C:\\CUR\\A\\A1\\T.TXT") + heading("C:\\CUR\\B\\T.TXT"));
     EXPECT_EQ(r.directoryOf('C'), "C:\\CUR\\");
 }
 

@@ -37,14 +37,14 @@ TEST_F(PlainScreenTest, LineEndsComeOutAsOneNewline) {
     };
     const Case cases[] = {
         {"abc\r\n", "abc\n"},
-        {"abc\r\n\r", "abc\n"},           // the line printer's LF then CR
-        {"abc\n\r", "abc\n"},             // LF CR
+        {"abc\r\n\r", "abc\n"},  // the line printer's LF then CR
+        {"abc\n\r", "abc\n"},    // LF CR
         {"\r\n\r\n", "\n\n"},
-        {"ab\rcd\r\n", "ab\rcd\n"},       // a bare CR inside a line stays
-        {"\rab\r\n", "\rab\n"},           // at the start of a line too
-        {"K1\r\r\n", "K1\r\n"},           // a CR before the line end's own
-        {"ab\r", "ab"},                   // a CR with nothing after it
-        {"N\bNA\bA\a!", "N\bNA\bA\a!"},  // overstruck text and the bell pass
+        {"ab\rcd\r\n", "ab\rcd\n"},                    // a bare CR inside a line stays
+        {"\rab\r\n", "\rab\n"},                        // at the start of a line too
+        {"K1\r\r\n", "K1\r\n"},                        // a CR before the line end's own
+        {"ab\r", "ab"},                                // a CR with nothing after it
+        {"N\bNA\bA\a!", "N\bNA\bA\a!"},                // overstruck text and the bell pass
         {"\x1b[31m\x01\xff\t", "\x1b[31m\x01\xff\t"},  // record bytes unchanged
     };
     for (const Case& c : cases) {
@@ -95,7 +95,7 @@ TEST_F(PlainScreenTest, PromptAnswersComeFromStandardInputUntilItEnds) {
     EXPECT_EQ(screen.readLine(line, 30), 5);
     EXPECT_STREQ(line, "hello");
     EXPECT_EQ(screen.readLine(line, 30), 0);  // at the end a wait returns at once
-    EXPECT_EQ(shown(), "*.TXT\nhello\n");  // each echo ends its line
+    EXPECT_EQ(shown(), "*.TXT\nhello\n");     // each echo ends its line
 }
 
 // The echo of an answer ends its line, and the line end that follows it
