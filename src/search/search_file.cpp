@@ -89,8 +89,10 @@ bool searchRecord(Program& program) {
     Record& record = program.record;
     RunTotals& totals = program.totals;
     record.linesTaken = 0;
+    record.linesSkippedWithin = 0;
     if (!program.settings.activeExtractor(program)) return false;
-    totals.lineNumberToPrint = totals.fileRecordCount;
+    // The number printed is that of the record's first line.
+    totals.lineNumberToPrint = totals.fileRecordCount - record.linesSkippedWithin;
     totals.fileRecordCount += record.linesTaken;
     record.linesTaken = 0;
     program.settings.stringTester(program);

@@ -60,7 +60,7 @@ TEST_F(Unprivileged, ADirectoryThatCannotBeEnteredIsReported) {
     EXPECT_EQ(named.exitCode, 1);
 
     const ProcessResult walked = qfx("/SN '*.TXT' hi");
-    EXPECT_EQ(occurrences(walked.out, "UN-ABLE TO CHANGE DIRECTORY\nC:\\\n"), 1u) << walked.out;
+    EXPECT_EQ(occurrences(walked.out, "UN-ABLE TO CHANGE DIRECTORY\nC:\\NOX\\\n"), 1u) << walked.out;
     EXPECT_NE(walked.out.find("ok hi"), std::string::npos) << walked.out;
     EXPECT_EQ(walked.out.find("nox hi"), std::string::npos) << walked.out;
 }

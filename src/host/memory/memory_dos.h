@@ -46,6 +46,8 @@ public:
     // entries opened by name) but not listed, as permissions make them.
     void setDirectoryAccess(const std::string& path, bool listable, bool enterable);
     std::string fileContent(const std::string& path) const;
+    // The bytes of each write made to the file, in order.
+    std::vector<std::string> writesTo(const std::string& path) const;
     bool exists(const std::string& path) const;
 
     void setCommandTail(std::string tail);
