@@ -37,10 +37,12 @@ void guarded(Program& program, Step step) {
     }
 }
 
-// Steps 1 to 3 of the abort path; the finish follows.
+// Steps 1 to 3 of the abort path; the finish follows. The code is set
+// first: an output that closes during the line break ends the process with
+// the code it has.
 void abortSteps(Program& program) {
-    guarded(program, [&] { printNewline(program); });
     program.settings.exitCode = kExitAborted;
+    guarded(program, [&] { printNewline(program); });
     guarded(program, [&] { program.screen.setAttribute(program.attributes.normalAttr); });
 }
 
@@ -63,7 +65,7 @@ bool startUp(Program& program) {
     program.tokenizer.setMode(TokenizerMode::CommandLine);
     settings.foldCase = true;
     setFolding(program, true);
-    settings.defaultPageLength = static_cast<uint8_t>(program.screen.rows() - 2);
+    followScreenRows(program);
     applyEnvironment(program);
     if (!program.dos.currentDirectory(0, settings.startDirectory)) settings.startDirectory[0] = '\0';
     program.savedBreakChecking = program.dos.breakChecking();
@@ -74,55 +76,56 @@ bool startUp(Program& program) {
     return parseArguments(program, program.commandLine);
 }
 
-bool argumentPhase(Program& program) {
+namespace {
+
+// One state of the argument phase; returns the next.
+Phase argumentStep(Program& program, Phase phase) {
     RunSettings& settings = program.settings;
-    Phase phase = Phase::Banner;
-    for (;;) {
-        switch (phase) {
-            case Phase::Banner:
-                settings.usagePhase = true;
-                printString(program, kBannerLine);
-                printNewline(program);
-                phase = (settings.documentationRequested || settings.switchesAccepted == 0) ? Phase::Usage
-                                                                                            : Phase::AskMissing;
-                break;
-            case Phase::AskMissing:
-                phase = askForMissing(program) ? Phase::Run : Phase::Usage;
-                break;
-            case Phase::Usage:
-                showUsage(program);
-                if (settings.pendingMessage != nullptr) {
-                    printString(program, settings.pendingMessage);
-                    settings.pendingMessage = nullptr;
-                }
-                if (settings.documentationRequested) {
-                    phase = Phase::Documentation;
-                } else {
-                    phase = settings.switchesAccepted > 0 ? Phase::Finish : Phase::AskAll;
-                }
-                break;
-            case Phase::Documentation:
-                showDocumentation(program);
-                settings.pageLength = 0;
-                phase = Phase::Finish;
-                break;
-            case Phase::AskAll:
-                if (askForMissing(program)) {
-                    phase = Phase::Run;
-                } else if (settings.documentationRequested) {
-                    // /? typed at the switch prompt.
-                    settings.usagePhase = false;
-                    phase = settings.outputToFile ? Phase::Banner : Phase::Usage;
-                } else {
-                    phase = Phase::Finish;
-                }
-                break;
-            case Phase::Run:
-                return true;
-            case Phase::Finish:
-                return false;
-        }
+    switch (phase) {
+        case Phase::Banner:
+            settings.usagePhase = true;
+            printString(program, kBannerLine);
+            printNewline(program);
+            return (settings.documentationRequested || settings.switchesAccepted == 0) ? Phase::Usage
+                                                                                       : Phase::AskMissing;
+        case Phase::AskMissing:
+            return askForMissing(program) ? Phase::Run : Phase::Usage;
+        case Phase::Usage:
+            showUsage(program);
+            if (settings.pendingMessage != nullptr) {
+                printString(program, settings.pendingMessage);
+                settings.pendingMessage = nullptr;
+            }
+            if (settings.documentationRequested) return Phase::Documentation;
+            return settings.switchesAccepted > 0 ? Phase::Finish : Phase::AskAll;
+        case Phase::Documentation:
+            showDocumentation(program);
+            settings.pageLength = 0;
+            settings.pageFollowsScreen = false;
+            return Phase::Finish;
+        case Phase::AskAll:
+            if (askForMissing(program)) return Phase::Run;
+            if (!settings.documentationRequested) return Phase::Finish;
+            // /? typed at the switch prompt.
+            settings.usagePhase = false;
+            return settings.outputToFile ? Phase::Banner : Phase::Usage;
+        case Phase::Run:
+        case Phase::Finish:
+            break;
     }
+    return phase;
+}
+
+}  // namespace
+
+bool argumentPhase(Program& program) {
+    // The talk with the user, which a break at a prompt ends on the spot;
+    // documentation asked for on the command line is output like a run's.
+    if (!program.settings.documentationRequested) program.screen.setDialogue(true);
+    Phase phase = Phase::Banner;
+    while (phase != Phase::Run && phase != Phase::Finish) phase = argumentStep(program, phase);
+    program.screen.setDialogue(false);
+    return phase == Phase::Run;
 }
 
 void runPhase(Program& program) {

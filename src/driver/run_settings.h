@@ -72,6 +72,10 @@ struct RunSettings {
     char startDirectory[kDirTextSize] = {};
     uint8_t pageLength = 0;
     uint8_t defaultPageLength = 0;
+    // The page is the default page (/P without a number, /?), so it
+    // follows the screen when the screen changes its size; cleared where
+    // paging is switched off.
+    bool pageFollowsScreen = false;
 
     // --- Search and record settings ----------------------------------------
     bool foldCase = false;  // start-up sets it

@@ -36,7 +36,7 @@ PlainSetup plainSetupForStandardOutput() {
 }
 
 PlainScreen::PlainScreen(BreakLine& breakLine, const PlainSetup& setup)
-    : ScreenServices(breakLine), setup_(setup), out_(setup.outputFd, kOutputCapacity), keys_(breakLine) {}
+    : ScreenServices(breakLine), setup_(setup), out_(setup.outputFd, kOutputCapacity, &breakLine), keys_(breakLine) {}
 
 PlainScreen::~PlainScreen() { restore(); }
 
@@ -165,6 +165,10 @@ void PlainScreen::restore() {
     out_.flush();
     keys_.detach();
 }
+
+void PlainScreen::releaseKeys() { keys_.detach(); }
+
+void PlainScreen::takeKeys() { keys_.attach(setup_.keyFd, keySource(setup_)); }
 
 void PlainScreen::emit(const char* bytes, size_t count) { check(out_.put(bytes, count)); }
 

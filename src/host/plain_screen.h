@@ -61,6 +61,10 @@ public:
     // errors drop the output.
     void flush() override;
     void restore() override;
+    // The keyboard given up for a while (another screen reads the same
+    // terminal meanwhile), and taken again.
+    void releaseKeys();
+    void takeKeys();
 
 private:
     void emit(const char* bytes, size_t count);

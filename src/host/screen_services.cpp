@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "host/utf8.h"
+
 namespace qfx {
 
 void ScreenServices::writeString(const char* text) {
@@ -69,13 +71,15 @@ int ScreenServices::readLine(char* into, int maxLength) {
     for (;;) {
         const int key = readKey();
         if (key == kNoKey || key == kKeyEnter) {
-            if (key == kKeyEnter) writeChar('\r');
+            if (key == kKeyEnter) writeString("\r\n");
             break;
         }
         if (key == kKeyBackspace) {
             if (length == 0) continue;
-            --length;
-            eraseEcho(*this, wrappedRows);
+            const auto* typed = reinterpret_cast<const uint8_t*>(into);
+            const int removed = typedTextIsUtf8() ? static_cast<int>(lastUtf8Length(typed, static_cast<size_t>(length))) : 1;
+            length -= removed;
+            for (int i = 0; i < removed; ++i) eraseEcho(*this, wrappedRows);
             flush();
             continue;
         }

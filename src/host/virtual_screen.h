@@ -38,12 +38,15 @@ public:
     void presetAttribute(int row, int column, uint8_t attr);
     // Presets the cursor (whole-screen coordinates).
     void presetCursor(int row, int column);
+    // Typed text is UTF-8, as on a terminal in a UTF-8 locale.
+    void setTypedTextUtf8(bool on) { typedUtf8_ = on; }
 
     // --- ScreenServices ---
     // Keeps the presets: the grid is made by the constructor.
     void initialise() override;
     bool colour() const override;
     bool isPlain() const override;
+    bool typedTextIsUtf8() const override { return typedUtf8_; }
     bool keyAvailable() override;
     int readKey() override;
     void beep() override;
@@ -58,6 +61,7 @@ private:
     int pollsBeforeBreak_ = -1;  // negative: no break scheduled
     std::string transcript_;
     int beeps_ = 0;
+    bool typedUtf8_ = false;
 };
 
 }  // namespace qfx

@@ -161,6 +161,10 @@ void writeScreen(Program& program, const char* text) { program.screen.writeStrin
 
 void writeScreenNewline(Program& program) { program.screen.writeString("\r\n"); }
 
+void startScreenLine(Program& program) {
+    if (cursorColumn(program) != 0) writeScreenNewline(program);
+}
+
 bool openOutputFile(Program& program, const char* value, size_t length) {
     RunSettings& settings = program.settings;
     settings.outputToFile = false;

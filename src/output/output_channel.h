@@ -31,6 +31,9 @@ bool printNewline(Program& program);
 // Writes straight on the screen, bypassing the channel.
 void writeScreen(Program& program, const char* text);
 void writeScreenNewline(Program& program);
+// A line break straight on the screen unless the cursor stands at the
+// start of a line.
+void startScreenLine(Program& program);
 
 // Records where a typed file lies, for telling it apart from the files
 // searched: `name` (kTypedNameSize) gets the part after the last backslash

@@ -93,7 +93,7 @@ TEST_F(PlainScreenTest, PromptAnswersComeFromStandardInputUntilItEnds) {
     EXPECT_EQ(screen.readLine(line, 30), 5);
     EXPECT_STREQ(line, "hello");
     EXPECT_EQ(screen.readLine(line, 30), 0);  // at the end a wait returns at once
-    EXPECT_EQ(shown(), "*.TXT\rhello");  // the echo, its CRs at column 0 dropped
+    EXPECT_EQ(shown(), "*.TXT\nhello\n");  // the echo of each answer ends its line
 }
 
 TEST(PlainScreen, NoKeysWhenStandardInputIsClosed) {

@@ -471,7 +471,7 @@ TEST(TerminalSignals, EndingBySignalGivesTheTerminalBack) {
         int first;
         int second;  // 0: one signal is enough
     };
-    const Case cases[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGABRT, 0}, {SIGHUP, 0}};
+    const Case cases[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGHUP, SIGHUP}, {SIGABRT, 0}};
     for (const Case& c : cases) {
         PseudoTerminal pty;
         ASSERT_GE(pty.slave, 0);

@@ -159,7 +159,30 @@ TEST_F(VirtualScreenTest, LineEditorStoresEchoesErasesAndBeepsWhenFull) {
     EXPECT_EQ(screen.readLine(line, 4), 4);
     EXPECT_STREQ(line, "acdx");
     EXPECT_EQ(screen.beepCount(), 2);
-    EXPECT_EQ(screen.transcript(), "ab\b \bcdx\r");
+    EXPECT_EQ(screen.transcript(), "ab\b \bcdx\r\n");
+}
+
+TEST_F(VirtualScreenTest, BackspaceTakesAWholeUtf8CharacterWhenTypedTextIsUtf8) {
+    const struct {
+        bool utf8;
+        const char* keys;
+        const char* answer;
+    } cases[] = {
+        {true, "caf\xc3\xa9\b\r", "caf"},
+        {true, "\xe6\x97\xa5\xf0\x9f\x98\x80\b\r", "\xe6\x97\xa5"},
+        {true, "x\xa9\b\r", "x"},            // a lone continuation byte is one character
+        {true, "\xe0\x80\x80\b\r", "\xe0\x80"},  // an overlong form is no character
+        {false, "caf\xc3\xa9\b\r", "caf\xc3"},
+    };
+    for (const auto& c : cases) {
+        VirtualScreen fresh(breakLine, 5, 10);
+        fresh.setTypedTextUtf8(c.utf8);
+        fresh.pushKeys(c.keys);
+        char line[16];
+        fresh.readLine(line, 15);
+        EXPECT_STREQ(line, c.answer) << c.keys;
+        EXPECT_EQ(fresh.rowText(0), c.answer) << "every byte removed is erased";
+    }
 }
 
 TEST_F(VirtualScreenTest, LongAnswerEchoGoesOnOnTheNextRowAndBackspaceFollowsIt) {
@@ -174,7 +197,7 @@ TEST_F(VirtualScreenTest, LongAnswerEchoGoesOnOnTheNextRowAndBackspaceFollowsIt)
     EXPECT_EQ(screen.rowText(1), "Files:abcd");
     EXPECT_EQ(screen.rowText(2), "efghXY");
     EXPECT_EQ(screen.rowText(3), "");
-    EXPECT_EQ(cursor(), std::make_pair(2, 0));  // Enter: column 0 of the last row
+    EXPECT_EQ(cursor(), std::make_pair(3, 0));  // Enter: below the answer
 
     // On the last row the echo scrolls; erased back onto the row above.
     screen.setCursor(4, 0);

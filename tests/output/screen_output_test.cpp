@@ -237,6 +237,22 @@ TEST(KeyboardPoll, CtrlSPausesBeforeTheNextByteAndEscThereOnlyResumes) {
     EXPECT_THROW(world.print("d"), AbortRequest);
 }
 
+TEST(KeyboardPoll, BreakDuringAPauseEndsTheRunThroughTheAbortPath) {
+    OutputWorld world;
+    std::strcpy(world.settings().startDirectory, "C:\\");
+    world.host.breakLine.install([](void*) { throw AbortRequest{}; }, nullptr);
+    world.screen.pushKeys("\x13");
+    world.screen.answers = {WatchedScreen::kBreakDuringWait, 'x'};
+    EXPECT_THROW(world.print("abc"), AbortRequest);
+    world.host.breakLine.remove();
+    EXPECT_FALSE(world.program->paging.pauseRequested);
+    // The abort's line break and the summary do not wait again.
+    printNewline(world.prog());
+    finishRun(world.prog());
+    EXPECT_NE(world.screen.transcript().find("Elapsed Time"), std::string::npos);
+    EXPECT_EQ(world.screen.answers.size(), 1u);
+}
+
 TEST(PlainScreen, NoStatusLineNoPromptsAndNoWaits) {
     OutputWorld world;
     world.screen.plain = true;
