@@ -130,6 +130,9 @@ bool argumentPhase(Program& program) {
 
 void runPhase(Program& program) {
     RunSettings& settings = program.settings;
+    // Cleared first, not after the banner: a break from here on ends a run
+    // that has begun, so its summary is printed.
+    settings.usagePhase = false;
     if (settings.searchColumn != 0) {
         settings.innerMatcher = settings.recordMatcher;
         settings.recordMatcher = matchInColumn;
@@ -143,16 +146,19 @@ void runPhase(Program& program) {
     if (!settings.justMatches) {
         writeScreen(program, kBannerLine);
         // The banner's line break goes through the screen line printer, with
-        // the channel on the screen for that one line break.
-        const LinePrinter saved = settings.linePrinter;
+        // the channel on the screen for that one line break (and back on the
+        // file for the summary when a break comes in it).
+        struct ScreenForOneLine {
+            RunSettings& settings;
+            const LinePrinter saved = settings.linePrinter;
+            ~ScreenForOneLine() { settings.linePrinter = saved; }
+        } screenForOneLine{settings};
         settings.linePrinter = screenLinePrinter;
         printNewline(program);
-        settings.linePrinter = saved;
     }
     if (!settings.graphicsAsText) {
         for (int ch = 180; ch <= 223; ++ch) program.textByte[ch] = false;
     }
-    settings.usagePhase = false;
     settings.runDriver(program);
 }
 

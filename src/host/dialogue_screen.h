@@ -27,6 +27,7 @@ public:
     bool colour() const override { return current_->colour(); }
     bool isPlain() const override { return current_->isPlain(); }
     bool typedTextIsUtf8() const override { return current_->typedTextIsUtf8(); }
+    bool userCanAnswer() const override { return current_->userCanAnswer(); }
     void cursor(int& row, int& column) override { current_->cursor(row, column); }
     void setCursor(int row, int column) override { current_->setCursor(row, column); }
     void setAttribute(uint8_t attr) override { current_->setAttribute(attr); }

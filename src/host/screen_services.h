@@ -107,6 +107,9 @@ public:
     // echoes CR LF, so the answer stays readable above what follows.
     // Returns the length.
     int readLine(char* into, int maxLength);
+    // False once no one can answer a prompt (the process has been asked to
+    // end): the page and exit prompts are then neither shown nor waited for.
+    virtual bool userCanAnswer() const { return true; }
     // Whether the keys typed are UTF-8 text (a terminal in a UTF-8 locale).
     virtual bool typedTextIsUtf8() const { return false; }
     virtual void beep() = 0;

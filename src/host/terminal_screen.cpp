@@ -154,6 +154,8 @@ int TerminalScreen::readKey() {
     }
 }
 
+bool TerminalScreen::userCanAnswer() const { return !endRequested(); }
+
 void TerminalScreen::beep() {
     breakLine_.poll();
     if (!background_) emit("\a");
@@ -234,7 +236,9 @@ void TerminalScreen::redrawAll() {
 }
 
 void TerminalScreen::byteWritten(uint8_t ch) {
-    if (background_ && ch == kScreenLineFeed) emitLine(cursorRow());
+    if (ch != kScreenLineFeed) return;
+    followForeground();  // a line that ends just after a continue
+    if (background_) emitLine(cursorRow());
 }
 
 void TerminalScreen::emitLine(int row) {

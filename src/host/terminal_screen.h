@@ -43,6 +43,8 @@ public:
     bool colour() const override { return setup_.colour; }
     bool isPlain() const override { return false; }
     bool typedTextIsUtf8() const override { return setup_.utf8; }
+    // Not after SIGTERM or SIGHUP.
+    bool userCanAnswer() const override;
     // Looks at the keyboard at most once a coarse clock tick; sends
     // pending output on when it has waited for a while. True also when the
     // terminal's size has changed: readKey then says kScreenResized.

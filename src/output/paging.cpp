@@ -84,7 +84,7 @@ struct StatusLayout {
 // for that drops the version, and then narrows the name field, so the
 // message (what the user is asked to do) stays whole where it fits at all.
 StatusLayout statusLayout(int width, int messageLength, bool nameField) {
-    const int version = static_cast<int>(std::strlen(kVersionText));
+    const int version = static_cast<int>(std::strlen(kVersionText)) + 1;  // with a blank before it
     StatusLayout layout;
     layout.nameColumns = nameField ? kFileNameColumns : 0;
     const int centred = (width - messageLength) / 2;
@@ -234,7 +234,7 @@ void putUpMorePrompt(Program& program, int bottom) {
 
 void morePrompt(Program& program) {
     ScreenServices& screen = program.screen;
-    if (screen.isPlain()) return;
+    if (screen.isPlain() || !screen.userCanAnswer()) return;
     PagingState& paging = program.paging;
     const ScreenAttributes& attrs = program.attributes;
     int bottom = screen.rows() - 1;
@@ -313,7 +313,7 @@ void pollAndPause(Program& program) {
 
 void exitPrompt(Program& program) {
     ScreenServices& screen = program.screen;
-    if (screen.isPlain()) return;
+    if (screen.isPlain() || !screen.userCanAnswer()) return;
     showStatusMessage(program, kExitMessage);
     waitForKeyFollowingSize(program);
 }

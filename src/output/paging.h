@@ -26,7 +26,8 @@ struct PagingState {
 };
 
 // On a plain screen the status line and the prompts show nothing and the
-// prompts do not wait.
+// prompts do not wait; where no one can answer (the process has been asked
+// to end), the prompts neither show nor wait.
 void setupScreen(Program& program);
 // The message centred on the status line, the version at its end; on a
 // row too narrow for all of them without overlap, the version and then the

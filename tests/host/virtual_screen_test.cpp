@@ -143,6 +143,50 @@ TEST_F(VirtualScreenTest, PresetsShowWhatTheUsersScreenHeld) {
     EXPECT_EQ(cursor(), std::make_pair(4, 2));
 }
 
+TEST_F(VirtualScreenTest, NewSizeKeepsTheRowsAboveTheWindowAndTheCursorsRowInView) {
+    // Rows "0".."4", the window 1..4, the cursor on row `cursorRow`.
+    const struct {
+        int cursorRow;
+        int rows;
+        int columns;
+        const char* shown;  // rows joined by '\n'
+        int cursorAfter;
+    } cases[] = {
+        {4, 3, 10, "0\n3\n4", 2},           // the window's top rows go
+        {2, 3, 10, "0\n1\n2", 2},           // the rows below the cursor go first
+        {3, 3, 10, "0\n2\n3", 2},           // then, still short, the top
+        {4, 7, 10, "0\n1\n2\n3\n4\n\n", 4},  // blank rows at the bottom
+        {4, 5, 1, "0\n1\n2\n3\n4", 4},        // narrower: cut at the new width
+    };
+    for (const auto& c : cases) {
+        VirtualScreen fresh(breakLine, 5, 10);
+        for (int row = 0; row < 5; ++row) {
+            fresh.setCursor(row, 0);
+            fresh.writeString((std::to_string(row) + "-row").c_str());
+        }
+        fresh.defineWindow(1, 4);
+        fresh.addressWindow();
+        fresh.setCursor(c.cursorRow - 1, 2);
+        fresh.changeSize(c.rows, c.columns);
+        std::string shown = fresh.screenText();
+        for (size_t at = 0; (at = shown.find("-row", at)) != std::string::npos;) shown.erase(at, 4);
+        EXPECT_EQ(shown, c.shown) << c.cursorRow << " " << c.rows;
+        int row = 0;
+        int column = 0;
+        fresh.cursor(row, column);
+        EXPECT_EQ(row + 1, c.cursorAfter) << "the cursor stays with its row";
+        EXPECT_EQ(column, std::min(2, c.columns));
+        // The window still reaches the last row: a line feed there scrolls
+        // rows 1 to the end, row 0 stays.
+        fresh.setCursor(c.rows - 2, 0);
+        fresh.writeString("\r\n");
+        EXPECT_EQ(fresh.rowText(0).substr(0, 1), "0");
+        EXPECT_TRUE(fresh.keyAvailable());
+        EXPECT_EQ(fresh.readKey(), kScreenResized);
+        EXPECT_FALSE(fresh.keyAvailable());
+    }
+}
+
 TEST_F(VirtualScreenTest, KeysComeInOrderThenNoKey) {
     screen.pushKeys("a\r");
     screen.pushKey(kExtendedKey + 72);
