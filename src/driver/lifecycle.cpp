@@ -15,6 +15,7 @@
 #include "output/summary.h"
 #include "search/matchers.h"
 #include "search/plain_index.h"
+#include "search/record_skip.h"
 #include "search/search_file.h"
 #include "search/string_list.h"
 #include "select/paths.h"
@@ -42,6 +43,13 @@ void abortSteps(Program& program) {
     guarded(program, [&] { printNewline(program); });
     program.settings.exitCode = kExitAborted;
     guarded(program, [&] { program.screen.setAttribute(program.attributes.normalAttr); });
+}
+
+// QFX_REFERENCE=1 searches record by record everywhere, to cross-check
+// the bulk skip.
+bool referenceWanted(Program& program) {
+    const char* value = program.dos.environmentValue("QFX_REFERENCE");
+    return value != nullptr && value[0] != '\0' && !(value[0] == '0' && value[1] == '\0');
 }
 
 enum class Phase { Banner, AskMissing, Usage, Documentation, AskAll, Run, Finish };
@@ -149,6 +157,7 @@ void runPhase(Program& program) {
     if (!settings.graphicsAsText) {
         for (int ch = 180; ch <= 223; ++ch) program.textByte[ch] = false;
     }
+    chooseRecordSkipper(program, referenceWanted(program));
     settings.usagePhase = false;
     settings.runDriver(program);
 }

@@ -17,6 +17,7 @@
 #include "search/match_state.h"
 #include "search/plain_index.h"
 #include "search/read_buffer.h"
+#include "search/record_skip.h"
 #include "search/string_list.h"
 #include "search/window.h"
 #include "select/paths.h"
@@ -54,6 +55,7 @@ struct Program {
     SearchStringList strings;
     MatchState match;
     PlainIndex plainIndex;
+    SkipState skip;
     uint8_t foldTable[256] = {};
     // Whether a byte is text when binary files are cut into blocks.
     bool textByte[256] = {};

@@ -37,6 +37,9 @@ using Extractor = bool (*)(Program&);
 using Matcher = void (*)(Program&, const uint8_t* string, size_t length);
 // Tests every search string against the current record.
 using StringTester = void (*)(Program&);
+// Moves the record's start over whole records that cannot match, counting
+// them, before the next record is taken.
+using RecordSkipper = void (*)(Program&);
 
 // The routines the slots start with (defined by their subsystems).
 bool runFileList(Program&);
@@ -45,6 +48,7 @@ bool screenLinePrinter(Program&, const uint8_t* bytes, size_t count);
 bool extractTextLine(Program&);
 void matchPlain(Program&, const uint8_t* string, size_t length);
 void testStringsOneByOne(Program&);
+void skipNothing(Program&);
 
 // Exit codes of the process.
 enum : uint8_t {
@@ -142,6 +146,9 @@ struct RunSettings {
     // Chosen at run start: the list walked string by string through the
     // record matcher, or, for many plain strings, one indexed pass.
     StringTester stringTester = testStringsOneByOne;
+    // Chosen at run start: nothing skipped (the record-by-record path), or
+    // the records before the next candidate passed in bulk.
+    RecordSkipper recordSkipper = skipNothing;
 };
 
 }  // namespace qfx

@@ -26,10 +26,6 @@ int screenColumn(Program& program) {
     return column;
 }
 
-bool headerDue(const Program& program) {
-    return !program.settings.noFileHeader && !program.render.headerPrinted;
-}
-
 bool lineNumberWanted(const Program& program) {
     const RunSettings& settings = program.settings;
     return program.render.lineNumbersActive && !settings.windowActive && !settings.suppressLineNumbers;
@@ -78,7 +74,7 @@ void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
 
 bool printMatchingRecord(Program& program) {
     const RunSettings& settings = program.settings;
-    if (headerDue(program)) {
+    if (fileHeaderDue(program)) {
         // Under /N the header came when the file was opened.
         if (!settings.namesForNonMatches && !settings.justMatches) printFileHeader(program);
         program.render.headerPrinted = true;
@@ -87,6 +83,10 @@ bool printMatchingRecord(Program& program) {
     printLineNumber(program);
     // The search loop itself notices when the record reaches the data end.
     return printBody(program);
+}
+
+bool fileHeaderDue(const Program& program) {
+    return !program.settings.noFileHeader && !program.render.headerPrinted;
 }
 
 void printFileHeader(Program& program) {

@@ -30,6 +30,9 @@ struct RenderState {
 bool printMatchingRecord(Program& program);
 // "--------  " + current directory + file name; nothing under /J.
 void printFileHeader(Program& program);
+// Whether the record gate still has the file's header to print (or, under
+// /N and /J, to mark as printed).
+bool fileHeaderDue(const Program& program);
 // On the screen only from column 0, a number wider than the field written
 // whole; in the file the field keeps its width and the last digits.
 void printLineNumber(Program& program);

@@ -59,8 +59,9 @@ bool mustSkip(Program& program, const char* name) {
 void resetForFile(Program& program, const char* name) {
     clearMatchState(program);
     program.record = Record{};
+    // The bytes themselves are cleared by the first read when it is short,
+    // and overwritten when it is not.
     ReadBuffer& buffer = program.buffer;
-    std::memset(buffer.bytes, 0, sizeof buffer.bytes);
     buffer.dataLength = 0;
     buffer.readPosition = 0;
     buffer.readSize = kBufferSize;
@@ -91,6 +92,7 @@ bool searchRecord(Program& program) {
     Record& record = program.record;
     RunTotals& totals = program.totals;
     record.linesTaken = 0;
+    program.settings.recordSkipper(program);
     if (!program.settings.activeExtractor(program)) return false;
     totals.lineNumberToPrint = totals.fileRecordCount;
     totals.fileRecordCount += record.linesTaken;
