@@ -15,9 +15,17 @@ uint32_t foldWord(uint32_t word) {
     return word - (lower >> 2);
 }
 
-uint32_t loadGram(const uint8_t* text, MultiFilter::Gram gram, bool fold) {
+// The gram at `text`; a fixed-size copy, so the load is one move.
+template <MultiFilter::Gram kind, bool fold>
+uint32_t loadGram(const uint8_t* text) {
     uint32_t word = 0;
-    std::memcpy(&word, text, gram == MultiFilter::Gram::Quad ? 4 : 2);
+    if constexpr (kind == MultiFilter::Gram::Quad) {
+        std::memcpy(&word, text, 4);
+    } else {
+        uint16_t pair = 0;
+        std::memcpy(&pair, text, 2);
+        word = pair;
+    }
     return fold ? foldWord(word) : word;
 }
 
@@ -101,19 +109,36 @@ void buildMultiFilter(MultiFilter& filter, const uint8_t* const* strings, const 
     }
 }
 
-size_t findAnyScalar(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {
-    const size_t gramLength = filter.gram == MultiFilter::Gram::Quad ? 4 : 2;
+namespace {
+
+template <MultiFilter::Gram kind, bool fold>
+size_t scanGrams(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {
+    constexpr size_t gramLength = kind == MultiFilter::Gram::Quad ? 4 : 2;
+    const size_t step = filter.step;
+    const bool anySingleByte = filter.anySingleByte;
     size_t p = from;
-    for (; p + gramLength <= limit; p += filter.step) {
-        if (filter.anySingleByte && filter.singleByte[bytes[p]]) return p;
-        const uint32_t gram = loadGram(bytes + p, filter.gram, filter.fold);
-        if (!testBit(filter, bitOf(gram, filter.gram))) continue;
+    for (; p + gramLength <= limit; p += step) {
+        if (anySingleByte && filter.singleByte[bytes[p]]) return p;
+        const uint32_t gram = loadGram<kind, fold>(bytes + p);
+        if (!testBit(filter, bitOf(gram, kind))) continue;
         const size_t found = confirm(filter, bytes, p, gram, from, limit);
         if (found != limit) return found;
     }
     // One-byte strings also fit in the last byte.
-    if (filter.anySingleByte && p < limit && filter.singleByte[bytes[p]]) return p;
+    if (anySingleByte && p < limit && filter.singleByte[bytes[p]]) return p;
     return limit;
+}
+
+}  // namespace
+
+size_t findAnyScalar(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {
+    using Gram = MultiFilter::Gram;
+    if (filter.gram == Gram::Quad) {
+        return filter.fold ? scanGrams<Gram::Quad, true>(filter, bytes, from, limit)
+                           : scanGrams<Gram::Quad, false>(filter, bytes, from, limit);
+    }
+    return filter.fold ? scanGrams<Gram::Pair, true>(filter, bytes, from, limit)
+                       : scanGrams<Gram::Pair, false>(filter, bytes, from, limit);
 }
 
 size_t findAnyNaive(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {
