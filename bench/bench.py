@@ -28,9 +28,11 @@ round); the table shows the median of the per-round ratios QFX / other
     bench/bench.py                      # every case, 7 rounds
     bench/bench.py --only one,random    # some cases
     bench/bench.py --rounds 11 --markdown
+    bench/bench.py --libraries          # the scans against Highway and Vectorscan
 
 Installs what it needs from Debian (linux-source-6.1, ripgrep, wamerican,
-time) when run as root. Run by hand; not part of the test suites.
+time; for --libraries also libhwy-dev and libvectorscan-dev, which QFX
+itself does not use) when run as root. Run by hand; not part of the test suites.
 """
 
 import argparse
@@ -54,8 +56,12 @@ ENV = {"LC_ALL": "C", "PATH": "/usr/bin:/bin"}
 QFX = os.path.join(ROOT, "build", "release", "qfx")
 
 
-def ensure_packages():
-    missing = [name for name, path in PACKAGES.items() if not os.path.exists(path)]
+LIBRARY_PACKAGES = {"libhwy-dev": "/usr/include/hwy/highway.h", "libvectorscan-dev": "/usr/include/hs/hs.h",
+                    "g++": "/usr/bin/g++"}
+
+
+def ensure_packages(packages=PACKAGES):
+    missing = [name for name, path in packages.items() if not os.path.exists(path)]
     if not missing:
         return
     if os.geteuid() != 0:
@@ -316,12 +322,26 @@ def cases(words):
     ]
 
 
+def compare_libraries():
+    """The hand-written scans against Highway and Vectorscan on 8 KiB
+    buffers of BIG.TXT."""
+    ensure_packages(LIBRARY_PACKAGES)
+    binary = os.path.join(ROOT, "build", "bench-libraries")
+    sources = [os.path.join(ROOT, "bench", "libraries.cpp")] + sorted(
+        os.path.join(ROOT, "src", "scan", name) for name in os.listdir(os.path.join(ROOT, "src", "scan"))
+        if name.endswith(".cpp"))
+    subprocess.run(["g++", "-std=c++20", "-O2", "-mavx2", "-mbmi", "-mbmi2", "-mpopcnt", "-I" + os.path.join(ROOT, "src")]
+                   + sources + ["-lhs", "-o", binary], check=True)
+    subprocess.run([binary, os.path.join(CORPUS, "BIG.TXT"), os.path.join(CORPUS, "WORDS.LST")], check=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--only", default="", help="comma-separated case names (one, words, random, tree)")
     parser.add_argument("--no-check", action="store_true", help="skip the checks (timing only)")
     parser.add_argument("--markdown", action="store_true", help="print the table as Markdown")
+    parser.add_argument("--libraries", action="store_true", help="time the scans against Highway and Vectorscan")
     args = parser.parse_args()
 
     ensure_packages()
@@ -330,6 +350,9 @@ def main():
     build_big()
     build_random()
     build_words()
+    if args.libraries:
+        compare_libraries()
+        return
     build_qfx()
     words = read_words()
     wanted = set(args.only.split(",")) if args.only else None
