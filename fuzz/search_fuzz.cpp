@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "driver/lifecycle.h"
 #include "fuzz_world.h"
 #include "search/plain_index.h"
@@ -108,7 +108,7 @@ void take(const Program& program, Snapshot& into) {
 }
 
 void put(Program& program, const Snapshot& from) {
-    qfx::clearMatchState(program);
+    program.match.clear();
     qfx::MatchState& match = program.match;
     match.spanCount = from.spanCount;
     std::copy_n(from.spans, from.spanCount, match.spans);
@@ -173,7 +173,7 @@ void checkedTester(Program& program) {
     }
     if (!fresh) return;
     // The same record tested string by string, with no pass cache.
-    qfx::clearMatchState(program);
+    program.match.clear();
     const uint32_t pass = program.match.scanPass;
     program.match.scanPass = 0;
     qfx::testStringsOneByOne(program);
@@ -213,7 +213,12 @@ bool linesWithE(std::string_view content, int before, int after, std::string& ou
     for (size_t start = 0; start < data.size();) {
         const size_t end = data.find('\n', start) + 1;
         std::string line = data.substr(start, end - start);
-        if (line.size() < 2 || line[line.size() - 2] != '\r') line.insert(line.size() - 1, "\r");
+        // Appended, not inserted: the optimised build warns falsely of an
+        // overlapping copy for an insert.
+        if (line.size() < 2 || line[line.size() - 2] != '\r') {
+            line.pop_back();
+            line += "\r\n";
+        }
         lines.push_back(line);
         start = end;
     }

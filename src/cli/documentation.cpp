@@ -2,7 +2,7 @@
 // manual, kept as constant text with CR LF line ends and tab indents.
 #include "cli/usage.h"
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 
 namespace qfx {

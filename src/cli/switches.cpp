@@ -3,7 +3,8 @@
 #include "cli/switches.h"
 
 #include "cli/switch_handlers.h"
-#include "driver/program.h"
+#include "core/program.h"
+#include "host/ascii.h"
 
 namespace qfx {
 
@@ -26,17 +27,13 @@ constexpr SwitchEntry kSwitchTable[] = {
     {'W', handleWindow},      {'?', handleHelp},        {'#', handleLineNumbers},
 };
 
-char upperCase(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
 SwitchHandler findHandler(char letter) {
-    letter = upperCase(letter);
+    letter = upperAscii(letter);
     for (const SwitchEntry& entry : kSwitchTable) {
         if (entry.letter == letter) return entry.handler;
     }
     return nullptr;
 }
-
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 }  // namespace
 

@@ -7,8 +7,12 @@
 
 #include "cli/arguments.h"
 #include "cli/usage.h"
-#include "driver/exits.h"
-#include "driver/program.h"
+#include "core/version.h"
+#include "host/output_closed.h"
+#include "core/abort.h"
+#include "core/exits.h"
+#include "core/program.h"
+#include "output/attributes.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
@@ -70,14 +74,14 @@ bool startUp(Program& program) {
     program.tokenizer.setSource(program.commandLine);
     program.tokenizer.setMode(TokenizerMode::CommandLine);
     settings.foldCase = true;
-    setFolding(program, true);
+    program.setFolding(true);
     settings.defaultPageLength = static_cast<uint8_t>(program.screen.rows() - 2);
     applyEnvironment(program);
     if (!program.dos.currentDirectory(0, settings.startDirectory)) settings.startDirectory[0] = '\0';
     program.savedBreakChecking = program.dos.breakChecking();
     program.dos.setBreakHandler(onBreak, &program);
     program.dos.setBreakChecking(true);
-    resetStringList(program);
+    program.strings.reset();
     settings.switchesAccepted = 0;
     return parseArguments(program, program.commandLine);
 }
@@ -185,24 +189,6 @@ void finishRun(Program& program) {
     program.dos.setBreakHandler(nullptr, nullptr);
 }
 
-void abortRun(Program& program) {
-    (void)program;
-    throw AbortRequest{};
-}
-
-void failLimit(Program& program, uint16_t checkId) {
-    char line[96];
-    writeScreenNewline(program);
-    std::snprintf(line, sizeof line,
-                  " AX = %04X   BX = 0000   CX = 0000   DX = 0000   SI = 0000   DI = 0000\r\n", checkId);
-    writeScreen(program, line);
-    writeScreen(program, " CS = 0000   DS = 0000   ES = 0000   SS = 0000   BP = 0000   SP = 0000\r\n");
-    writeScreen(program,
-                "\r\n%QFX-ERR-error passed limit of array boundary\r\n"
-                "         AX register contains address of error\r\n");
-    abortRun(program);
-}
-
 int runProgram(Program& program) {
     try {
         try {
@@ -213,7 +199,9 @@ int runProgram(Program& program) {
         }
         finishRun(program);
     } catch (const ProcessEnd& end) {
-        if (end.code >= 0) return end.code;
+        return end.code;
+    } catch (const OutputClosed&) {
+        // The exit code the run has so far.
     }
     return program.settings.exitCode;
 }

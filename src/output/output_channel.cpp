@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
+#include "output/host_errors.h"
 #include "output/paging.h"
-#include "select/paths.h"
 
 namespace qfx {
 
@@ -16,7 +16,6 @@ constexpr uint8_t kTab = 9;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kCarriageReturn = 13;
 
-const char kDefaultOutputName[] = "QFX.OUT";
 const char kOpenFailedMessage[] = "\r\n%QFX-ERR-Error opening output file\r\n";
 const char kDiskFullMessage[] = "\r\n%QFX-ERR-Dos Error, Disk May be full\r\n";
 
@@ -34,6 +33,8 @@ bool flushPendingLine(Program& program) {
     return false;
 }
 
+}  // namespace
+
 // The column the next byte goes to; the screen leaves the cursor past the
 // last column after writing there.
 int cursorColumn(Program& program) {
@@ -41,44 +42,6 @@ int cursorColumn(Program& program) {
     int column = 0;
     program.screen.cursor(row, column);
     return column;
-}
-
-// The name part of a typed path: after the last backslash or colon.
-const char* namePart(const char* path, size_t length) {
-    size_t start = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (path[i] == '\\' || path[i] == ':') start = i + 1;
-    }
-    return path + start;
-}
-
-void copyText(char* into, size_t size, const char* from, size_t length) {
-    if (length >= size) length = size - 1;
-    std::memcpy(into, from, length);
-    into[length] = '\0';
-}
-
-}  // namespace
-
-void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory) {
-    const char* namePosition = namePart(path, length);
-    const size_t prefix = static_cast<size_t>(namePosition - path);
-    copyText(name, kTypedNameSize, namePosition, length - prefix);
-    char before[kDirTextSize] = {};
-    char driveBefore[kDirTextSize] = {};
-    program.dos.currentDirectory(0, before);
-    const bool hasDrive = prefix >= 2 && path[1] == ':';
-    if (hasDrive) program.dos.currentDirectory(path[0], driveBefore);
-    if (prefix == 0) {
-        std::memcpy(directory, before, kDirTextSize);
-        return;
-    }
-    char target[kDirTextSize + 2] = {};
-    copyText(target, sizeof target, path, prefix);
-    changeToPath(program, target);
-    if (!program.dos.currentDirectory(0, directory)) directory[0] = '\0';
-    if (hasDrive && driveBefore[0] != '\0') changeToPath(program, driveBefore);
-    changeToPath(program, before);
 }
 
 void screenPutChar(Program& program, uint8_t ch) { program.screen.writeChar(ch); }
@@ -161,18 +124,10 @@ void writeScreen(Program& program, const char* text) { program.screen.writeStrin
 
 void writeScreenNewline(Program& program) { program.screen.writeString("\r\n"); }
 
-bool openOutputFile(Program& program, const char* value, size_t length) {
+bool openOutputFile(Program& program, const char* path) {
     RunSettings& settings = program.settings;
     settings.outputToFile = false;
     settings.linePrinter = screenLinePrinter;
-
-    char path[kTypedNameSize] = {};
-    if (value != nullptr && length > 0) {
-        copyText(path, sizeof path, value, length);
-    } else {
-        copyText(path, sizeof path, kDefaultOutputName, sizeof kDefaultOutputName - 1);
-    }
-    recordFileLocation(program, path, std::strlen(path), settings.outputName, settings.outputDirectory);
 
     FileHandle handle = kNoHandle;
     DosError error = kNoError;

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "cli/usage.h"
-#include "driver/exits.h"
-#include "driver/lifecycle.h"
-#include "driver/program.h"
+#include "core/version.h"
+#include "core/abort.h"
+#include "core/exits.h"
+#include "core/program.h"
 
 namespace qfx {
 

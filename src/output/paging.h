@@ -4,20 +4,9 @@
 
 #include <cstdint>
 
-#include "host/screen_services.h"
-
 namespace qfx {
 
 struct Program;
-
-struct PagingState {
-    uint8_t linesOnPage = 0;
-    bool pauseRequested = false;
-    // The status line and the output region below it are in place.
-    bool regionDefined = false;
-    Cell savedTop[kMaxColumns] = {};
-    Cell savedBottom[kMaxColumns] = {};
-};
 
 // On a plain screen the status line and the prompts show nothing and the
 // prompts do not wait.

@@ -1,69 +1,24 @@
-// Printing a record to be shown: the record gate (file header, /T, line
-// number, body), the line-number field and the record text with every
-// match highlighted.
+// Printing a record to be shown: the file header, the line-number field and
+// the record text with every match highlighted.
 #include "output/render.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
-#include "search/window.h"
 
 namespace qfx {
 
 namespace {
 
-constexpr uint8_t kSpace = 32;
 const char kHeaderRule[] = "--------  ";
-
-int screenColumn(Program& program) {
-    int row = 0;
-    int column = 0;
-    program.screen.cursor(row, column);
-    return column;
-}
 
 bool lineNumberWanted(const Program& program) {
     const RunSettings& settings = program.settings;
     return program.render.lineNumbersActive && !settings.windowActive && !settings.suppressLineNumbers;
-}
-
-// Names only: the record up to its first space, unhighlighted, and a line
-// end. False when the record holds no space (it is then printed whole).
-bool printFirstWord(Program& program, bool& written) {
-    const Record& record = program.record;
-    const uint8_t* bytes = program.buffer.bytes;
-    const void* space = std::memchr(bytes + record.start, kSpace, record.end - record.start);
-    if (space == nullptr) return false;
-    const size_t length = static_cast<const uint8_t*>(space) - (bytes + record.start);
-    written = program.settings.linePrinter(program, bytes + record.start, length) && printNewline(program);
-    return true;
-}
-
-// A binary block need not end in a line end; on the screen the next output
-// still starts on a fresh line. The cursor decides even under /O, where it
-// rests in column 0, so blocks follow each other directly in the file.
-void endBinaryBlock(Program& program) {
-    if (!program.record.readAsBinary) return;
-    if (screenColumn(program) != 0) printNewline(program);
-}
-
-// The body of the record gate, the first case that applies.
-bool printBody(Program& program) {
-    if (program.settings.windowActive) {
-        printWindow(program);
-        return true;
-    }
-    if (program.settings.namesOnly) {
-        bool written = true;
-        if (printFirstWord(program, written)) return written;
-    }
-    printRecordText(program, program.buffer.bytes);
-    endBinaryBlock(program);
-    return true;
 }
 
 void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
@@ -71,23 +26,6 @@ void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
 }
 
 }  // namespace
-
-bool printMatchingRecord(Program& program) {
-    const RunSettings& settings = program.settings;
-    if (fileHeaderDue(program)) {
-        // Under /N the header came when the file was opened.
-        if (!settings.namesForNonMatches && !settings.justMatches) printFileHeader(program);
-        program.render.headerPrinted = true;
-    }
-    if (settings.totalsOnly) return true;
-    printLineNumber(program);
-    // The search loop itself notices when the record reaches the data end.
-    return printBody(program);
-}
-
-bool fileHeaderDue(const Program& program) {
-    return !program.settings.noFileHeader && !program.render.headerPrinted;
-}
 
 void printFileHeader(Program& program) {
     if (program.settings.justMatches) return;
@@ -110,7 +48,7 @@ void printLineNumber(Program& program) {
     if (!lineNumberWanted(program)) return;
     const RunSettings& settings = program.settings;
     const bool toScreen = !settings.outputToFile;
-    if (toScreen && screenColumn(program) != 0) return;
+    if (toScreen && cursorColumn(program) != 0) return;
 
     char digits[24];
     const uint64_t number = ++program.totals.lineNumberToPrint;
@@ -211,13 +149,6 @@ void buildDisplaySpans(Program& program) {
     }
     spans[count++] = {static_cast<uint16_t>(runStart), static_cast<uint16_t>(runEnd - runStart)};
     render.displayCount = count;
-}
-
-void rebaseSpans(Program& program, uint16_t shift) {
-    MatchState& match = program.match;
-    for (uint16_t i = 0; i < match.spanCount; ++i) {
-        match.spans[i].position = static_cast<uint16_t>(match.spans[i].position - shift);
-    }
 }
 
 }  // namespace qfx

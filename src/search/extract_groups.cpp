@@ -2,7 +2,7 @@
 // (/WP) and fixed groups of lines (/WR), each taken line by line.
 #include "search/extractors.h"
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "search/read_buffer.h"
 
 namespace qfx {

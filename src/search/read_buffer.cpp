@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "search/match_state.h"
 
@@ -39,7 +39,7 @@ bool readChunk(Program& program) {
     }
     buffer.dataLength = static_cast<uint16_t>(buffer.readPosition + got);
     // The bytes moved or changed: positions found in them are void.
-    if (program.match.scanPass != 0) beginScanPass(program);
+    if (program.match.scanPass != 0) program.match.beginScanPass();
     if (got < buffer.readSize) {
         // Only a short read leaves bytes of earlier data behind the data
         // end; they read as zeros.

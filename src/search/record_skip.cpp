@@ -3,10 +3,10 @@
 // records before it.
 #include "search/record_skip.h"
 
-#include "driver/program.h"
-#include "output/render.h"
+#include "core/program.h"
 #include "search/extractors.h"
 #include "search/read_buffer.h"
+#include "search/record_gate.h"
 
 namespace qfx {
 

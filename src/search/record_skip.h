@@ -5,29 +5,9 @@
 // nothing.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
-#include "scan/block_count.h"
-#include "scan/multi_filter.h"
-#include "scan/pair_filter.h"
-#include "scan/scan_kernels.h"
-
 namespace qfx {
 
 struct Program;
-
-struct SkipState {
-    ScanKernels kernels;
-    PairFilter oneString;
-    MultiFilter manyStrings;
-    TextClasses textClasses;
-    // The first occurrence at or after `origin`, found in the data of
-    // `pass` (a pass of the search loop: the buffer as one read left it).
-    uint32_t pass = 0;
-    uint16_t origin = 0;
-    uint16_t found = 0;
-};
 
 // Installs the skip step the run's switches and strings allow in the
 // `recordSkipper` slot; with `reference` set, none (skipNothing).

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "select/file_enum.h"
 #include "select/paths.h"
-#include "select/totals.h"
+#include "select/listing.h"
 
 namespace qfx {
 

@@ -9,6 +9,8 @@
 #include "cli/cli_support.h"
 #include "cli/messages.h"
 #include "cli/usage.h"
+#include "core/version.h"
+#include "search/string_list.h"
 
 namespace qfx {
 namespace {

@@ -2,7 +2,8 @@
 // abort path and the limit failure.
 #include <gtest/gtest.h>
 
-#include "driver/exits.h"
+#include "core/abort.h"
+#include "core/exits.h"
 #include "driver/lifecycle.h"
 #include "support/test_host.h"
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cli/switch_handlers.h"
 #include "output/output_world.h"
 #include "output/summary.h"
 
@@ -37,7 +38,7 @@ TEST(FileOutput, LineEndsReachTheFileAsCrLfAndABareCrStays) {
 TEST(FileOutput, ExistingFileKeepsItsContentsAndGrowsAtTheEnd) {
     OutputWorld world;
     world.host.dos.addFile("C:\\QFX.OUT", "old line\r\n");
-    ASSERT_TRUE(openOutputFile(world.prog(), nullptr, 0));
+    ASSERT_TRUE(takeOutputFile(world.prog(), nullptr, 0));
     EXPECT_STREQ(world.settings().outputName, "QFX.OUT");
     EXPECT_STREQ(world.settings().outputDirectory, "C:\\");
     printString(world.prog(), "new line\n");
@@ -66,7 +67,7 @@ TEST(FileOutput, FileThatCannotBeCreatedGivesTheHostsReasonAndExitCode4) {
     OutputWorld world;
     world.host.dos.failCreate(kErrAccessDenied);
     const char name[] = "C:\\NEW.OUT";
-    EXPECT_FALSE(openOutputFile(world.prog(), name, sizeof name - 1));
+    EXPECT_FALSE(takeOutputFile(world.prog(), name, sizeof name - 1));
     EXPECT_EQ(world.settings().exitCode, kExitOutputFailed);
     EXPECT_FALSE(world.settings().outputToFile);
     EXPECT_EQ(world.screen.rowText(1), "%QFX-ERR-Error opening output file");

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/switch_handlers.h"
 #include "output/output_channel.h"
 #include "support/test_host.h"
 
@@ -68,7 +69,7 @@ struct OutputWorld {
     }
 
     static constexpr const char* kOutFile = "C:\\OUT.TXT";
-    void toFile(const char* name = kOutFile) { ASSERT_TRUE(openOutputFile(*program, name, std::strlen(name))); }
+    void toFile(const char* name = kOutFile) { ASSERT_TRUE(takeOutputFile(*program, name, std::strlen(name))); }
     std::string fileText(const char* name = kOutFile) const { return host.dos.fileContent(name); }
 
     // The read buffer holds `text`; the current record is all of it.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "driver/lifecycle.h"
 #include "output/paging.h"
 #include "output/output_world.h"

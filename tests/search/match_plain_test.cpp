@@ -68,7 +68,7 @@ TEST(MatchPlain, Cases) {
         SCOPED_TRACE(c.name);
         SearchSession s;
         s.program.settings.foldCase = c.fold;
-        setFolding(s.program, c.fold);
+        s.program.setFolding(c.fold);
         setRecord(s.program, c.text);
         matchAll(s.program, c.strings);
         EXPECT_EQ(spansOf(s.program), c.spans);
@@ -140,7 +140,7 @@ TEST(MatchPlain, ClearingLeavesNoCountBehind) {
     SearchSession s;
     setRecord(s.program, "abc xyz");
     matchAll(s.program, {"zzz", "xyz", "abc"});
-    clearMatchState(s.program);
+    s.program.match.clear();
     EXPECT_EQ(s.program.match.spanCount, 0);
     EXPECT_EQ(s.program.match.stringsMatched, 0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s.program.match.counts[i], 0) << i;

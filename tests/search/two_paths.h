@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "scan/scan_kernels.h"
 #include "support/test_host.h"
 

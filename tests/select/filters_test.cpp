@@ -7,8 +7,8 @@
 #include <string>
 
 #include "cli/arguments.h"
-#include "driver/program.h"
-#include "host/memory_dos.h"
+#include "core/program.h"
+#include "host/memory/memory_dos.h"
 #include "support/test_host.h"
 
 namespace qfx {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/file_list.h"
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "output/output_world.h"
 #include "select/tree_walk.h"
 #include "support/test_host.h"
