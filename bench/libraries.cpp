@@ -4,6 +4,7 @@
 // against Vectorscan's block mode (one scan call per buffer, scratch space
 // allocated once). Built and run by bench/bench.py --libraries.
 #include <hs/hs.h>
+#include <hwy/highway.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <hwy/highway.h>
 
 #include "scan/line_count.h"
 #include "scan/multi_filter.h"
@@ -120,7 +119,8 @@ int main(int argc, char** argv) {
     });
     report("LF count, Highway", [&] {
         size_t lines = 0;
-        for (size_t p = 0; p + kBuffer <= data.size(); p += kBuffer) lines += highwayLineFeeds(data.data() + p, kBuffer);
+        for (size_t p = 0; p + kBuffer <= data.size(); p += kBuffer)
+            lines += highwayLineFeeds(data.data() + p, kBuffer);
         return lines;
     });
 
@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
     report("printk, hand-written AVX2", [&] {
         size_t found = 0;
         for (size_t p = 0; p + kBuffer <= data.size(); p += kBuffer) {
-            for (size_t at = p; (at = qfx::findStringAvx2(pair, data.data(), at, p + kBuffer)) < p + kBuffer; ++at) ++found;
+            for (size_t at = p; (at = qfx::findStringAvx2(pair, data.data(), at, p + kBuffer)) < p + kBuffer; ++at)
+                ++found;
         }
         return found;
     });
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
     report("100 words, hand-written grams", [&] {
         size_t found = 0;
         for (size_t p = 0; p + kBuffer <= data.size(); p += kBuffer) {
-            for (size_t at = p; (at = qfx::findAnyScalar(*many, data.data(), at, p + kBuffer)) < p + kBuffer; ++at) ++found;
+            for (size_t at = p; (at = qfx::findAnyScalar(*many, data.data(), at, p + kBuffer)) < p + kBuffer; ++at)
+                ++found;
         }
         return found;
     });

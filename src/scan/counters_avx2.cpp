@@ -47,8 +47,8 @@ struct NibbleLookup {
         const __m256i nibble = _mm256_set1_epi8(0x0F);
         const __m256i lowNibble = _mm256_and_si256(v, nibble);
         const __m256i highNibble = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
-        const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, lowNibble),
-                                               _mm256_shuffle_epi8(high, lowNibble), v);
+        const __m256i row =
+            _mm256_blendv_epi8(_mm256_shuffle_epi8(low, lowNibble), _mm256_shuffle_epi8(high, lowNibble), v);
         const __m256i bit = _mm256_shuffle_epi8(bits, highNibble);
         return _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
     }
@@ -60,8 +60,7 @@ RecordRun passLinesAvx2(const uint8_t* bytes, size_t from, size_t limit, size_t 
     return walkLines(bytes, from, limit, longLine, avx2LineFeeds);
 }
 
-RecordRun passBlocksAvx2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit,
-                         size_t longRun) {
+RecordRun passBlocksAvx2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun) {
     const NibbleLookup lookup(classes);
     const __m256i lf = _mm256_set1_epi8('\n');
     return walkBlocks(classes, bytes, from, limit, longRun,
@@ -72,7 +71,6 @@ RecordRun passBlocksAvx2(const TextClasses& classes, const uint8_t* bytes, size_
                           text = movemask64(lookup.text(low), lookup.text(high));
                       });
 }
-
 
 #endif
 

@@ -19,7 +19,7 @@ namespace {
 uint64_t sse2LineFeeds(const uint8_t* chunk) {
     const __m128i lf = _mm_set1_epi8('\n');
     uint64_t mask = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (size_t k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * k));
         mask |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * k);
     }
@@ -31,7 +31,7 @@ void sse2Classify(const TextClasses& classes, const uint8_t* chunk, uint64_t& li
     const __m128i lf = _mm_set1_epi8('\n');
     lineFeeds = 0;
     text = 0;
-    for (int k = 0; k < 4; ++k) {
+    for (size_t k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + 16 * k));
         __m128i inText = _mm_setzero_si128();
         for (uint8_t r = 0; r < classes.rangeCount; ++r) {
@@ -50,15 +50,13 @@ RecordRun passLinesSse2(const uint8_t* bytes, size_t from, size_t limit, size_t 
     return walkLines(bytes, from, limit, longLine, sse2LineFeeds);
 }
 
-RecordRun passBlocksSse2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit,
-                         size_t longRun) {
+RecordRun passBlocksSse2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun) {
     if (!classes.rangesFit) return passBlocksScalar(classes, bytes, from, limit, longRun);
     return walkBlocks(classes, bytes, from, limit, longRun,
                       [&](const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text) {
                           sse2Classify(classes, chunk, lineFeeds, text);
                       });
 }
-
 
 #endif
 

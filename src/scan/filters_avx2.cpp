@@ -71,7 +71,6 @@ size_t findStringAvx2(const PairFilter& filter, const uint8_t* bytes, size_t fro
     return findStringScalar(filter, bytes, p, limit);
 }
 
-
 #endif
 
 }  // namespace qfx

@@ -59,8 +59,7 @@ void addEntry(MultiFilter& filter, uint32_t gram, size_t string, size_t offset) 
 
 // The earliest string that occurs with its gram at p, at or after `from`
 // and ending before `limit`; `limit` when none does.
-size_t confirm(const MultiFilter& filter, const uint8_t* bytes, size_t p, uint32_t gram, size_t from,
-               size_t limit) {
+size_t confirm(const MultiFilter& filter, const uint8_t* bytes, size_t p, uint32_t gram, size_t from, size_t limit) {
     size_t best = limit;
     for (uint16_t link = filter.bucketHead[bucketOf(gram)]; link != 0;) {
         const MultiFilter::Entry& entry = filter.entries[link - 1];

@@ -29,8 +29,9 @@ void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, b
     size_t second = rarest;
     for (size_t k = 0; k < length; ++k) {
         if (k == rarest) continue;
-        const bool better = second == rarest || (string[second] == string[rarest] && string[k] != string[rarest]) ||
-                            (string[k] != string[rarest] && commonness(string[k], fold) < commonness(string[second], fold));
+        const bool better =
+            second == rarest || (string[second] == string[rarest] && string[k] != string[rarest]) ||
+            (string[k] != string[rarest] && commonness(string[k], fold) < commonness(string[second], fold));
         if (better) second = k;
     }
     filter.firstOffset = rarest < second ? rarest : second;

@@ -17,8 +17,7 @@ struct ScanKernels {
     RecordRun (*passLines)(const uint8_t* bytes, size_t from, size_t limit, size_t longLine) = passLinesScalar;
     RecordRun (*passBlocks)(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit,
                             size_t longRun) = passBlocksScalar;
-    size_t (*findString)(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit) =
-        findStringScalar;
+    size_t (*findString)(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit) = findStringScalar;
     size_t (*findAny)(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit) = findAnyScalar;
 };
 

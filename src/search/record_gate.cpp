@@ -53,9 +53,7 @@ bool printBody(Program& program) {
 
 }  // namespace
 
-bool fileHeaderDue(const Program& program) {
-    return !program.settings.noFileHeader && !program.render.headerPrinted;
-}
+bool fileHeaderDue(const Program& program) { return !program.settings.noFileHeader && !program.render.headerPrinted; }
 
 bool printMatchingRecord(Program& program) {
     const RunSettings& settings = program.settings;

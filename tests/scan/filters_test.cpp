@@ -35,7 +35,7 @@ TEST(PairFilter, FindsTheFirstWholeOccurrence) {
         {"a printk and PRINTK", "PRINTK", true, 3, 19, 13},
         {"a printk and PRINTK", "PRINTK", false, 0, 19, 13},
         {"a printk and PRINTK", "PRINTK", true, 3, 18, 18},  // would end past the limit
-        {"[x] {x}", "{X}", true, 0, 7, 4},                  // not letters: exact
+        {"[x] {x}", "{X}", true, 0, 7, 4},                   // not letters: exact
         {"aaaaa", "AA", true, 1, 5, 1},
         {"\xe4\xc4", "\xc4", true, 0, 2, 1},  // bytes above 127 match only themselves
     };
@@ -57,7 +57,7 @@ TEST(PairFilter, VectorFormsGiveTheScalarResults) {
         std::vector<uint8_t> text = randomBytes(random, 2000 + random() % 3000, "abcABC xyz\n\x01\xe9");
         const size_t length = 1 + random() % 12;
         const size_t at = random() % (text.size() - length);
-        const std::string string = stored(std::string(text.begin() + at, text.begin() + at + length), fold);
+        const std::string string = stored(std::string(reinterpret_cast<const char*>(text.data()) + at, length), fold);
         PairFilter filter;
         buildPairFilter(filter, bytesOf(string), string.size(), fold);
         const size_t from = random() % 100;
@@ -122,7 +122,7 @@ TEST(MultiFilter, AgreesWithTryingEveryString) {
         for (size_t i = 0; i < count; ++i) {
             const size_t length = shortest + random() % 6;
             const size_t at = random() % (text.size() - length);
-            std::string string(text.begin() + at, text.begin() + at + length);
+            std::string string(reinterpret_cast<const char*>(text.data()) + at, length);
             // Some strings do not occur: a byte changed.
             if (random() % 3 == 0) string[random() % length] = 'z';
             set.strings.push_back(stored(string, fold));

@@ -37,8 +37,9 @@ TEST(RecordSkip, StopsWhereTheExactPathDecidesOtherwise) {
         {"150-byte line", linesEndingAt(9000) + std::string(148, 'b') + "\r\n" + key, "*.DAT key"},
         {"long line under /K", linesEndingAt(9000) + more + key, "/K:50 /# *.DAT key"},
         // Text runs of a binary file at the block limit.
-        {"runs", std::string(200, '\1') + std::string(148, 'r') + "\1" + std::string(149, 'r') + "\1" +
-                     std::string(150, 'r') + "\2KEY\1",
+        {"runs",
+         std::string(200, '\1') + std::string(148, 'r') + "\1" + std::string(149, 'r') + "\1" + std::string(150, 'r') +
+             "\2KEY\1",
          "*.DAT key"},
         // NOR prints the first record without a match (the header under
         // /T); after it the rest are counted only.

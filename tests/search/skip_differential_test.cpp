@@ -15,8 +15,8 @@
 namespace qfx::test {
 namespace {
 
-const char* const kWords[] = {"alpha", "Beta", "gamma", "printk", "print", "the", "and", "x", "q", "ab", "zz",
-                              "line", "\xE9t\xE9", "[x]", "a.b", "#if", "99", "e", "THE", "Printk"};
+const char* const kWords[] = {"alpha", "Beta", "gamma",     "printk", "print", "the", "and", "x", "q",   "ab",
+                              "zz",    "line", "\xE9t\xE9", "[x]",    "a.b",   "#if", "99",  "e", "THE", "Printk"};
 
 struct Maker {
     std::mt19937 random;
@@ -83,13 +83,19 @@ struct Maker {
 
     std::string file() {
         switch (below(8)) {
-            case 0: return "";
-            case 1: return textLines(8192).substr(0, 8192 - 2) + "\r\n";
-            case 2: return binary(1000 + below(30000));
-            case 3: return textLines(500).substr(0, 300) + std::string(130 + below(40), 'y') + "\n" + textLines(20000);
+            case 0:
+                return "";
+            case 1:
+                return textLines(8192).substr(0, 8192 - 2) + "\r\n";
+            case 2:
+                return binary(1000 + below(30000));
+            case 3:
+                return textLines(500).substr(0, 300) + std::string(130 + below(40), 'y') + "\n" + textLines(20000);
             case 4:
-            case 5: return edges();
-            default: return textLines(below(40000));
+            case 5:
+                return edges();
+            default:
+                return textLines(below(40000));
         }
     }
 
@@ -105,10 +111,10 @@ struct Maker {
 };
 
 const char* const kSwitchSets[] = {
-    "",      "/A",    "/K",     "/K:20",  "/W",     "/W=1,3", "/#",       "/N",       "/T",   "/J",
-    "/E",    "/C:3",  "/M=AND", "/M=NOR", "/M=NAND", "/WP",   "/WR:3",    "/B",       "/A /T", "/M=NOR /T",
-    "/M=NAND /T", "/M=NOR /T /N", "/A /K:60 /#", "/E /W=2,0", "/M=AND /T /E", "/A /WP /T", "/X", "/N /J",
-    "/W=3,3", "/A /W", "/W /#", "/G",
+    "",      "/A",        "/K",         "/K:20",        "/W",          "/W=1,3",    "/#",           "/N",        "/T",
+    "/J",    "/E",        "/C:3",       "/M=AND",       "/M=NOR",      "/M=NAND",   "/WP",          "/WR:3",     "/B",
+    "/A /T", "/M=NOR /T", "/M=NAND /T", "/M=NOR /T /N", "/A /K:60 /#", "/E /W=2,0", "/M=AND /T /E", "/A /WP /T", "/X",
+    "/N /J", "/W=3,3",    "/A /W",      "/W /#",        "/G",
 };
 
 TEST(SkipDifferential, FastAndReferencePathsAgree) {
@@ -123,8 +129,8 @@ TEST(SkipDifferential, FastAndReferencePathsAgree) {
         const bool fromFile = make.below(6) == 0;
         const std::string stringsFile =
             std::string(make.word()) + (make.below(2) == 0 ? "\nfiller" : "") + "\r\n" + make.word() + "\r\n";
-        const std::string tail = "/O=D:\\OUT.TXT " + switches + (fromFile ? " /R=D:\\S.LST *.DAT" :
-                                                                            " *.DAT " + make.strings());
+        const std::string tail =
+            "/O=D:\\OUT.TXT " + switches + (fromFile ? " /R=D:\\S.LST *.DAT" : " *.DAT " + make.strings());
         SCOPED_TRACE("round " + std::to_string(round) + ": " + tail);
         expectSamePaths(files, stringsFile, tail);
         if (HasFatalFailure()) return;

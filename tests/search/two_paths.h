@@ -23,7 +23,7 @@ struct Outcome {
 // One whole run on its own host: the files C:\F0.DAT ..., the strings
 // file D:\S.LST, results to D:\OUT.TXT. `level` < 0: the reference path.
 inline Outcome runOnce(const std::vector<std::string>& files, const std::string& stringsFile, const std::string& tail,
-                int level) {
+                       int level) {
     TestHost host;
     host.dos.addDrive('D');
     for (size_t i = 0; i < files.size(); ++i) host.dos.addFile("C:\\F" + std::to_string(i) + ".DAT", files[i]);
