@@ -38,10 +38,11 @@ DateTimeLimit& limitOf(Program& program, LimitSide side) {
 }
 
 // A /BEFORE limit keeps the day before the one named, so that its filter
-// accepts every file of that day or earlier.
+// accepts every file of that day or earlier; before day 0 there is none.
 void setDayLimit(DateTimeLimit& limit, LimitSide side, uint16_t day) {
     limit.limitKind = LimitKind::Date;
     limit.dayNumber = side == LimitSide::Before ? previousDay(day) : day;
+    limit.beforeFirstDay = side == LimitSide::Before && day == 0;
 }
 
 // The numeric fields of a date or a time. After each field one character
@@ -145,6 +146,7 @@ bool handleDateLimit(Program& program, const char* word, size_t length, LimitSid
     limit.limitActive = true;
     limit.limitKind = LimitKind::None;
     limit.dayNumber = toDayNumber(today.year, today.month, today.day);
+    limit.beforeFirstDay = false;
     limit.timeOfDay = side == LimitSide::Since ? UINT32_MAX : 0;
     const char* value = nullptr;
     size_t valueLength = 0;

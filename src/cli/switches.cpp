@@ -27,15 +27,21 @@ constexpr SwitchEntry kSwitchTable[] = {
     {'W', handleWindow},      {'?', handleHelp},        {'#', handleLineNumbers},
 };
 
-SwitchHandler findHandler(char letter) {
-    letter = upperAscii(letter);
+const SwitchEntry* tableEntry(char letter) {
     for (const SwitchEntry& entry : kSwitchTable) {
-        if (entry.letter == letter) return entry.handler;
+        if (entry.letter == letter) return &entry;
     }
     return nullptr;
 }
 
+SwitchHandler findHandler(char letter) {
+    const SwitchEntry* entry = tableEntry(upperAscii(letter));
+    return entry != nullptr ? entry->handler : nullptr;
+}
+
 }  // namespace
+
+bool isSwitchLetter(char letter) { return tableEntry(letter) != nullptr; }
 
 bool dispatchSwitch(Program& program, const char* word, size_t length) {
     if (length < 2) return false;

@@ -24,6 +24,9 @@ struct DateTimeLimit {
     LimitKind limitKind = LimitKind::None;
     uint16_t dayNumber = 0;
     uint32_t timeOfDay = 0;  // hundredths of a second since midnight
+    // A /BEFORE date on or before the first day the count holds: no file
+    // is that old, as none has a day before day 0.
+    bool beforeFirstDay = false;
 };
 
 // Strategy slot signatures.
@@ -70,6 +73,7 @@ struct RunSettings {
     const char* pendingMessage = nullptr;
     bool usagePhase = false;
     bool documentationRequested = false;
+    bool usageOnlyRequested = false;  // --help: the usage screen and nothing more
     uint8_t switchesAccepted = 0;
     bool fileListGiven = false;
     TimeOfDay startTime{};

@@ -4,6 +4,7 @@
 #include "driver/lifecycle.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "cli/arguments.h"
 #include "cli/usage.h"
@@ -31,6 +32,15 @@ namespace {
 // The host calls this for Ctrl-Break and Ctrl-C; it never returns.
 void onBreak(void* context) { abortRun(*static_cast<Program*>(context)); }
 
+// Standard output is gone: the output file still gets every line written
+// to it (a break meanwhile changes nothing).
+void keepOutputFile(Program& program) {
+    try {
+        flushOutputFile(program);
+    } catch (const AbortRequest&) {
+    }
+}
+
 // Runs one step of the finish; an abort inside it (a second ESC, Ctrl-C at
 // the exit prompt) ends only that step.
 template <typename Step>
@@ -49,6 +59,13 @@ void abortSteps(Program& program) {
     guarded(program, [&] { program.screen.setAttribute(program.attributes.normalAttr); });
 }
 
+// The two options a Linux user tries first; each counts only as the whole
+// command line, so that any other request is read as before.
+const char kHelpOption[] = "--help";
+const char kVersionOption[] = "--version";
+
+bool isWholeCommandLine(const char* commandLine, const char* option) { return std::strcmp(commandLine, option) == 0; }
+
 // QFX_REFERENCE=1 searches record by record everywhere, to cross-check
 // the bulk skip.
 bool referenceWanted(Program& program) {
@@ -65,24 +82,36 @@ bool startUp(Program& program) {
     settings.startTime = program.dos.timeOfDay();
     program.screen.initialise();
     setupAttributes(program);
+    program.commandLine = program.dos.commandTail();
+    // One line and nothing else, so that scripts can read it.
+    if (isWholeCommandLine(program.commandLine, kVersionOption)) {
+        writeScreen(program, "QFX ");
+        writeScreen(program, kVersionText);
+        writeScreenNewline(program);
+        throw ProcessEnd{kExitNormal};
+    }
     printNewline(program);
     if (program.dos.majorVersion() < 2) {
         writeScreen(program, "Requires DOS version 2.00 or later");
+        writeScreenNewline(program);
         throw ProcessEnd{kExitNormal};
     }
-    program.commandLine = program.dos.commandTail();
     program.tokenizer.setSource(program.commandLine);
     program.tokenizer.setMode(TokenizerMode::CommandLine);
     settings.foldCase = true;
     program.setFolding(true);
     settings.defaultPageLength = static_cast<uint8_t>(program.screen.rows() - 2);
-    applyEnvironment(program);
+    // The help is the same whatever the variable holds: no /O takes it
+    // away, no /P pauses it.
+    settings.usageOnlyRequested = isWholeCommandLine(program.commandLine, kHelpOption);
+    if (!settings.usageOnlyRequested) applyEnvironment(program);
     if (!program.dos.currentDirectory(0, settings.startDirectory)) settings.startDirectory[0] = '\0';
     program.savedBreakChecking = program.dos.breakChecking();
     program.dos.setBreakHandler(onBreak, &program);
     program.dos.setBreakChecking(true);
     program.strings.reset();
     settings.switchesAccepted = 0;
+    if (settings.usageOnlyRequested) return false;
     return parseArguments(program, program.commandLine);
 }
 
@@ -104,11 +133,13 @@ bool argumentPhase(Program& program) {
             case Phase::Usage:
                 showUsage(program);
                 if (settings.pendingMessage != nullptr) {
-                    printString(program, settings.pendingMessage);
+                    printMessage(program, settings.pendingMessage);
                     settings.pendingMessage = nullptr;
                 }
                 if (settings.documentationRequested) {
                     phase = Phase::Documentation;
+                } else if (settings.usageOnlyRequested) {
+                    phase = Phase::Finish;
                 } else {
                     phase = settings.switchesAccepted > 0 ? Phase::Finish : Phase::AskAll;
                 }
@@ -122,8 +153,8 @@ bool argumentPhase(Program& program) {
                 if (askForMissing(program)) {
                     phase = Phase::Run;
                 } else if (settings.documentationRequested) {
-                    // /? typed at the switch prompt.
-                    settings.usagePhase = false;
+                    // /? typed at the switch prompt ends as on the command
+                    // line: usage screen and documentation, no summary.
                     phase = settings.outputToFile ? Phase::Banner : Phase::Usage;
                 } else {
                     phase = Phase::Finish;
@@ -198,10 +229,16 @@ int runProgram(Program& program) {
             abortSteps(program);
         }
         finishRun(program);
+        // A failure of the last write still changes the exit code.
+        program.screen.flush();
     } catch (const ProcessEnd& end) {
         return end.code;
     } catch (const OutputClosed&) {
         // The exit code the run has so far.
+        keepOutputFile(program);
+    } catch (const OutputFailed&) {
+        keepOutputFile(program);
+        return kExitOutputFailed;
     }
     return program.settings.exitCode;
 }

@@ -99,9 +99,16 @@ public:
     // the next row past the last column; Backspace erases the last one,
     // also back across such a row; a key beyond the limit sounds the bell;
     // other control keys and extended keys are ignored; Enter ends the line
-    // and echoes CR. Returns the length.
+    // (endAnswer). Returns the length.
     int readLine(char* into, int maxLength);
     virtual void beep() = 0;
+    // Around the echo of an answer: endAnswer is told whether Enter ended
+    // it (or the keys did). By default Enter echoes CR, back to the start
+    // of the answer's row.
+    virtual void beginAnswer() {}
+    virtual void endAnswer(bool entered) {
+        if (entered) writeChar('\r');
+    }
 
     // Sends buffered output on; done before every wait for a key.
     virtual void flush() = 0;

@@ -19,6 +19,9 @@ bool fileLinePrinter(Program& program, const uint8_t* bytes, size_t count);
 bool printString(Program& program, const char* text);
 bool printBytes(Program& program, const char* text, size_t length);
 bool printNewline(Program& program);
+// A message through the channel; it always ends its line, so what follows
+// never runs into it.
+bool printMessage(Program& program, const char* text);
 
 // The column the next byte goes to; the screen leaves the cursor past the
 // last column after writing there.
@@ -30,7 +33,14 @@ void writeScreenNewline(Program& program);
 
 // Opens the /O file at `path` for appending and turns the channel to it.
 bool openOutputFile(Program& program, const char* path);
+// Writes what waits for the output file, a last line without its end
+// included; false (after outputFailure) when the write failed.
+bool flushOutputFile(Program& program);
 void closeOutputFile(Program& program);
+// A line-number field for the output file, written with the text after it.
+void queueLineNumberField(Program& program, const uint8_t* field, size_t length);
+// Drops a line-number field that no text has followed (an aborted record).
+void dropLineNumberField(Program& program);
 // An output-file operation failed with `errorCode` (0: a short write).
 void outputFailure(Program& program, uint16_t errorCode);
 

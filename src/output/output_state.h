@@ -20,9 +20,14 @@ struct MatchSpan {
 constexpr size_t kPendingLineSize = 8192;
 
 struct OutputState {
-    // A line-number field waiting for the next run written to the file.
+    // What waits for the output file: it goes out a whole line at a time,
+    // each in one write, so that runs appending to one file meet only at
+    // line ends (a line longer than the area takes several writes).
     uint8_t pendingLine[kPendingLineSize] = {};
     size_t pendingFill = 0;
+    // A line-number field that no text has followed yet starts here.
+    size_t fieldStart = 0;
+    bool fieldPending = false;
 };
 
 struct ScreenAttributes {

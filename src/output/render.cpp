@@ -14,6 +14,8 @@ namespace qfx {
 
 namespace {
 
+// The widest field /# can ask for: its width is a byte.
+constexpr size_t kMaxLineNumberWidth = UINT8_MAX;
 const char kHeaderRule[] = "--------  ";
 
 bool lineNumberWanted(const Program& program) {
@@ -73,13 +75,12 @@ void printLineNumber(Program& program) {
 
     // In the file the field keeps its width: a longer number keeps its
     // last digits. It goes out with the next text written.
-    OutputState& out = program.output;
-    out.pendingFill = 0;
+    uint8_t field[kMaxLineNumberWidth + 1];
     const size_t shown = std::min(count, width);
-    std::memset(out.pendingLine, ' ', width - shown);
-    std::memcpy(out.pendingLine + (width - shown), digits + (count - shown), shown);
-    out.pendingLine[width] = ' ';
-    out.pendingFill = width + 1;
+    std::memset(field, ' ', width - shown);
+    std::memcpy(field + (width - shown), digits + (count - shown), shown);
+    field[width] = ' ';
+    queueLineNumberField(program, field, width + 1);
 }
 
 bool printRecordText(Program& program, const uint8_t* base) {

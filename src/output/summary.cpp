@@ -124,7 +124,7 @@ void printSummary(Program& program) {
     formatTime(elapsed, elapsedText + sizeof elapsedText - 12);
 
     // A line-number field left by an aborted record is dropped.
-    program.output.pendingFill = 0;
+    dropLineNumberField(program);
     printRule(program);
     printCount13(program, totals.totalByteCount);
     printString(program, " bytes   ");

@@ -91,8 +91,10 @@ bool searchRecord(Program& program) {
     RunTotals& totals = program.totals;
     record.linesTaken = 0;
     program.settings.recordSkipper(program);
+    record.linesSkippedWithin = 0;
     if (!program.settings.activeExtractor(program)) return false;
-    totals.lineNumberToPrint = totals.fileRecordCount;
+    // The number printed is that of the record's first line.
+    totals.lineNumberToPrint = totals.fileRecordCount - record.linesSkippedWithin;
     totals.fileRecordCount += record.linesTaken;
     record.linesTaken = 0;
     program.settings.stringTester(program);

@@ -78,6 +78,9 @@ struct Record {
     uint16_t end = 0;
     uint16_t length = 0;
     uint16_t linesTaken = 0;
+    // Lines inside the record skipped for their length, already counted
+    // as lines of the file: the record's own number lies before them.
+    uint16_t linesSkippedWithin = 0;
     bool readAsBinary = false;
     uint16_t windowFloor = 0;
     uint16_t beforeStart = 0;

@@ -64,6 +64,7 @@ bool sinceTest(const Program& program) {
 bool beforeTest(const Program& program) {
     const DateTimeLimit& limit = program.settings.beforeLimit;
     if (!limit.limitActive) return true;
+    if (limit.beforeFirstDay) return false;
     if (isTimeLimit(limit) && fileTimeOfDay(program.find) >= limit.timeOfDay) return false;
     return fileDay(program.find) <= limit.dayNumber;
 }

@@ -24,13 +24,14 @@ bool selectEntryDrive(Program& program, const char* path) {
     char message[] = "%QFX-ERR-changing to drive  :";
     message[sizeof message - 3] = letter;
     writeScreen(program, message);
+    writeScreenNewline(program);
     return false;
 }
 
 bool reportPathFailure(Program& program, const char* path) {
     writeScreen(program, "%QFX-ERR-changing paths \"");
     writeScreen(program, path);
-    printNewline(program);
+    writeScreenNewline(program);
     return false;
 }
 

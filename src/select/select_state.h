@@ -20,7 +20,8 @@ struct EnumState {
 // Where the walk stands. There is no stack of enumerations: the depth is a
 // counter and the way back up is found by the name of the directory left.
 struct TreeWalkState {
-    // The directory of the group's drive before the walk changed it.
+    // The directory of the group's drive before the walk changed it (of
+    // the current drive when the group names none).
     char treeSavedDirectory[kDirTextSize] = {};
     // Set while a group's drive may stand elsewhere; the finish then puts
     // treeSavedDirectory back.

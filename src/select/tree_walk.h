@@ -10,7 +10,7 @@ struct Program;
 
 // Walks every group of the file list. A group's drive that cannot be
 // selected ends the whole walk; a group's directory that cannot be made
-// current is reported and the group runs where it stands.
+// current is reported and the group is skipped.
 bool runTreeWalk(Program& program);
 // Runs the current group in every directory below the current one. A
 // subdirectory that cannot be entered is reported and skipped; a failed

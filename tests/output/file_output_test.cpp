@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cli/switch_handlers.h"
 #include "output/output_world.h"
@@ -33,6 +34,31 @@ TEST(FileOutput, LineEndsReachTheFileAsCrLfAndABareCrStays) {
         EXPECT_EQ(text.substr(before), c.written) << c.run;
         before = text.size();
     }
+}
+
+// Every write holds whole lines, however the line was printed (bracket
+// characters come one by one), so runs appending to one file meet only at
+// line ends; a line longer than the pending area takes several writes, and
+// a last line without its end goes out when the file is closed.
+TEST(FileOutput, EveryWriteHoldsWholeLines) {
+    OutputWorld world;
+    world.toFile();
+    const std::string longLine(9000, 'L');
+    world.print("head");
+    world.print("er\r\n");
+    world.settings().putChar(world.prog(), '[');
+    world.print("x");
+    world.settings().putChar(world.prog(), ']');
+    world.print(" y\r\nz\n");
+    world.print(longLine + "\n");
+    world.print("tail");
+    closeOutputFile(world.prog());
+    const std::vector<std::string> writes = world.host.dos.writesTo(OutputWorld::kOutFile);
+    ASSERT_EQ(writes.size(), 5u);
+    EXPECT_EQ(writes[0], "header\r\n");
+    EXPECT_EQ(writes[1], "[x] y\r\nz\r\n");
+    EXPECT_EQ(writes[2] + writes[3], longLine + "\r\n");
+    EXPECT_EQ(writes[4], "tail");
 }
 
 TEST(FileOutput, ExistingFileKeepsItsContentsAndGrowsAtTheEnd) {
@@ -72,9 +98,9 @@ TEST(FileOutput, FileThatCannotBeCreatedGivesTheHostsReasonAndExitCode4) {
     EXPECT_FALSE(world.settings().outputToFile);
     EXPECT_EQ(world.screen.rowText(1), "%QFX-ERR-Error opening output file");
     EXPECT_EQ(world.screen.rowText(2), "Access denied");
-    // What follows stays on the screen.
-    world.print(" next");
-    EXPECT_EQ(world.screen.rowText(2), "Access denied next");
+    // What follows stays on the screen, on a line of its own.
+    world.print("next");
+    EXPECT_EQ(world.screen.rowText(3), "next");
 }
 
 }  // namespace

@@ -70,7 +70,11 @@ struct OutputWorld {
 
     static constexpr const char* kOutFile = "C:\\OUT.TXT";
     void toFile(const char* name = kOutFile) { ASSERT_TRUE(takeOutputFile(*program, name, std::strlen(name))); }
-    std::string fileText(const char* name = kOutFile) const { return host.dos.fileContent(name); }
+    // What the file holds once the line still being written has gone out.
+    std::string fileText(const char* name = kOutFile) const {
+        flushOutputFile(*program);
+        return host.dos.fileContent(name);
+    }
 
     // The read buffer holds `text`; the current record is all of it.
     void setRecord(std::string_view text) {

@@ -45,7 +45,11 @@ struct SearchSession {
         ASSERT_TRUE(takeOutputFile(program, path, sizeof path - 1));
         program.settings.justMatches = !headers;
     }
-    std::string results() const { return host.dos.fileContent("D:\\RESULT.TXT"); }
+    // Once the line still being written has gone out.
+    std::string results() {
+        flushOutputFile(program);
+        return host.dos.fileContent("D:\\RESULT.TXT");
+    }
 
     // Opens, searches and closes one file of the current directory.
     void searchOne(const char* name) {

@@ -49,11 +49,12 @@ TEST(ChangeToPath, RelativeToTheCurrentDirectory) {
     EXPECT_EQ(currentDirectory(s), "C:\\");
 }
 
-// The letter as typed stands in place of the second blank.
+// The letter as typed stands in place of the second blank; the message
+// ends its line.
 TEST(ChangeToPath, MissingDriveMessage) {
     SearchSession s;
     EXPECT_FALSE(changeToPath(s.program, "q:\\*.*"));
-    EXPECT_EQ(s.screen(), "%QFX-ERR-changing to drive q:");
+    EXPECT_EQ(s.screen(), "%QFX-ERR-changing to drive q:\n");
     EXPECT_EQ(s.program.enumeration.pathChanges, 0);
 }
 

@@ -119,8 +119,10 @@ void TempDir::write(const std::string& relative, const std::string& content) con
 
 void TempDir::makeDirectory(const std::string& relative) const { std::filesystem::create_directories(at(relative)); }
 
-std::string TempDir::read(const std::string& relative) const {
-    std::ifstream stream(at(relative), std::ios::binary);
+std::string TempDir::read(const std::string& relative) const { return readFile(at(relative)); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     return text.str();

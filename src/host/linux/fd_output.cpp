@@ -17,7 +17,7 @@ FdOutput::~FdOutput() = default;
 FdOutput::Result FdOutput::put(const char* bytes, size_t count) {
     Result result = Result::Written;
     while (count > 0) {
-        if (closed_) return Result::Closed;
+        if (closed_) return stopped();
         if (fill_ == capacity_) {
             const Result flushed = flush();
             if (flushed != Result::Written) result = flushed;
@@ -34,7 +34,7 @@ FdOutput::Result FdOutput::put(const char* bytes, size_t count) {
 
 FdOutput::Result FdOutput::flush() {
     size_t done = 0;
-    Result result = closed_ ? Result::Closed : Result::Written;
+    Result result = closed_ ? stopped() : Result::Written;
     while (done < fill_ && !closed_) {
         const ssize_t n = ::write(fd_, buffer_.get() + done, fill_ - done);
         if (n > 0) {
@@ -47,12 +47,10 @@ FdOutput::Result FdOutput::flush() {
             ::poll(&wait, 1, -1);
             continue;
         }
-        if (n < 0 && errno == EPIPE) {
-            closed_ = true;
-            result = Result::Closed;
-            break;
-        }
-        result = Result::Failed;
+        // A write that makes no progress counts as failed, so nothing loops.
+        error_ = n < 0 ? errno : EIO;
+        closed_ = true;
+        result = stopped();
         break;
     }
     fill_ = 0;

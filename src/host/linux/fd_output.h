@@ -21,19 +21,25 @@ public:
     Result put(const char* bytes, size_t count);
     Result put(char byte) { return put(&byte, 1); }
     // Writes the buffer out, retrying interrupted and partial writes.
-    // Closed: the reader of the pipe left (EPIPE); Failed: any other error.
-    // Either way the buffer is dropped, and so is every later byte after
-    // Closed.
+    // Closed: the reader of the pipe left (EPIPE); Failed: any other error
+    // (error() tells which). Either way the buffer is dropped, and so is
+    // every later byte: the descriptor is not written again.
     Result flush();
     bool pending() const { return fill_ != 0; }
     bool closed() const { return closed_; }
+    // The errno of the failed write; 0 while none failed.
+    int error() const { return error_; }
 
 private:
+    // What every operation returns once a write has failed.
+    Result stopped() const { return error_ == EPIPE ? Result::Closed : Result::Failed; }
+
     int fd_;
     size_t capacity_;
     std::unique_ptr<char[]> buffer_;
     size_t fill_ = 0;
     bool closed_ = false;
+    int error_ = 0;
 };
 
 }  // namespace qfx

@@ -15,6 +15,7 @@ namespace qfx {
 
 namespace {
 
+constexpr uint8_t kNul = 0;
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kCarriageReturn = 13;
@@ -214,6 +215,13 @@ int KeyInput::read() {
         fill(kWaitSliceMs);
     }
     const uint8_t byte = takeByte();
+    // No one types NUL into a pipe: a stream of them (/dev/zero) is no
+    // input, and would otherwise be read for ever.
+    if (byte == kNul && !isTerminalSource(source_)) {
+        ended_ = true;
+        head_ = tail_ = 0;
+        return kNoKey;
+    }
     if (byte == kCarriageReturn || byte == kLineFeed) {
         afterReturn_ = byte == kCarriageReturn;
         return kKeyEnter;

@@ -30,8 +30,9 @@ public:
     // modes are left as they are, and it is read only while a key is
     // waited for, so the polls take no key meant for that program; keys
     // are decoded as from a terminal. Stream: every byte is a key; CR, LF
-    // and CR LF are one Enter; read, like a shared terminal, only while a key
-    // is waited for. A negative fd gives no keys at all.
+    // and CR LF are one Enter, and a NUL ends the keys; read, like a shared
+    // terminal, only while a key is waited for. A negative fd gives no keys
+    // at all.
     void attach(int fd, Source source);
     // Puts the terminal's modes back; keys end.
     void detach();

@@ -406,7 +406,7 @@ DosError LinuxDos::openForReading(const char* path, FileHandle& out) {
 
 DosError LinuxDos::openForReadWrite(const char* path, FileHandle& out) {
     pollBreak();
-    return openExisting(path, O_RDWR, out);
+    return openExisting(path, O_RDWR | O_APPEND, out);
 }
 
 DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got) {

@@ -28,6 +28,7 @@ struct Node {
     uint64_t reportedSize = 0;
     bool failReads = false;
     DosError openError = kNoError;
+    std::vector<size_t> writeLengths;  // of every write, in order
     Node* parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;  // ascending byte order of name
 
@@ -220,6 +221,7 @@ struct MemoryDos::State {
         node->directory = false;
         node->special = false;
         node->content.clear();
+        node->writeLengths.clear();
         node->sizeReported = false;
         node->reportedSize = 0;
         node->failReads = false;
@@ -320,6 +322,20 @@ void MemoryDos::addSpecial(const std::string& path) {
 std::string MemoryDos::fileContent(const std::string& path) const {
     Node* node = state_->find(path);
     return node != nullptr ? node->content : std::string();
+}
+
+std::vector<std::string> MemoryDos::writesTo(const std::string& path) const {
+    std::vector<std::string> writes;
+    const Node* node = state_->find(path);
+    if (node == nullptr) return writes;
+    // Writes go to the end, so they make the content's tail.
+    size_t at = node->content.size();
+    for (const size_t length : node->writeLengths) at -= length;
+    for (const size_t length : node->writeLengths) {
+        writes.push_back(node->content.substr(at, length));
+        at += length;
+    }
+    return writes;
 }
 
 bool MemoryDos::exists(const std::string& path) const { return state_->find(path) != nullptr; }
@@ -556,9 +572,11 @@ DosError MemoryDos::write(FileHandle handle, const void* from, size_t count, siz
     size_t n = count;
     if (state_->diskLimited) n = static_cast<size_t>(std::min<uint64_t>(n, state_->diskSpace));
     std::string& content = file->node->content;
-    size_t at = static_cast<size_t>(file->position);
-    if (content.size() < at + n) content.resize(at + n);
+    // Writes go to the end, as to a file opened for appending.
+    const size_t at = content.size();
+    content.resize(at + n);
     std::memcpy(content.data() + at, from, n);
+    file->node->writeLengths.push_back(n);
     file->position += n;
     if (state_->diskLimited) state_->diskSpace -= n;
     written = n;

@@ -43,6 +43,8 @@ public:
     // for reading fails with "Access denied".
     void addSpecial(const std::string& path);
     std::string fileContent(const std::string& path) const;
+    // The bytes of each write made to the file, in order.
+    std::vector<std::string> writesTo(const std::string& path) const;
     bool exists(const std::string& path) const;
 
     void setCommandTail(std::string tail);

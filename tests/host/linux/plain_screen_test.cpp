@@ -1,6 +1,6 @@
 // The plain screen through pipes: line ends, bare CRs, blanks for cursor
-// moves, bytes passing unchanged, keys from standard input, and a reader
-// that leaves.
+// moves, bytes passing unchanged, keys and answers from standard input,
+// output sent on while a search goes on, and write errors.
 #include "host/linux/plain_screen.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +37,20 @@ TEST_F(PlainScreenTest, LineEndsComeOutAsOneNewline) {
     };
     const Case cases[] = {
         {"abc\r\n", "abc\n"},
-        {"abc\r\n\r", "abc\n"},           // the line printer's LF then CR
-        {"abc\n\r", "abc\n"},             // LF CR
-        {"\r\n\r\n", "\n\n"},             // a CR at column 0 does nothing
-        {"ab\rcd\r\n", "ab\rcd\n"},       // a bare CR inside a line stays
-        {"ab\r", "ab"},                   // a CR with nothing after it
-        {"x\a\by", "xy"},                 // no bell; BS only moves back
+        {"abc\r\n\r", "abc\n"},  // the line printer's LF then CR
+        {"abc\n\r", "abc\n"},    // LF CR
+        {"\r\n\r\n", "\n\n"},
+        {"ab\rcd\r\n", "ab\rcd\n"},                    // a bare CR inside a line stays
+        {"\rab\r\n", "\rab\n"},                        // at the start of a line too
+        {"K1\r\r\n", "K1\r\n"},                        // a CR before the line end's own
+        {"ab\r", "ab"},                                // a CR with nothing after it
+        {"N\bNA\bA\a!", "N\bNA\bA\a!"},                // overstruck text and the bell pass
         {"\x1b[31m\x01\xff\t", "\x1b[31m\x01\xff\t"},  // record bytes unchanged
     };
     for (const Case& c : cases) {
         screen.writeString(c.written);
         EXPECT_EQ(shown(), c.shown) << testing::PrintToString(std::string(c.written));
-        screen.writeString("\r\n");  // the next case on a fresh line
+        screen.writeString("\r\n\r");  // a fresh line, ended as the line printer ends one
         shown();
     }
 }
@@ -93,7 +95,69 @@ TEST_F(PlainScreenTest, PromptAnswersComeFromStandardInputUntilItEnds) {
     EXPECT_EQ(screen.readLine(line, 30), 5);
     EXPECT_STREQ(line, "hello");
     EXPECT_EQ(screen.readLine(line, 30), 0);  // at the end a wait returns at once
-    EXPECT_EQ(shown(), "*.TXT\rhello");  // the echo, its CRs at column 0 dropped
+    EXPECT_EQ(shown(), "*.TXT\nhello\n");     // each echo ends its line
+}
+
+// The echo of an answer ends its line, and the line end that follows it
+// (the next prompt's, or none before the banner) is that one; a Backspace
+// takes the echoed character back.
+TEST_F(PlainScreenTest, EchoOfAnAnswerEndsItsLine) {
+    const struct {
+        const char* typed;
+        const char* after;  // written after the answer
+        const char* answer;
+        const char* shown;
+    } cases[] = {
+        {"foo\n", "QFX", "foo", "Enter: foo\nQFX"},
+        {"foo\n", "\r\nNext:\r\n", "foo", "Enter: foo\nNext:\n"},
+        {"fox\bo\n", "", "foo", "Enter: foo\n"},
+        {"\b\bab\b\b\bc\n", "", "c", "Enter: c\n"},
+        {"\n", "\r\n", "", "Enter: \n"},
+        {"cut", "\r\n", "cut", "Enter: cut\n"},  // the keys end within the answer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.typed)));
+        Pipe keys;
+        PlainScreen echoing{breakLine, PlainSetup{output.writer(), keys.reader(), false}};
+        echoing.initialise();
+        keys.write(c.typed);
+        keys.closeWriter();
+        echoing.writeString("Enter: ");
+        char line[32];
+        echoing.readLine(line, 30);
+        EXPECT_STREQ(line, c.answer);
+        echoing.writeString(c.after);
+        echoing.flush();
+        EXPECT_EQ(output.drain(), c.shown);
+    }
+}
+
+// A stream of NUL bytes (/dev/zero) is no input: the first one ends the
+// keys, so a prompt does not wait for ever.
+TEST(PlainScreen, NulFromAStreamEndsTheKeys) {
+    const int zeros = ::open("/dev/zero", O_RDONLY);
+    ASSERT_GE(zeros, 0);
+    Pipe output;
+    BreakLine breakLine;
+    PlainScreen screen{breakLine, PlainSetup{output.writer(), zeros, false}};
+    screen.initialise();
+    EXPECT_EQ(screen.readKey(), kNoKey);
+    char line[8];
+    EXPECT_EQ(screen.readLine(line, 6), 0);
+    screen.restore();
+    ::close(zeros);
+}
+
+// Output that has waited 50 ms goes out at the keyboard polls (the clock
+// is not read at every one), so a reader sees a match while a long search
+// goes on.
+TEST_F(PlainScreenTest, OutputThatHasWaitedGoesOutAtThePoll) {
+    screen.flush();
+    screen.writeString("found\r\n");
+    ::usleep(2 * PlainScreen::kSendIntervalMs * 1000);
+    EXPECT_EQ(output.drain(), "");  // nothing goes out by itself
+    for (int poll = 0; poll < 100; ++poll) EXPECT_FALSE(screen.keyAvailable());
+    EXPECT_EQ(output.drain(), "found\n");
 }
 
 TEST(PlainScreen, NoKeysWhenStandardInputIsClosed) {
@@ -127,15 +191,28 @@ TEST(PlainScreen, ReaderLeavingEndsTheRunOnce) {
     sigaction(SIGPIPE, &previous, nullptr);
 }
 
-TEST(PlainScreen, OtherWriteErrorsDropTheOutput) {
+// Any other write error ends the run (with exit code 4) and says why on
+// standard error, once; later output is dropped.
+TEST(PlainScreen, OtherWriteErrorsEndTheRun) {
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
+    Pipe errors;
     BreakLine breakLine;
-    PlainScreen screen{breakLine, PlainSetup{full, -1, false}};
+    PlainSetup setup{full, -1, false};
+    setup.errorFd = errors.writer();
+    PlainScreen screen{breakLine, setup};
     screen.initialise();
     screen.writeString("dropped\r\n");
+    try {
+        screen.flush();
+        ADD_FAILURE() << "no OutputFailed";
+    } catch (const OutputFailed&) {
+    }
+    EXPECT_EQ(errors.drain(), "%QFX-ERR-writing standard output: No space left on device\n");
+    screen.writeString("summary\r\n");
     EXPECT_NO_THROW(screen.flush());
-    screen.restore();
+    EXPECT_NO_THROW(screen.restore());
+    EXPECT_EQ(errors.drain(), "");
     ::close(full);
 }
 
