@@ -71,7 +71,8 @@ inline void buildWorld(test::TestHost& host) {
                 kAttrArchive, packDate(1996, 1, 1));
     std::string binary;
     for (int i = 0; i < 3000; ++i) binary += static_cast<char>((i * 37) & 0xFF);
-    binary += "readable text block where what\0\1\2", binary += "another block when";
+    binary += std::string_view("readable text block where what\0\1\2", 33);
+    binary += "another block when";
     dos.addFile("C:\\BIN.EXE", binary, kAttrArchive, packDate(1990, 5, 5));
     dos.addFile("C:\\BIG.TXT", numberedLines(900, "what where"), kAttrArchive, packDate(1996, 6, 15));
     dos.addFile("C:\\EMPTY.TXT", "", kAttrArchive, packDate(1980, 1, 1), packTime(0, 0, 0));
@@ -79,7 +80,7 @@ inline void buildWorld(test::TestHost& host) {
     dos.addFile("C:\\HIDDEN.SYS", "hidden what\r\n", kAttrHidden | kAttrSystem, packDate(1996, 6, 14));
     dos.addFile("C:\\SUB\\C.TXT", "sub what\r\n", kAttrArchive, packDate(1996, 3, 3));
     dos.addFile("C:\\SUB\\DEEP\\D.TXT", "deep where\r\nlong " + std::string(300, 'x') + "\r\n");
-    dos.addFile("C:\\SUB\\DEEP\\E.BIN", std::string("\0\0\0where\0", 10));
+    dos.addFile("C:\\SUB\\DEEP\\E.BIN", std::string("\0\0\0where\0\0", 10));
     dos.addDirectory("C:\\SUB\\EMPTYDIR");
     dos.addSpecial("C:\\SUB\\FIFO");
     dos.addFile("C:\\WIDE.TXT", std::string(9000, 'w') + "\r\nwhat\r\n");

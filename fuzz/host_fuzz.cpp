@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "fuzz_world.h"
-#include "host/cp437.h"
-#include "host/dos_names.h"
-#include "host/terminal_screen.h"
+#include "host/linux/cp437.h"
+#include "host/linux/dos_names.h"
+#include "host/linux/terminal_screen.h"
 
 namespace {
 

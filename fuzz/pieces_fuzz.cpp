@@ -11,7 +11,7 @@
 #include "cli/date_switches.h"
 #include "cli/file_list.h"
 #include "cli/tokenizer.h"
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "fuzz_world.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
@@ -73,7 +73,7 @@ void fuzzNames(Program& program, const std::string& pattern, const std::string& 
     const std::string shortPattern = pattern.substr(0, 12);
     qfx::buildFindPattern(shortPattern.c_str(), find);
     if (std::memchr(find, '\0', sizeof find) == nullptr) qfx::fuzz::fail("find pattern not ended");
-    qfx::clearMatchState(program);
+    program.match.clear();
     (void)qfx::matchFileName(program, pattern.c_str(), name.c_str(), true);
     const qfx::MatchState& match = program.match;
     for (uint16_t i = 0; i < match.spanCount; ++i) {
@@ -91,7 +91,7 @@ void fuzzWild(Program& program, const std::string& pattern, const std::string& s
     program.record.start = 0;
     program.record.end = static_cast<uint16_t>(subject.size());
     program.record.length = static_cast<uint16_t>(subject.size());
-    qfx::clearMatchState(program);
+    program.match.clear();
     program.match.currentString = 0;
     try {
         qfx::matchWild(program, reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size());
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::unique_ptr<Program> owned = host.makeProgram();
     Program& program = *owned;
     program.settings.foldCase = (options & 2) != 0;
-    qfx::setFolding(program, program.settings.foldCase);
+    program.setFolding(program.settings.foldCase);
     program.settings.wildMany = (options & 4) != 0 ? '#' : '*';
     program.settings.wildOne = (options & 8) != 0 ? '%' : '?';
 

@@ -2,7 +2,9 @@
 // Every record is checked as it is tested: it lies in the buffer's data,
 // its spans lie inside it, and the string tester in use finds exactly what
 // a plain string-by-string test without the per-pass cache finds. With /A
-// the records counted must be the file's lines.
+// the records counted must be the file's lines. The same input is then run
+// on the record-by-record path (QFX_REFERENCE=1), which must print the same
+// bytes and reach the same figures and exit code as the bulk skip did.
 //
 // Input: one byte choosing the switch set, one byte of options (bit 0:
 // results to the screen instead of a file; bit 1: the strings come from the
@@ -14,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "driver/lifecycle.h"
 #include "fuzz_world.h"
 #include "search/plain_index.h"
@@ -106,7 +108,7 @@ void take(const Program& program, Snapshot& into) {
 }
 
 void put(Program& program, const Snapshot& from) {
-    qfx::clearMatchState(program);
+    program.match.clear();
     qfx::MatchState& match = program.match;
     match.spanCount = from.spanCount;
     std::copy_n(from.spans, from.spanCount, match.spans);
@@ -171,7 +173,7 @@ void checkedTester(Program& program) {
     }
     if (!fresh) return;
     // The same record tested string by string, with no pass cache.
-    qfx::clearMatchState(program);
+    program.match.clear();
     const uint32_t pass = program.match.scanPass;
     program.match.scanPass = 0;
     qfx::testStringsOneByOne(program);
@@ -211,7 +213,12 @@ bool linesWithE(std::string_view content, int before, int after, std::string& ou
     for (size_t start = 0; start < data.size();) {
         const size_t end = data.find('\n', start) + 1;
         std::string line = data.substr(start, end - start);
-        if (line.size() < 2 || line[line.size() - 2] != '\r') line.insert(line.size() - 1, "\r");
+        // Appended, not inserted: the optimised build warns falsely of an
+        // overlapping copy for an insert.
+        if (line.size() < 2 || line[line.size() - 2] != '\r') {
+            line.pop_back();
+            line += "\r\n";
+        }
         lines.push_back(line);
         start = end;
     }
@@ -302,5 +309,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (host.dos.openHandles() != 0) qfx::fuzz::fail("handles left open");
+
+    qfx::test::TestHost referenceHost;
+    referenceHost.dos.addDrive('D');
+    referenceHost.dos.addFile("C:\\DATA.TXT", content);
+    referenceHost.dos.addFile("D:\\STR.LST", strings);
+    referenceHost.dos.setEnvironment("QFX_REFERENCE", "1");
+    referenceHost.dos.setCommandTail(tail);
+    auto reference = referenceHost.makeProgram();
+    qfx::runProgram(*reference);
+    const qfx::RunTotals& expectedTotals = reference->totals;
+    if (reference->settings.exitCode != program.settings.exitCode || expectedTotals.totalRecordCount != totals.totalRecordCount ||
+        expectedTotals.totalMatchCount != totals.totalMatchCount ||
+        expectedTotals.filesSearchedCount != totals.filesSearchedCount) {
+        qfx::fuzz::fail("the reference path counts otherwise",
+                        tail + ": records " + std::to_string(totals.totalRecordCount) + " / " +
+                            std::to_string(expectedTotals.totalRecordCount) + ", matches " +
+                            std::to_string(totals.totalMatchCount) + " / " +
+                            std::to_string(expectedTotals.totalMatchCount));
+    }
+    if (!toScreen && referenceHost.dos.fileContent("D:\\OUT.TXT") != host.dos.fileContent("D:\\OUT.TXT")) {
+        qfx::fuzz::fail("the reference path prints otherwise", tail);
+    }
     return 0;
 }

@@ -6,7 +6,8 @@
 
 #include "cli/file_list.h"
 #include "cli/switches.h"
-#include "driver/program.h"
+#include "core/program.h"
+#include "host/ascii.h"
 #include "output/output_channel.h"
 #include "search/string_list.h"
 
@@ -26,7 +27,7 @@ size_t trimmedLength(const char* text, size_t length) {
 
 void upperCase(char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) {
-        if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+        text[i] = upperAscii(text[i]);
     }
 }
 

@@ -3,41 +3,30 @@
 #include "cli/date_switches.h"
 
 #include "cli/switch_handlers.h"
-#include "driver/program.h"
+#include "core/program.h"
+#include "host/ascii.h"
+#include "select/filters.h"
 
 namespace qfx {
 
 namespace {
 
 constexpr uint8_t kCarriageReturn = 13;
-constexpr uint16_t kLastDayNumber = UINT16_MAX;
 constexpr uint32_t kFieldMax = 255;
 constexpr uint32_t kYearFieldMax = 65535;
 
 bool endsSource(char ch) { return ch == '\0' || static_cast<uint8_t>(ch) == kCarriageReturn; }
 bool isSeparator(char ch) { return ch == ':' || ch == '='; }
 bool isLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 // A character that cannot belong to a date or a time: it begins a word
 // such as TODAY, or, after a "/", the next switch.
 bool startsWordValue(char ch) { return isLetter(ch) || ch == '#' || ch == '?'; }
 bool isTrailingBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
-char upperCase(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
 size_t countOf(const char* text, size_t length, char wanted) {
     size_t count = 0;
     for (size_t i = 0; i < length; ++i) count += text[i] == wanted ? 1 : 0;
     return count;
-}
-
-// Floor division, so that days before the count's start keep their order.
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
-
-uint16_t clampedDay(int64_t number) {
-    if (number < 0) return 0;
-    if (number > kLastDayNumber) return kLastDayNumber;
-    return static_cast<uint16_t>(number);
 }
 
 // The day after and the day before, held at the ends of the count.
@@ -49,10 +38,11 @@ DateTimeLimit& limitOf(Program& program, LimitSide side) {
 }
 
 // A /BEFORE limit keeps the day before the one named, so that its filter
-// accepts every file of that day or earlier.
+// accepts every file of that day or earlier; before day 0 there is none.
 void setDayLimit(DateTimeLimit& limit, LimitSide side, uint16_t day) {
     limit.limitKind = LimitKind::Date;
     limit.dayNumber = side == LimitSide::Before ? previousDay(day) : day;
+    limit.beforeFirstDay = side == LimitSide::Before && day == 0;
 }
 
 // The numeric fields of a date or a time. After each field one character
@@ -84,16 +74,16 @@ private:
 // TODAY, YESTERDAY, TOMORROW and their prefixes: Y alone is enough for
 // yesterday; after T only O, then D or M, are looked at.
 bool readDayWord(const char* text, size_t length, int& offset) {
-    if (upperCase(text[0]) == 'Y') {
+    if (upperAscii(text[0]) == 'Y') {
         offset = -1;
         return true;
     }
-    if (upperCase(text[0]) != 'T') return false;
+    if (upperAscii(text[0]) != 'T') return false;
     offset = 0;
     if (length < 2) return true;
-    if (upperCase(text[1]) != 'O') return false;
+    if (upperAscii(text[1]) != 'O') return false;
     if (length < 3) return true;
-    const char third = upperCase(text[2]);
+    const char third = upperAscii(text[2]);
     if (third == 'M') offset = 1;
     return third == 'D' || third == 'M';
 }
@@ -156,6 +146,7 @@ bool handleDateLimit(Program& program, const char* word, size_t length, LimitSid
     limit.limitActive = true;
     limit.limitKind = LimitKind::None;
     limit.dayNumber = toDayNumber(today.year, today.month, today.day);
+    limit.beforeFirstDay = false;
     limit.timeOfDay = side == LimitSide::Since ? UINT32_MAX : 0;
     const char* value = nullptr;
     size_t valueLength = 0;
@@ -234,17 +225,6 @@ bool parseDateValue(Program& program, const char* value, size_t length, LimitSid
     }
     if (countOf(value, length, ':') > 0) return parseTime(limit, side, value, length);
     return parseDate(program, limit, side, value, length, today);
-}
-
-uint16_t toDayNumber(uint32_t year, uint32_t month, uint32_t day) {
-    const bool earlyInYear = month == 1 || month == 2;
-    const int64_t m = earlyInYear ? int64_t{month} + 12 : int64_t{month};
-    const int64_t y = int64_t{year} - (earlyInYear ? 1977 : 1976);
-    return clampedDay(365 * y + floorDiv(y, 4) + floorDiv(306 * (m + 1), 10) + int64_t{day} - 1524);
-}
-
-uint32_t toHundredths(uint32_t hours, uint32_t minutes, uint32_t seconds, uint32_t hundredths) {
-    return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths;
 }
 
 bool handleSince(Program& program, const char* word, size_t length, char) {

@@ -2,7 +2,7 @@
 // manual, kept as constant text with CR LF line ends and tab indents.
 #include "cli/usage.h"
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 
 namespace qfx {
@@ -431,7 +431,8 @@ const char kDocumentationText[] =
     "Error levels:\r\n"
     "\tQFX ends with an error level (exit code) for batch files:\r\n"
     "\t\t5  the strings file of /R failed\r\n"
-    "\t\t4  the output file of /O could not be opened\r\n"
+    "\t\t4  the output file of /O could not be opened, or the output\r\n"
+    "\t\t   to a pipe or file failed\r\n"
     "\t\t3  stopped by ESC, Ctrl-C, Ctrl-Break or an internal limit\r\n"
     "\t\t2  files were searched but nothing matched (always with /F)\r\n"
     "\t\t1  no file was searched or listed\r\n"
@@ -500,7 +501,8 @@ const char kDocumentationText[] =
 void showDocumentation(Program& program) {
     RunSettings& settings = program.settings;
     const size_t length = sizeof kDocumentationText - 1;
-    if (settings.outputToFile) {
+    // In one write, after what waits for the file.
+    if (settings.outputToFile && flushOutputFile(program)) {
         size_t written = 0;
         const DosError error = program.dos.write(settings.outputHandle, kDocumentationText, length, written);
         if (error == kNoError && written == length) return;

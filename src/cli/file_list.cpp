@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "cli/messages.h"
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace qfx {
 

@@ -5,20 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cli/cli_state.h"
+
 namespace qfx {
 
 struct Program;
-
-constexpr size_t kListTextMax = 256;
-constexpr size_t kListEntriesMax = 64;
-
-struct FileList {
-    char text[kListTextMax + 1] = {};
-    // Entries into `text`; null for an empty entry. Only the first
-    // kListEntriesMax are kept; `count` counts them all.
-    const char* entries[kListEntriesMax] = {};
-    uint16_t count = 0;
-};
 
 // Checks, copies and splits the file list; sets the pending message on a
 // limit (over 256 characters, over 64 entries). A list with no entry that

@@ -11,10 +11,5 @@ inline constexpr char kExcludeListTooLongMessage[] =
 inline constexpr char kTooManyExcludesMessage[] = "\r\n%QFX-ERR-Number of exclude files exceeded 64";
 inline constexpr char kBadMinMessage[] = "\r\n%QFX-ERR-Dos Error, Bad syntax in /MIN switch\r\n";
 inline constexpr char kBadMaxMessage[] = "\r\n%QFX-ERR-Dos Error, Bad syntax in /MAX switch\r\n";
-inline constexpr char kNoStringsMessage[] = "\r\n%QFX-ERR-No search strings entered";
-inline constexpr char kTooManyStringsMessage[] = "\r\n%QFX-ERR-Number of search strings exceeded 4096";
-inline constexpr char kStringTooLongMessage[] = "%QFX-ERR-String length exceeds 255 bytes\r\n";
-// Strings of several sources that together would run past the store.
-inline constexpr char kStoreFullMessage[] = "\r\n%QFX-ERR-Search strings exceed the string store of 24576 bytes";
 
 }  // namespace qfx

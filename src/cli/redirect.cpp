@@ -9,10 +9,11 @@
 #include "cli/messages.h"
 #include "cli/switch_handlers.h"
 #include "cli/switches.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/summary.h"
 #include "search/string_list.h"
+#include "select/paths.h"
 
 namespace qfx {
 
@@ -156,7 +157,7 @@ bool loadRedirectedStrings(Program& program, const char* value, size_t length) {
     // A full load area: the file may go on beyond it.
     if (got == sizeof program.loadArea) return refuseTooLarge(program, 0);
 
-    resetStringList(program);
+    program.strings.reset();
     LoadParse parse;
     parse.data = program.loadArea;
     parse.dataEnd = dataEnd(program.loadArea, got);

@@ -44,4 +44,8 @@ bool handleTotals(Program& program, const char* word, size_t length, char next);
 bool handleHelp(Program& program, const char* word, size_t length, char next);          // /?
 bool handleLineNumbers(Program& program, const char* word, size_t length, char next);   // /#
 
+// The /O file: `value` names it (null or empty: QFX.OUT); where it lies is
+// recorded so the search passes it over.
+bool takeOutputFile(Program& program, const char* value, size_t length);
+
 }  // namespace qfx

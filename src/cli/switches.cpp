@@ -3,7 +3,8 @@
 #include "cli/switches.h"
 
 #include "cli/switch_handlers.h"
-#include "driver/program.h"
+#include "core/program.h"
+#include "host/ascii.h"
 
 namespace qfx {
 
@@ -26,19 +27,21 @@ constexpr SwitchEntry kSwitchTable[] = {
     {'W', handleWindow},      {'?', handleHelp},        {'#', handleLineNumbers},
 };
 
-char upperCase(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-SwitchHandler findHandler(char letter) {
-    letter = upperCase(letter);
+const SwitchEntry* tableEntry(char letter) {
     for (const SwitchEntry& entry : kSwitchTable) {
-        if (entry.letter == letter) return entry.handler;
+        if (entry.letter == letter) return &entry;
     }
     return nullptr;
 }
 
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+SwitchHandler findHandler(char letter) {
+    const SwitchEntry* entry = tableEntry(upperAscii(letter));
+    return entry != nullptr ? entry->handler : nullptr;
+}
 
 }  // namespace
+
+bool isSwitchLetter(char letter) { return tableEntry(letter) != nullptr; }
 
 bool dispatchSwitch(Program& program, const char* word, size_t length) {
     if (length < 2) return false;

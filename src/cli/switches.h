@@ -12,6 +12,9 @@ struct Program;
 // A letter that is not in the table fails with no message.
 bool dispatchSwitch(Program& program, const char* word, size_t length);
 
+// Whether the switch table has this letter (a capital, "?" or "#").
+bool isSwitchLetter(char letter);
+
 // The value of a switch word: the text after its first ":" or "=". False
 // when the word has none (or nothing after it).
 bool switchValue(const char* word, size_t length, const char*& value, size_t& valueLength);

@@ -3,7 +3,7 @@
 #include "cli/switch_handlers.h"
 
 #include "cli/switches.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
 
@@ -53,7 +53,7 @@ bool handleDelimiter(Program& program, const char* word, size_t length, char) {
 
 bool handleExact(Program& program, const char*, size_t, char) {
     program.settings.foldCase = false;
-    setFolding(program, false);
+    program.setFolding(false);
     return true;
 }
 

@@ -1,11 +1,16 @@
 // The switches that shape the output: /H, /J, /N, /O, /P, /T, /? and /#.
 #include "cli/switch_handlers.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "cli/switches.h"
-#include "driver/program.h"
+#include "core/program.h"
+#include "output/attributes.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
+#include "select/paths.h"
 
 namespace qfx {
 
@@ -16,7 +21,6 @@ constexpr uint8_t kDefaultNumberWidth = 5;
 // Page lengths and widths are kept in 8 bits: a larger number gives the
 // largest one rather than wrapping to a small one.
 uint8_t clampToByte(uint32_t number) { return number > UINT8_MAX ? UINT8_MAX : static_cast<uint8_t>(number); }
-
 
 // /H with a value: N, R, B or BL name a style; two other characters are
 // the brackets written around each match; a lone one changes nothing.
@@ -41,6 +45,19 @@ void takeHighlightValue(RunSettings& settings, const char* value, size_t length)
 }
 
 }  // namespace
+
+bool takeOutputFile(Program& program, const char* value, size_t length) {
+    static const char kDefaultOutputName[] = "QFX.OUT";
+    RunSettings& settings = program.settings;
+    if (value == nullptr || length == 0) {
+        value = kDefaultOutputName;
+        length = sizeof kDefaultOutputName - 1;
+    }
+    char path[kTypedNameSize] = {};
+    std::memcpy(path, value, std::min(length, sizeof path - 1));
+    recordFileLocation(program, path, std::strlen(path), settings.outputName, settings.outputDirectory);
+    return openOutputFile(program, path);
+}
 
 bool handleHighlight(Program& program, const char* word, size_t length, char) {
     RunSettings& settings = program.settings;
@@ -70,8 +87,8 @@ bool handleOutput(Program& program, const char* word, size_t length, char) {
     closeOutputFile(program);
     const char* value = nullptr;
     size_t valueLength = 0;
-    if (!switchValue(word, length, value, valueLength)) return openOutputFile(program, nullptr, 0);
-    return openOutputFile(program, value, valueLength);
+    if (!switchValue(word, length, value, valueLength)) return takeOutputFile(program, nullptr, 0);
+    return takeOutputFile(program, value, valueLength);
 }
 
 bool handlePause(Program& program, const char* word, size_t length, char) {

@@ -3,7 +3,7 @@
 #include "cli/switch_handlers.h"
 
 #include "cli/switches.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "search/extractors.h"
 
 namespace qfx {

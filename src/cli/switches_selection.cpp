@@ -2,9 +2,10 @@
 // /U and /X.
 #include "cli/switch_handlers.h"
 
+#include "cli/file_list.h"
 #include "cli/messages.h"
 #include "cli/switches.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "select/tree_walk.h"
 
 namespace qfx {

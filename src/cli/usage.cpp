@@ -1,14 +1,11 @@
-// The banner and the usage screen, kept as constant text with CR LF line
+// The usage screen, kept as constant text with CR LF line
 // ends.
 #include "cli/usage.h"
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 
 namespace qfx {
-
-const char kBannerLine[] = "QFX - Quick File eXplorer V1.50";
-const char kVersionText[] = "V1.50";
 
 namespace {
 

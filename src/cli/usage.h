@@ -1,14 +1,9 @@
-// The banner, the usage screen and the documentation.
+// The usage screen and the documentation.
 #pragma once
 
 namespace qfx {
 
 struct Program;
-
-// The banner line, ending in the version.
-extern const char kBannerLine[];
-// The version shown at the right of the status line.
-extern const char kVersionText[];
 
 // The 23-line usage screen, through the output channel (so into the output
 // file under /O).

@@ -4,17 +4,23 @@
 #include "driver/lifecycle.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "cli/arguments.h"
 #include "cli/usage.h"
-#include "driver/exits.h"
-#include "driver/program.h"
+#include "core/version.h"
+#include "host/output_closed.h"
+#include "core/abort.h"
+#include "core/exits.h"
+#include "core/program.h"
+#include "output/attributes.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
 #include "output/summary.h"
 #include "search/matchers.h"
 #include "search/plain_index.h"
+#include "search/record_skip.h"
 #include "search/search_file.h"
 #include "search/string_list.h"
 #include "select/paths.h"
@@ -25,6 +31,15 @@ namespace {
 
 // The host calls this for Ctrl-Break and Ctrl-C; it never returns.
 void onBreak(void* context) { abortRun(*static_cast<Program*>(context)); }
+
+// Standard output is gone: the output file still gets every line written
+// to it (a break meanwhile changes nothing).
+void keepOutputFile(Program& program) {
+    try {
+        flushOutputFile(program);
+    } catch (const AbortRequest&) {
+    }
+}
 
 // Runs one step of the finish; an abort inside it (a second ESC, Ctrl-C at
 // the exit prompt) ends only that step.
@@ -46,6 +61,20 @@ void abortSteps(Program& program) {
     guarded(program, [&] { program.screen.setAttribute(program.attributes.normalAttr); });
 }
 
+// The two options a Linux user tries first; each counts only as the whole
+// command line, so that any other request is read as before.
+const char kHelpOption[] = "--help";
+const char kVersionOption[] = "--version";
+
+bool isWholeCommandLine(const char* commandLine, const char* option) { return std::strcmp(commandLine, option) == 0; }
+
+// QFX_REFERENCE=1 searches record by record everywhere, to cross-check
+// the bulk skip.
+bool referenceWanted(Program& program) {
+    const char* value = program.dos.environmentValue("QFX_REFERENCE");
+    return value != nullptr && value[0] != '\0' && !(value[0] == '0' && value[1] == '\0');
+}
+
 enum class Phase { Banner, AskMissing, Usage, Documentation, AskAll, Run, Finish };
 
 }  // namespace
@@ -55,77 +84,96 @@ bool startUp(Program& program) {
     settings.startTime = program.dos.timeOfDay();
     program.screen.initialise();
     setupAttributes(program);
+    program.commandLine = program.dos.commandTail();
+    // One line and nothing else, so that scripts can read it.
+    if (isWholeCommandLine(program.commandLine, kVersionOption)) {
+        writeScreen(program, "QFX ");
+        writeScreen(program, kVersionText);
+        writeScreenNewline(program);
+        throw ProcessEnd{kExitNormal};
+    }
     printNewline(program);
     if (program.dos.majorVersion() < 2) {
         writeScreen(program, "Requires DOS version 2.00 or later");
+        writeScreenNewline(program);
         throw ProcessEnd{kExitNormal};
     }
-    program.commandLine = program.dos.commandTail();
     program.tokenizer.setSource(program.commandLine);
     program.tokenizer.setMode(TokenizerMode::CommandLine);
     settings.foldCase = true;
-    setFolding(program, true);
+    program.setFolding(true);
     followScreenRows(program);
-    applyEnvironment(program);
+    // The help is the same whatever the variable holds: no /O takes it
+    // away, no /P pauses it.
+    settings.usageOnlyRequested = isWholeCommandLine(program.commandLine, kHelpOption);
+    if (!settings.usageOnlyRequested) applyEnvironment(program);
     if (!program.dos.currentDirectory(0, settings.startDirectory)) settings.startDirectory[0] = '\0';
     program.savedBreakChecking = program.dos.breakChecking();
     program.dos.setBreakHandler(onBreak, &program);
     program.dos.setBreakChecking(true);
-    resetStringList(program);
+    program.strings.reset();
     settings.switchesAccepted = 0;
+    if (settings.usageOnlyRequested) return false;
     return parseArguments(program, program.commandLine);
 }
 
-namespace {
-
-// One state of the argument phase; returns the next.
-Phase argumentStep(Program& program, Phase phase) {
-    RunSettings& settings = program.settings;
-    switch (phase) {
-        case Phase::Banner:
-            settings.usagePhase = true;
-            printString(program, kBannerLine);
-            printNewline(program);
-            return (settings.documentationRequested || settings.switchesAccepted == 0) ? Phase::Usage
-                                                                                       : Phase::AskMissing;
-        case Phase::AskMissing:
-            return askForMissing(program) ? Phase::Run : Phase::Usage;
-        case Phase::Usage:
-            showUsage(program);
-            if (settings.pendingMessage != nullptr) {
-                printString(program, settings.pendingMessage);
-                settings.pendingMessage = nullptr;
-            }
-            if (settings.documentationRequested) return Phase::Documentation;
-            return settings.switchesAccepted > 0 ? Phase::Finish : Phase::AskAll;
-        case Phase::Documentation:
-            showDocumentation(program);
-            settings.pageLength = 0;
-            settings.pageFollowsScreen = false;
-            return Phase::Finish;
-        case Phase::AskAll:
-            if (askForMissing(program)) return Phase::Run;
-            if (!settings.documentationRequested) return Phase::Finish;
-            // /? typed at the switch prompt.
-            settings.usagePhase = false;
-            return settings.outputToFile ? Phase::Banner : Phase::Usage;
-        case Phase::Run:
-        case Phase::Finish:
-            break;
-    }
-    return phase;
-}
-
-}  // namespace
-
 bool argumentPhase(Program& program) {
+    RunSettings& settings = program.settings;
     // The talk with the user, which a break at a prompt ends on the spot;
-    // documentation asked for on the command line is output like a run's.
-    if (!program.settings.documentationRequested) program.screen.setDialogue(true);
+    // the usage screen or the documentation asked for on the command line
+    // is output like a run's.
+    const bool dialogue = !settings.documentationRequested && !settings.usageOnlyRequested;
+    if (dialogue) program.screen.setDialogue(true);
     Phase phase = Phase::Banner;
-    while (phase != Phase::Run && phase != Phase::Finish) phase = argumentStep(program, phase);
-    program.screen.setDialogue(false);
-    return phase == Phase::Run;
+    for (;;) {
+        switch (phase) {
+            case Phase::Banner:
+                settings.usagePhase = true;
+                printString(program, kBannerLine);
+                printNewline(program);
+                phase = (settings.documentationRequested || settings.switchesAccepted == 0) ? Phase::Usage
+                                                                                            : Phase::AskMissing;
+                break;
+            case Phase::AskMissing:
+                phase = askForMissing(program) ? Phase::Run : Phase::Usage;
+                break;
+            case Phase::Usage:
+                showUsage(program);
+                if (settings.pendingMessage != nullptr) {
+                    printMessage(program, settings.pendingMessage);
+                    settings.pendingMessage = nullptr;
+                }
+                if (settings.documentationRequested) {
+                    phase = Phase::Documentation;
+                } else if (settings.usageOnlyRequested) {
+                    phase = Phase::Finish;
+                } else {
+                    phase = settings.switchesAccepted > 0 ? Phase::Finish : Phase::AskAll;
+                }
+                break;
+            case Phase::Documentation:
+                showDocumentation(program);
+                settings.pageLength = 0;
+                settings.pageFollowsScreen = false;
+                phase = Phase::Finish;
+                break;
+            case Phase::AskAll:
+                if (askForMissing(program)) {
+                    phase = Phase::Run;
+                } else if (settings.documentationRequested) {
+                    // /? typed at the switch prompt ends as on the command
+                    // line: usage screen and documentation, no summary.
+                    phase = settings.outputToFile ? Phase::Banner : Phase::Usage;
+                } else {
+                    phase = Phase::Finish;
+                }
+                break;
+            case Phase::Run:
+            case Phase::Finish:
+                if (dialogue) program.screen.setDialogue(false);
+                return phase == Phase::Run;
+        }
+    }
 }
 
 void runPhase(Program& program) {
@@ -159,6 +207,7 @@ void runPhase(Program& program) {
     if (!settings.graphicsAsText) {
         for (int ch = 180; ch <= 223; ++ch) program.textByte[ch] = false;
     }
+    chooseRecordSkipper(program, referenceWanted(program));
     settings.runDriver(program);
 }
 
@@ -185,24 +234,6 @@ void finishRun(Program& program) {
     program.dos.setBreakHandler(nullptr, nullptr);
 }
 
-void abortRun(Program& program) {
-    (void)program;
-    throw AbortRequest{};
-}
-
-void failLimit(Program& program, uint16_t checkId) {
-    char line[96];
-    writeScreenNewline(program);
-    std::snprintf(line, sizeof line,
-                  " AX = %04X   BX = 0000   CX = 0000   DX = 0000   SI = 0000   DI = 0000\r\n", checkId);
-    writeScreen(program, line);
-    writeScreen(program, " CS = 0000   DS = 0000   ES = 0000   SS = 0000   BP = 0000   SP = 0000\r\n");
-    writeScreen(program,
-                "\r\n%QFX-ERR-error passed limit of array boundary\r\n"
-                "         AX register contains address of error\r\n");
-    abortRun(program);
-}
-
 int runProgram(Program& program) {
     try {
         try {
@@ -212,8 +243,16 @@ int runProgram(Program& program) {
             abortSteps(program);
         }
         finishRun(program);
+        // A failure of the last write still changes the exit code.
+        program.screen.flush();
     } catch (const ProcessEnd& end) {
-        if (end.code >= 0) return end.code;
+        return end.code;
+    } catch (const OutputClosed&) {
+        // The exit code the run has so far.
+        keepOutputFile(program);
+    } catch (const OutputFailed&) {
+        keepOutputFile(program);
+        return kExitOutputFailed;
     }
     return program.settings.exitCode;
 }

@@ -1,7 +1,5 @@
-// The program's main line and its two ways out of the middle of the work.
+// The program's main line: start-up, the two phases and the finish.
 #pragma once
-
-#include <cstdint>
 
 namespace qfx {
 
@@ -15,14 +13,7 @@ bool argumentPhase(Program& program);
 void runPhase(Program& program);
 // Summary, closing, directories, exit prompt, Ctrl-Break state.
 void finishRun(Program& program);
-// Abandons the current work: ESC, Ctrl-C, Ctrl-Break. Never returns.
-[[noreturn]] void abortRun(Program& program);
-// A fixed table or buffer position would run past its bound. Never returns.
-[[noreturn]] void failLimit(Program& program, uint16_t checkId);
-
-// Identifiers of the limit checks.
-enum : uint16_t {
-    kLimitPatternPieces = 0x0101,
-};
+// Runs the whole program on its host and returns the exit code.
+int runProgram(Program& program);
 
 }  // namespace qfx

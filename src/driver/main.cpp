@@ -1,8 +1,9 @@
 // Program entry: the Linux host and one program object.
 #include <memory>
 
-#include "driver/program.h"
-#include "host/linux_host.h"
+#include "core/program.h"
+#include "driver/lifecycle.h"
+#include "host/linux/linux_host.h"
 
 int main(int argc, char** argv) {
     qfx::LinuxHost linuxHost(argc, argv);

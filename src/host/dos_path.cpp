@@ -1,7 +1,17 @@
 // How the file-system hosts read DOS texts.
 #include "host/dos_path.h"
 
+#include <cstring>
+
 namespace qfx {
+
+bool isValidNameChar(uint8_t ch) {
+    static const char kValidPunctuation[] = "~'!@#$%^&()-_{}";
+    const bool letter = ch >= 'A' && ch <= 'Z';
+    const bool digit = ch >= '0' && ch <= '9';
+    const bool punctuation = ch != 0 && std::strchr(kValidPunctuation, ch) != nullptr;
+    return letter || digit || punctuation || ch >= 127;
+}
 
 bool sameDosName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -1,14 +1,17 @@
-// How the file-system hosts read DOS texts: upper-casing, the drive part,
+// How the file-system hosts read DOS texts: the name characters, the drive part,
 // backslash-separated components and the null device.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+#include "host/ascii.h"
 
 namespace qfx {
 
-// Upper-cases a to z only; every other byte, those above 127 included, stays.
-constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// A character a DOS file name may hold: A to Z, 0 to 9, the punctuation
+// ~'!@#$%^&()-_{} and every byte from 127 up.
+bool isValidNameChar(uint8_t ch);
 
 // Whether two names are the same for DOS: a to z equal A to Z, nothing else folds.
 bool sameDosName(std::string_view a, std::string_view b);

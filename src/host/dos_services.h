@@ -73,6 +73,8 @@ public:
     virtual bool pathExists(const char* path) = 0;
     virtual DosError createFile(const char* path, FileHandle& out) = 0;
     virtual DosError openForReading(const char* path, FileHandle& out) = 0;
+    // Every write to a file opened so goes to its end as it then stands,
+    // whatever another writer has done to it meanwhile.
     virtual DosError openForReadWrite(const char* path, FileHandle& out) = 0;
     // Reads up to `count` bytes; fewer only at the end of the file.
     virtual DosError read(FileHandle handle, void* into, size_t count, size_t& got) = 0;

@@ -63,37 +63,50 @@ static void eraseEcho(ScreenServices& screen, int& wrappedRows) {
     screen.setCursor(row - 1, last);
 }
 
-int ScreenServices::readLine(char* into, int maxLength) {
-    int length = 0;
+// The keys of one answer, echoed, up to Enter (true) or the end of the
+// keys (false).
+static bool editAnswer(ScreenServices& screen, char* into, int maxLength, int& length) {
     int wrappedRows = 0;
-    into[0] = '\0';
-    flush();
     for (;;) {
-        const int key = readKey();
-        if (key == kNoKey || key == kKeyEnter) {
-            if (key == kKeyEnter) writeString("\r\n");
-            break;
-        }
+        const int key = screen.readKey();
+        if (key == kNoKey) return false;
+        if (key == kKeyEnter) return true;
         if (key == kKeyBackspace) {
             if (length == 0) continue;
             const auto* typed = reinterpret_cast<const uint8_t*>(into);
-            const int removed = typedTextIsUtf8() ? static_cast<int>(lastUtf8Length(typed, static_cast<size_t>(length))) : 1;
-            length -= removed;
-            for (int i = 0; i < removed; ++i) eraseEcho(*this, wrappedRows);
-            flush();
+            const size_t removed = screen.typedTextIsUtf8() ? lastUtf8Length(typed, static_cast<size_t>(length)) : 1;
+            for (size_t i = 0; i < removed; ++i) eraseEcho(screen, wrappedRows);
+            length -= static_cast<int>(removed);
+            screen.flush();
             continue;
         }
         const bool printable = (key >= 32 && key <= 126) || (key >= 128 && key <= 255);
         if (!printable) continue;  // Delete, other control keys, extended keys
         if (length >= maxLength) {
-            beep();
-            flush();
+            screen.beep();
+            screen.flush();
             continue;
         }
         into[length++] = static_cast<char>(key);
-        echoKey(*this, static_cast<uint8_t>(key), wrappedRows);
-        flush();
+        echoKey(screen, static_cast<uint8_t>(key), wrappedRows);
+        screen.flush();
     }
+}
+
+int ScreenServices::readLine(char* into, int maxLength) {
+    int length = 0;
+    into[0] = '\0';
+    flush();
+    beginAnswer();
+    bool entered = false;
+    try {
+        entered = editAnswer(*this, into, maxLength, length);
+    } catch (...) {
+        // A break while the answer is typed: its echo still ends.
+        endAnswer(false);
+        throw;
+    }
+    endAnswer(entered);
     into[length] = '\0';
     return length;
 }

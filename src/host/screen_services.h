@@ -103,9 +103,8 @@ public:
     // the next row past the last column; Backspace erases the last one,
     // also back across such a row (all the bytes of a UTF-8 character when
     // typedTextIsUtf8); a key beyond the limit sounds the bell; other
-    // control keys and extended keys are ignored; Enter ends the line and
-    // echoes CR LF, so the answer stays readable above what follows.
-    // Returns the length.
+    // control keys and extended keys are ignored; Enter ends the line
+    // (endAnswer). Returns the length.
     int readLine(char* into, int maxLength);
     // False once no one can answer a prompt (the process has been asked to
     // end): the page and exit prompts are then neither shown nor waited for.
@@ -113,11 +112,19 @@ public:
     // Whether the keys typed are UTF-8 text (a terminal in a UTF-8 locale).
     virtual bool typedTextIsUtf8() const { return false; }
     virtual void beep() = 0;
+    // Around the echo of an answer: endAnswer is told whether Enter ended
+    // it (or the keys did). By default Enter echoes CR LF: the answer stays
+    // readable above what follows.
+    virtual void beginAnswer() {}
+    virtual void endAnswer(bool entered) {
+        if (entered) writeString("\r\n");
+    }
 
     // The argument phase talks with the user (usage screen, prompts, their
-    // echo) between setDialogue(true) and setDialogue(false). A screen whose output is redirected
-    // while the user sits at a terminal shows that talk on the terminal, so
-    // only the run's output reaches the redirection; others ignore it.
+    // echo) between setDialogue(true) and setDialogue(false). A screen whose
+    // output is redirected while the user sits at a terminal shows that
+    // talk on the terminal, so only the run's output reaches the
+    // redirection; others ignore it.
     virtual void setDialogue(bool on) { (void)on; }
 
     // Sends buffered output on; done before every wait for a key.

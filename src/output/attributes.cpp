@@ -1,10 +1,10 @@
 // The three display attributes, derived from the colours the user's screen
 // already shows, and the two constant tables they are derived with.
-#include "output/render.h"
+#include "output/attributes.h"
 
 #include <array>
 
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace qfx {
 

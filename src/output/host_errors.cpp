@@ -1,5 +1,5 @@
 // The texts shown for the host's error codes.
-#include "output/output_channel.h"
+#include "output/host_errors.h"
 
 namespace qfx {
 

@@ -2,11 +2,12 @@
 // to the screen or, under /O, to an output file opened for appending.
 #include "output/output_channel.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
+#include "output/host_errors.h"
 #include "output/paging.h"
-#include "select/paths.h"
 
 namespace qfx {
 
@@ -16,23 +17,52 @@ constexpr uint8_t kTab = 9;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kCarriageReturn = 13;
 
-const char kDefaultOutputName[] = "QFX.OUT";
 const char kOpenFailedMessage[] = "\r\n%QFX-ERR-Error opening output file\r\n";
 const char kDiskFullMessage[] = "\r\n%QFX-ERR-Dos Error, Disk May be full\r\n";
 
-// Writes the pending line out in one write; false (after outputFailure)
-// when the write failed or was short.
-bool flushPendingLine(Program& program) {
+// Writes the first `count` bytes of the pending area in one write and
+// keeps the rest; false (after outputFailure) when the write failed or was
+// short.
+bool writePending(Program& program, size_t count) {
     OutputState& out = program.output;
-    if (out.pendingFill == 0) return true;
+    if (count == 0) return true;
     size_t written = 0;
-    const DosError error = program.dos.write(program.settings.outputHandle, out.pendingLine, out.pendingFill, written);
-    const bool complete = error == kNoError && written == out.pendingFill;
-    out.pendingFill = 0;
-    if (complete) return true;
-    outputFailure(program, error);
-    return false;
+    const DosError error = program.dos.write(program.settings.outputHandle, out.pendingLine, count, written);
+    if (error != kNoError || written != count) {
+        outputFailure(program, error);
+        return false;
+    }
+    std::memmove(out.pendingLine, out.pendingLine + count, out.pendingFill - count);
+    out.pendingFill -= count;
+    out.fieldStart -= std::min(out.fieldStart, count);
+    return true;
 }
+
+// Writes the pending lines that are complete.
+bool writeCompleteLines(Program& program) {
+    OutputState& out = program.output;
+    size_t complete = out.pendingFill;
+    while (complete > 0 && out.pendingLine[complete - 1] != kLineFeed) --complete;
+    return writePending(program, complete);
+}
+
+// Appends bytes, inserting a CR before each LF that no CR of the same run
+// precedes; a line that fills the area goes out as it stands.
+bool appendPending(Program& program, const uint8_t* bytes, size_t count, bool endLinesWithCr) {
+    OutputState& out = program.output;
+    out.fieldPending = false;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t ch = bytes[i];
+        // Room for the byte and a CR in front of it.
+        if (out.pendingFill + 2 > kPendingLineSize && !writePending(program, out.pendingFill)) return false;
+        const bool crBefore = i > 0 && bytes[i - 1] == kCarriageReturn;
+        if (endLinesWithCr && ch == kLineFeed && !crBefore) out.pendingLine[out.pendingFill++] = kCarriageReturn;
+        out.pendingLine[out.pendingFill++] = ch;
+    }
+    return true;
+}
+
+}  // namespace
 
 // The column the next byte goes to; the screen leaves the cursor past the
 // last column after writing there.
@@ -43,51 +73,10 @@ int cursorColumn(Program& program) {
     return column;
 }
 
-// The name part of a typed path: after the last backslash or colon.
-const char* namePart(const char* path, size_t length) {
-    size_t start = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (path[i] == '\\' || path[i] == ':') start = i + 1;
-    }
-    return path + start;
-}
-
-void copyText(char* into, size_t size, const char* from, size_t length) {
-    if (length >= size) length = size - 1;
-    std::memcpy(into, from, length);
-    into[length] = '\0';
-}
-
-}  // namespace
-
-void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory) {
-    const char* namePosition = namePart(path, length);
-    const size_t prefix = static_cast<size_t>(namePosition - path);
-    copyText(name, kTypedNameSize, namePosition, length - prefix);
-    char before[kDirTextSize] = {};
-    char driveBefore[kDirTextSize] = {};
-    program.dos.currentDirectory(0, before);
-    const bool hasDrive = prefix >= 2 && path[1] == ':';
-    if (hasDrive) program.dos.currentDirectory(path[0], driveBefore);
-    if (prefix == 0) {
-        std::memcpy(directory, before, kDirTextSize);
-        return;
-    }
-    char target[kDirTextSize + 2] = {};
-    copyText(target, sizeof target, path, prefix);
-    changeToPath(program, target);
-    if (!program.dos.currentDirectory(0, directory)) directory[0] = '\0';
-    if (hasDrive && driveBefore[0] != '\0') changeToPath(program, driveBefore);
-    changeToPath(program, before);
-}
-
 void screenPutChar(Program& program, uint8_t ch) { program.screen.writeChar(ch); }
 
 void filePutChar(Program& program, uint8_t ch) {
-    if (!flushPendingLine(program)) return;
-    size_t written = 0;
-    const DosError error = program.dos.write(program.settings.outputHandle, &ch, 1, written);
-    if (error != kNoError || written != 1) outputFailure(program, error);
+    if (appendPending(program, &ch, 1, false)) writeCompleteLines(program);
 }
 
 bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
@@ -136,16 +125,7 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
 
 bool fileLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
     if (count == 0) return true;
-    OutputState& out = program.output;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t ch = bytes[i];
-        // Room for the byte and a CR in front of it.
-        if (out.pendingFill + 2 > kPendingLineSize && !flushPendingLine(program)) return false;
-        const bool crBefore = i > 0 && bytes[i - 1] == kCarriageReturn;
-        if (ch == kLineFeed && !crBefore) out.pendingLine[out.pendingFill++] = kCarriageReturn;
-        out.pendingLine[out.pendingFill++] = ch;
-    }
-    return flushPendingLine(program);
+    return appendPending(program, bytes, count, true) && writeCompleteLines(program);
 }
 
 bool printBytes(Program& program, const char* text, size_t length) {
@@ -157,6 +137,12 @@ bool printString(Program& program, const char* text) { return printBytes(program
 
 bool printNewline(Program& program) { return printString(program, "\r\n"); }
 
+bool printMessage(Program& program, const char* text) {
+    const size_t length = std::strlen(text);
+    const bool endsLine = length > 0 && text[length - 1] == '\n';
+    return printBytes(program, text, length) && (endsLine || printNewline(program));
+}
+
 void writeScreen(Program& program, const char* text) { program.screen.writeString(text); }
 
 void writeScreenNewline(Program& program) { program.screen.writeString("\r\n"); }
@@ -165,18 +151,12 @@ void startScreenLine(Program& program) {
     if (cursorColumn(program) != 0) writeScreenNewline(program);
 }
 
-bool openOutputFile(Program& program, const char* value, size_t length) {
+bool openOutputFile(Program& program, const char* path) {
     RunSettings& settings = program.settings;
+    // An earlier output file gets what is due to it.
+    if (settings.outputToFile) flushOutputFile(program);
     settings.outputToFile = false;
     settings.linePrinter = screenLinePrinter;
-
-    char path[kTypedNameSize] = {};
-    if (value != nullptr && length > 0) {
-        copyText(path, sizeof path, value, length);
-    } else {
-        copyText(path, sizeof path, kDefaultOutputName, sizeof kDefaultOutputName - 1);
-    }
-    recordFileLocation(program, path, std::strlen(path), settings.outputName, settings.outputDirectory);
 
     FileHandle handle = kNoHandle;
     DosError error = kNoError;
@@ -206,6 +186,7 @@ bool openOutputFile(Program& program, const char* value, size_t length) {
     }
     settings.outputHandle = handle;
     program.output.pendingFill = 0;
+    program.output.fieldPending = false;
     error = program.dos.seekToEnd(handle);
     if (error != kNoError) {
         outputFailure(program, error);
@@ -217,9 +198,32 @@ bool openOutputFile(Program& program, const char* value, size_t length) {
     return true;
 }
 
+bool flushOutputFile(Program& program) {
+    if (!program.settings.outputToFile) return true;
+    program.output.fieldPending = false;
+    return writePending(program, program.output.pendingFill);
+}
+
+void queueLineNumberField(Program& program, const uint8_t* field, size_t length) {
+    OutputState& out = program.output;
+    if (out.pendingFill + length > kPendingLineSize && !writePending(program, out.pendingFill)) return;
+    out.fieldStart = out.pendingFill;
+    std::memcpy(out.pendingLine + out.pendingFill, field, length);
+    out.pendingFill += length;
+    out.fieldPending = true;
+}
+
+void dropLineNumberField(Program& program) {
+    OutputState& out = program.output;
+    if (out.fieldPending) out.pendingFill = out.fieldStart;
+    out.fieldPending = false;
+}
+
 void closeOutputFile(Program& program) {
     RunSettings& settings = program.settings;
     if (!settings.outputToFile) return;
+    // A failed write has closed the file and put the channel back.
+    if (!flushOutputFile(program)) return;
     program.dos.close(settings.outputHandle);
     settings.outputHandle = kNoHandle;
     settings.outputToFile = false;
@@ -231,7 +235,10 @@ void outputFailure(Program& program, uint16_t errorCode) {
     RunSettings& settings = program.settings;
     if (errorCode != kNoError) {
         const char* text = hostErrorText(errorCode);
-        if (text != nullptr) writeScreen(program, text);
+        if (text != nullptr) {
+            writeScreen(program, text);
+            writeScreenNewline(program);
+        }
     } else {
         writeScreen(program, kDiskFullMessage);
     }
@@ -240,6 +247,7 @@ void outputFailure(Program& program, uint16_t errorCode) {
         settings.outputHandle = kNoHandle;
     }
     program.output.pendingFill = 0;
+    program.output.fieldPending = false;
     settings.outputToFile = false;
     settings.linePrinter = screenLinePrinter;
     settings.putChar = screenPutChar;

@@ -10,14 +10,6 @@ namespace qfx {
 
 struct Program;
 
-constexpr size_t kPendingLineSize = 8192;
-
-struct OutputState {
-    // A line-number field waiting for the next run written to the file.
-    uint8_t pendingLine[kPendingLineSize] = {};
-    size_t pendingFill = 0;
-};
-
 void screenPutChar(Program& program, uint8_t ch);
 void filePutChar(Program& program, uint8_t ch);
 bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count);
@@ -27,6 +19,13 @@ bool fileLinePrinter(Program& program, const uint8_t* bytes, size_t count);
 bool printString(Program& program, const char* text);
 bool printBytes(Program& program, const char* text, size_t length);
 bool printNewline(Program& program);
+// A message through the channel; it always ends its line, so what follows
+// never runs into it.
+bool printMessage(Program& program, const char* text);
+
+// The column the next byte goes to; the screen leaves the cursor past the
+// last column after writing there.
+int cursorColumn(Program& program);
 
 // Writes straight on the screen, bypassing the channel.
 void writeScreen(Program& program, const char* text);
@@ -35,20 +34,17 @@ void writeScreenNewline(Program& program);
 // start of a line.
 void startScreenLine(Program& program);
 
-// Records where a typed file lies, for telling it apart from the files
-// searched: `name` (kTypedNameSize) gets the part after the last backslash
-// or colon, `directory` (kDirTextSize) the drive and directory it names,
-// found by changing there and back. A change that fails prints its own
-// message, and the directory recorded is then the current one.
-void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory);
-
-// The /O switch: `value` is the switch value or null.
-bool openOutputFile(Program& program, const char* value, size_t length);
+// Opens the /O file at `path` for appending and turns the channel to it.
+bool openOutputFile(Program& program, const char* path);
+// Writes what waits for the output file, a last line without its end
+// included; false (after outputFailure) when the write failed.
+bool flushOutputFile(Program& program);
 void closeOutputFile(Program& program);
+// A line-number field for the output file, written with the text after it.
+void queueLineNumberField(Program& program, const uint8_t* field, size_t length);
+// Drops a line-number field that no text has followed (an aborted record).
+void dropLineNumberField(Program& program);
 // An output-file operation failed with `errorCode` (0: a short write).
 void outputFailure(Program& program, uint16_t errorCode);
-
-// The text for a host error code, or null when it has none.
-const char* hostErrorText(uint16_t code);
 
 }  // namespace qfx

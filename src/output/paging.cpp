@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cli/usage.h"
-#include "driver/exits.h"
-#include "driver/lifecycle.h"
-#include "driver/program.h"
+#include "core/abort.h"
+#include "core/exits.h"
+#include "core/program.h"
+#include "core/version.h"
 
 namespace qfx {
 

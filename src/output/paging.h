@@ -4,26 +4,9 @@
 
 #include <cstdint>
 
-#include "host/screen_services.h"
-
 namespace qfx {
 
 struct Program;
-
-constexpr int kFileNameMax = 12;
-
-struct PagingState {
-    uint8_t linesOnPage = 0;
-    bool pauseRequested = false;
-    // The status line and the output region below it are in place.
-    bool regionDefined = false;
-    // What the status line shows, so it can be laid out again when the
-    // screen changes its size.
-    const char* statusMessage = nullptr;
-    char statusName[kFileNameMax + 1] = {};
-    Cell savedTop[kMaxColumns] = {};
-    Cell savedBottom[kMaxColumns] = {};
-};
 
 // On a plain screen the status line and the prompts show nothing and the
 // prompts do not wait; where no one can answer (the process has been asked

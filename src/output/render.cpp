@@ -1,73 +1,26 @@
-// Printing a record to be shown: the record gate (file header, /T, line
-// number, body), the line-number field and the record text with every
-// match highlighted.
+// Printing a record to be shown: the file header, the line-number field and
+// the record text with every match highlighted.
 #include "output/render.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
-#include "search/window.h"
 
 namespace qfx {
 
 namespace {
 
-constexpr uint8_t kSpace = 32;
+// The widest field /# can ask for: its width is a byte.
+constexpr size_t kMaxLineNumberWidth = UINT8_MAX;
 const char kHeaderRule[] = "--------  ";
-
-int screenColumn(Program& program) {
-    int row = 0;
-    int column = 0;
-    program.screen.cursor(row, column);
-    return column;
-}
-
-bool headerDue(const Program& program) {
-    return !program.settings.noFileHeader && !program.render.headerPrinted;
-}
 
 bool lineNumberWanted(const Program& program) {
     const RunSettings& settings = program.settings;
     return program.render.lineNumbersActive && !settings.windowActive && !settings.suppressLineNumbers;
-}
-
-// Names only: the record up to its first space, unhighlighted, and a line
-// end. False when the record holds no space (it is then printed whole).
-bool printFirstWord(Program& program, bool& written) {
-    const Record& record = program.record;
-    const uint8_t* bytes = program.buffer.bytes;
-    const void* space = std::memchr(bytes + record.start, kSpace, record.end - record.start);
-    if (space == nullptr) return false;
-    const size_t length = static_cast<const uint8_t*>(space) - (bytes + record.start);
-    written = program.settings.linePrinter(program, bytes + record.start, length) && printNewline(program);
-    return true;
-}
-
-// A binary block need not end in a line end; on the screen the next output
-// still starts on a fresh line. The cursor decides even under /O, where it
-// rests in column 0, so blocks follow each other directly in the file.
-void endBinaryBlock(Program& program) {
-    if (!program.record.readAsBinary) return;
-    if (screenColumn(program) != 0) printNewline(program);
-}
-
-// The body of the record gate, the first case that applies.
-bool printBody(Program& program) {
-    if (program.settings.windowActive) {
-        printWindow(program);
-        return true;
-    }
-    if (program.settings.namesOnly) {
-        bool written = true;
-        if (printFirstWord(program, written)) return written;
-    }
-    printRecordText(program, program.buffer.bytes);
-    endBinaryBlock(program);
-    return true;
 }
 
 void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
@@ -75,19 +28,6 @@ void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
 }
 
 }  // namespace
-
-bool printMatchingRecord(Program& program) {
-    const RunSettings& settings = program.settings;
-    if (headerDue(program)) {
-        // Under /N the header came when the file was opened.
-        if (!settings.namesForNonMatches && !settings.justMatches) printFileHeader(program);
-        program.render.headerPrinted = true;
-    }
-    if (settings.totalsOnly) return true;
-    printLineNumber(program);
-    // The search loop itself notices when the record reaches the data end.
-    return printBody(program);
-}
 
 void printFileHeader(Program& program) {
     if (program.settings.justMatches) return;
@@ -110,7 +50,7 @@ void printLineNumber(Program& program) {
     if (!lineNumberWanted(program)) return;
     const RunSettings& settings = program.settings;
     const bool toScreen = !settings.outputToFile;
-    if (toScreen && screenColumn(program) != 0) return;
+    if (toScreen && cursorColumn(program) != 0) return;
 
     char digits[24];
     const uint64_t number = ++program.totals.lineNumberToPrint;
@@ -135,13 +75,12 @@ void printLineNumber(Program& program) {
 
     // In the file the field keeps its width: a longer number keeps its
     // last digits. It goes out with the next text written.
-    OutputState& out = program.output;
-    out.pendingFill = 0;
+    uint8_t field[kMaxLineNumberWidth + 1];
     const size_t shown = std::min(count, width);
-    std::memset(out.pendingLine, ' ', width - shown);
-    std::memcpy(out.pendingLine + (width - shown), digits + (count - shown), shown);
-    out.pendingLine[width] = ' ';
-    out.pendingFill = width + 1;
+    std::memset(field, ' ', width - shown);
+    std::memcpy(field + (width - shown), digits + (count - shown), shown);
+    field[width] = ' ';
+    queueLineNumberField(program, field, width + 1);
 }
 
 bool printRecordText(Program& program, const uint8_t* base) {
@@ -211,13 +150,6 @@ void buildDisplaySpans(Program& program) {
     }
     spans[count++] = {static_cast<uint16_t>(runStart), static_cast<uint16_t>(runEnd - runStart)};
     render.displayCount = count;
-}
-
-void rebaseSpans(Program& program, uint16_t shift) {
-    MatchState& match = program.match;
-    for (uint16_t i = 0; i < match.spanCount; ++i) {
-        match.spans[i].position = static_cast<uint16_t>(match.spans[i].position - shift);
-    }
 }
 
 }  // namespace qfx

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 
 namespace qfx {
@@ -124,7 +124,7 @@ void printSummary(Program& program) {
     formatTime(elapsed, elapsedText + sizeof elapsedText - 12);
 
     // A line-number field left by an aborted record is dropped.
-    program.output.pendingFill = 0;
+    dropLineNumberField(program);
     printRule(program);
     printCount13(program, totals.totalByteCount);
     printString(program, " bytes   ");

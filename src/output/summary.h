@@ -11,17 +11,6 @@ namespace qfx {
 
 struct Program;
 
-struct RunTotals {
-    uint64_t totalByteCount = 0;
-    uint64_t filesSearchedCount = 0;
-    uint64_t fileRecordCount = 0;
-    uint64_t totalRecordCount = 0;
-    uint64_t totalMatchCount = 0;
-    uint64_t lineNumberToPrint = 0;
-    uint64_t directorySubtotal = 0;
-    uint64_t rootTotal = 0;
-};
-
 // Longest grouped 64-bit number: 20 digits and 6 commas.
 constexpr size_t kGroupedSize = 27;
 

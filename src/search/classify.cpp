@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "search/extractors.h"
 #include "search/search_file.h"
 

@@ -2,7 +2,8 @@
 // matches count toward the run's total.
 #include "search/decide.h"
 
-#include "driver/program.h"
+#include "core/program.h"
+#include "search/string_list.h"
 
 namespace qfx {
 

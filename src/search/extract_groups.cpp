@@ -2,7 +2,7 @@
 // (/WP) and fixed groups of lines (/WR), each taken line by line.
 #include "search/extractors.h"
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "search/read_buffer.h"
 
 namespace qfx {
@@ -72,6 +72,7 @@ bool extractUnit(Program& program, const UnitRule& rule) {
     }
     record.start = unitStart;
     record.length = static_cast<uint16_t>(record.end - unitStart);
+    record.linesSkippedWithin = static_cast<uint16_t>(counted - countedBefore);
     if (rule.countsAsOne) record.linesTaken = static_cast<uint16_t>(linesBefore + 1);
     return true;
 }

@@ -2,7 +2,7 @@
 // the cut splits no search string.
 #include "search/extractors.h"
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "search/read_buffer.h"
 
 namespace qfx {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace qfx {
 

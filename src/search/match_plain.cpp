@@ -1,33 +1,17 @@
-// Plain string matching: the folding table, the per-record match state and
-// the scan of one string over the current record.
-#include "search/match_state.h"
+// Plain string matching: the folding table and the scan of one string over
+// the current record.
+#include "search/matchers.h"
 
 #include <cstring>
 
-#include "driver/program.h"
-#include "search/matchers.h"
+#include "core/program.h"
+#include "search/match_state.h"
 
 namespace qfx {
 
 namespace {
 
 bool isUpperLetter(uint8_t ch) { return ch >= 'A' && ch <= 'Z'; }
-
-// A new span that starts at or before the end of the last one and ends at or
-// after its start touches or overlaps it.
-bool touchesSpan(const MatchSpan& span, uint16_t position, uint16_t length) {
-    const uint32_t spanEnd = uint32_t{span.position} + span.spanLength;
-    return position <= spanEnd && uint32_t{position} + length >= span.position;
-}
-
-void joinSpan(MatchSpan& span, uint16_t position, uint16_t length) {
-    const uint32_t spanEnd = uint32_t{span.position} + span.spanLength;
-    const uint32_t newEnd = uint32_t{position} + length;
-    const uint16_t start = position < span.position ? position : span.position;
-    const uint32_t end = newEnd > spanEnd ? newEnd : spanEnd;
-    span.position = start;
-    span.spanLength = static_cast<uint16_t>(end - start);
-}
 
 // Finds the next buffer position in [from, limit) whose folded byte is the
 // string's first byte. The folding table maps a byte onto itself or, for a
@@ -98,38 +82,6 @@ bool restMatches(const uint8_t* folding, const uint8_t* text, const uint8_t* str
 
 }  // namespace
 
-void setFolding(Program& program, bool fold) {
-    for (int ch = 0; ch < 256; ++ch) {
-        const bool lower = ch >= 'a' && ch <= 'z';
-        program.foldTable[ch] = static_cast<uint8_t>(fold && lower ? ch - 32 : ch);
-    }
-}
-
-// Past the span list's end a span is joined to the last one when it touches
-// or overlaps it (a run of matches stays highlighted whole), else it is not
-// shown; the counts always take every match.
-void recordMatch(Program& program, uint16_t position, uint16_t length) {
-    MatchState& match = program.match;
-    uint16_t& count = match.counts[match.currentString];
-    if (count == 0) match.matchedStrings[match.stringsMatched++] = match.currentString;
-    ++count;
-    if (match.spanCount < kMaxSpans) {
-        match.spans[match.spanCount++] = MatchSpan{position, length};
-        return;
-    }
-    MatchSpan& last = match.spans[kMaxSpans - 1];
-    if (touchesSpan(last, position, length)) joinSpan(last, position, length);
-}
-
-// Zeroes only the counts of the strings found, so a record that matched
-// nothing costs no pass over the strings.
-void clearMatchState(Program& program) {
-    MatchState& match = program.match;
-    match.spanCount = 0;
-    for (uint16_t i = 0; i < match.stringsMatched; ++i) match.counts[match.matchedStrings[i]] = 0;
-    match.stringsMatched = 0;
-}
-
 // Every non-overlapping occurrence, left to right; a match never runs past
 // the record's end. Strings longer than the record are not tried.
 void matchPlain(Program& program, const uint8_t* string, size_t length) {
@@ -149,7 +101,7 @@ void matchPlain(Program& program, const uint8_t* string, size_t length) {
     size_t p = scan.next(start);
     while (p <= lastStart) {
         if (restMatches(folding, bytes + p, string, length)) {
-            recordMatch(program, static_cast<uint16_t>(p), static_cast<uint16_t>(length));
+            program.match.record(static_cast<uint16_t>(p), static_cast<uint16_t>(length));
             p += length;
         } else {
             ++p;
@@ -157,17 +109,5 @@ void matchPlain(Program& program, const uint8_t* string, size_t length) {
         p = scan.next(p);
     }
 }
-
-void beginScanPass(Program& program) {
-    MatchState& match = program.match;
-    if (++match.passesBegun == 0) {
-        // After 2^32 passes an old entry could pass for a current one.
-        for (CandidateCache& entry : match.candidates) entry.pass = 0;
-        match.passesBegun = 1;
-    }
-    match.scanPass = match.passesBegun;
-}
-
-void endScanPass(Program& program) { program.match.scanPass = 0; }
 
 }  // namespace qfx

@@ -1,22 +1,16 @@
 // The per-record match state every matcher fills: the spans, one count per
-// string and the number of distinct strings found; and the folding table.
+// string and the number of distinct strings found. Types only.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "search/string_list.h"
+#include "output/output_state.h"
+#include "search/search_state.h"
 
 namespace qfx {
 
 struct Program;
-
-constexpr size_t kMaxSpans = 170;
-
-struct MatchSpan {
-    uint16_t position = 0;  // buffer position of the first byte
-    uint16_t spanLength = 0;
-};
 
 // Where string i's first byte occurs next in the buffer, as found by an
 // earlier record of the same pass: a rare first byte is then looked for once
@@ -49,15 +43,15 @@ struct MatchState {
     uint32_t scanPass = 0;
     uint32_t passesBegun = 0;
     CandidateCache candidates[kMaxStrings] = {};
-};
 
-// Records a match of `currentString` at a buffer position.
-void recordMatch(Program& program, uint16_t position, uint16_t length);
-void clearMatchState(Program& program);
-// Makes the folding table upper-case a..z (fold) or the identity.
-void setFolding(Program& program, bool fold);
-// A new pass over the buffer's data: positions found before are forgotten.
-void beginScanPass(Program& program);
-void endScanPass(Program& program);
+    // Records a match of `currentString` at a buffer position.
+    void record(uint16_t position, uint16_t length);
+    void clear();
+    // A new pass over the buffer's data: positions found before are forgotten.
+    void beginScanPass();
+    void endScanPass();
+    // Lowers every match position by `shift` (16-bit) after the data moved.
+    void rebaseSpans(uint16_t shift);
+};
 
 }  // namespace qfx

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/lifecycle.h"
-#include "driver/program.h"
+#include "core/abort.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "search/match_state.h"
 
@@ -183,7 +183,7 @@ void matchWild(Program& program, const uint8_t* string, size_t length) {
     scan.textEnd = textEndOf(program, scan.start, scan.end);
 
     if (pattern.allWildcards()) {
-        recordMatch(program, record.start, static_cast<uint16_t>(scan.textEnd - scan.start));
+        program.match.record(record.start, static_cast<uint16_t>(scan.textEnd - scan.start));
         return;
     }
     pattern.leading = pattern.leadingOneCount();
@@ -209,7 +209,7 @@ void matchWild(Program& program, const uint8_t* string, size_t length) {
         // of the text: the match keeps inside the record either way.
         matchEnd = std::clamp(matchEnd, matchStart, scan.end);
         if (!columnBound || matchStart == scan.start) {
-            recordMatch(program, static_cast<uint16_t>(matchStart), static_cast<uint16_t>(matchEnd - matchStart));
+            program.match.record(static_cast<uint16_t>(matchStart), static_cast<uint16_t>(matchEnd - matchStart));
         }
         if (columnBound || attempt.p >= scan.end) return;
     }

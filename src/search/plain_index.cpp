@@ -3,9 +3,10 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
+#include "search/string_list.h"
 
 namespace qfx {
 
@@ -31,7 +32,7 @@ bool takesMatch(PlainIndex& index, uint16_t i, const uint8_t* folding, const uin
 
 void record(Program& program, uint16_t i, size_t p, uint8_t length) {
     program.match.currentString = i;
-    recordMatch(program, static_cast<uint16_t>(program.record.start + p), length);
+    program.match.record(static_cast<uint16_t>(program.record.start + p), length);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
+#include "host/ascii.h"
+#include "output/host_errors.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
+#include "search/record_gate.h"
 #include "search/classify.h"
 #include "search/decide.h"
 #include "search/match_state.h"
@@ -17,15 +20,10 @@ namespace qfx {
 
 namespace {
 
-uint8_t upperCase(char ch) {
-    const auto byte = static_cast<uint8_t>(ch);
-    return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 32) : byte;
-}
-
 // DOS names and directories compare without regard to the case of a..z.
 bool sameText(const char* a, const char* b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (upperCase(*a) != upperCase(*b)) return false;
+        if (upperAscii(*a) != upperAscii(*b)) return false;
     }
     return *a == *b;
 }
@@ -57,10 +55,11 @@ bool mustSkip(Program& program, const char* name) {
 }
 
 void resetForFile(Program& program, const char* name) {
-    clearMatchState(program);
+    program.match.clear();
     program.record = Record{};
+    // The bytes themselves are cleared by the first read when it is short,
+    // and overwritten when it is not.
     ReadBuffer& buffer = program.buffer;
-    std::memset(buffer.bytes, 0, sizeof buffer.bytes);
     buffer.dataLength = 0;
     buffer.readPosition = 0;
     buffer.readSize = kBufferSize;
@@ -91,8 +90,11 @@ bool searchRecord(Program& program) {
     Record& record = program.record;
     RunTotals& totals = program.totals;
     record.linesTaken = 0;
+    program.settings.recordSkipper(program);
+    record.linesSkippedWithin = 0;
     if (!program.settings.activeExtractor(program)) return false;
-    totals.lineNumberToPrint = totals.fileRecordCount;
+    // The number printed is that of the record's first line.
+    totals.lineNumberToPrint = totals.fileRecordCount - record.linesSkippedWithin;
     totals.fileRecordCount += record.linesTaken;
     record.linesTaken = 0;
     program.settings.stringTester(program);
@@ -101,7 +103,7 @@ bool searchRecord(Program& program) {
     // goes on.
     if (decision.print) printMatchingRecord(program);
     if (decision.countMatches) countRecordMatches(program);
-    clearMatchState(program);
+    program.match.clear();
     return true;
 }
 
@@ -138,7 +140,7 @@ void searchFile(Program& program) {
     const ReadBuffer& buffer = program.buffer;
     Record& record = program.record;
     program.render.lineNumbersActive = program.settings.lineNumbers;
-    beginScanPass(program);
+    program.match.beginScanPass();
     for (;;) {
         pollKeyboard(program);
         bool passEnded = false;
@@ -153,7 +155,7 @@ void searchFile(Program& program) {
         if (buffer.endOfFile || buffer.readFailed) break;
         if (!refillBuffer(program, record.start)) break;
     }
-    endScanPass(program);
+    program.match.endScanPass();
     program.render.lineNumbersActive = false;
 }
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "cli/messages.h"
-#include "driver/program.h"
+#include "core/program.h"
+#include "host/ascii.h"
 
 namespace qfx {
 
@@ -15,19 +15,12 @@ constexpr size_t kEntryOverhead = 4;  // link, length, terminator
 
 bool isTrailingBlank(uint8_t ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
-uint8_t upperCase(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 'a' + 'A') : ch; }
-
 bool sameBytes(const SearchStringList& list, uint16_t a, uint16_t b) {
     const uint8_t length = list.lengthAt(a);
     return length == list.lengthAt(b) && std::memcmp(list.bytesAt(a), list.bytesAt(b), length) == 0;
 }
 
 }  // namespace
-
-void resetStringList(Program& program) {
-    program.strings.stringCount = 0;
-    program.strings.appendPosition = 0;
-}
 
 bool appendEntry(Program& program, const uint8_t* bytes, size_t length) {
     SearchStringList& list = program.strings;
@@ -53,7 +46,7 @@ bool appendEntry(Program& program, const uint8_t* bytes, size_t length) {
     entry[2] = static_cast<uint8_t>(length);
     uint8_t* text = entry + 3;
     for (size_t i = 0; i < length; ++i) {
-        const uint8_t ch = settings.foldCase ? upperCase(bytes[i]) : bytes[i];
+        const uint8_t ch = settings.foldCase ? upperAscii(bytes[i]) : bytes[i];
         text[i] = ch;
         list.searchBytes[ch] = true;
     }

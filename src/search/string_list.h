@@ -5,31 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "search/search_state.h"
+
 namespace qfx {
 
 struct Program;
 
-constexpr size_t kStringStoreSize = 24576;
-constexpr size_t kMaxStrings = 4096;
-constexpr size_t kMaxStringLength = 255;
+// The refusals of the list, shown after the usage screen.
+inline constexpr char kNoStringsMessage[] = "\r\n%QFX-ERR-No search strings entered";
+inline constexpr char kTooManyStringsMessage[] = "\r\n%QFX-ERR-Number of search strings exceeded 4096";
+inline constexpr char kStringTooLongMessage[] = "%QFX-ERR-String length exceeds 255 bytes\r\n";
+// Strings of several sources that together would run past the store.
+inline constexpr char kStoreFullMessage[] = "\r\n%QFX-ERR-Search strings exceed the string store of 24576 bytes";
 
-struct SearchStringList {
-    uint8_t store[kStringStoreSize] = {};
-    uint16_t stringCount = 0;
-    uint16_t appendPosition = 0;
-    uint16_t requiredMatches = 1;
-    // Whether a byte value occurs in some stored string.
-    bool searchBytes[256] = {};
-
-    // Walking the list: entry 0 is at position 0, each next one at the link.
-    uint16_t linkAt(uint16_t position) const {
-        return static_cast<uint16_t>(store[position] | (store[position + 1] << 8));
-    }
-    uint8_t lengthAt(uint16_t position) const { return store[position + 2]; }
-    const uint8_t* bytesAt(uint16_t position) const { return store + position + 3; }
-};
-
-void resetStringList(Program& program);
 // Adds the strings of the strings field under the tokenizer, from its
 // position; a field that is refused adds nothing.
 bool addStringField(Program& program);

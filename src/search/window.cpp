@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/render.h"
 #include "search/decide.h"
 #include "search/match_state.h"
@@ -52,7 +52,7 @@ bool moveWindowDown(Program& program) {
     record.end = static_cast<uint16_t>(end - keep);
     record.length = static_cast<uint16_t>(end - start);
     record.beforeStart = 0;
-    rebaseSpans(program, keep);
+    program.match.rebaseSpans(keep);
     return true;
 }
 

@@ -4,17 +4,9 @@
 
 #include <cstdint>
 
-#include "search/string_list.h"
-
 namespace qfx {
 
 struct Program;
-
-struct WindowState {
-    // The counts of the strings already found, taken before an after-window
-    // line is tested, to tell which strings that line holds.
-    uint16_t savedCounts[kMaxStrings] = {};
-};
 
 // Prints the window around the current record and makes it the current
 // record, so the search goes on behind it. The before-window never reaches

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
@@ -12,7 +12,7 @@
 #include "search/search_file.h"
 #include "select/filters.h"
 #include "select/paths.h"
-#include "select/totals.h"
+#include "select/listing.h"
 #include "select/wildcard.h"
 
 namespace qfx {
@@ -38,22 +38,12 @@ void announceDirectory(Program& program) {
     writeScreenNewline(program);
 }
 
-// File names always use "*" and "?", whatever /L chose for the strings.
+// File names always use "*" and "?" (the name matcher's own), whatever /L
+// chose for the strings.
 bool nameMatches(Program& program, const char* pattern) {
-    RunSettings& settings = program.settings;
-    const uint8_t savedMany = settings.wildMany;
-    const uint8_t savedOne = settings.wildOne;
-    settings.wildMany = '*';
-    settings.wildOne = '?';
-    const bool excluded = excludeTest(program);
-    bool matched = false;
-    if (!excluded) {
-        clearMatchState(program);
-        matched = matchFileName(program, pattern, program.find.name, true);
-    }
-    settings.wildMany = savedMany;
-    settings.wildOne = savedOne;
-    return matched;
+    if (excludeTest(program)) return false;
+    program.match.clear();
+    return matchFileName(program, pattern, program.find.name, true);
 }
 
 bool isSelected(Program& program, const char* pattern) {
@@ -69,7 +59,7 @@ bool listingLinesWanted(const RunSettings& settings) {
 // Lists or searches the entry in the find record; false when it could not
 // be opened for search.
 bool handleEntry(Program& program) {
-    addToTotals(program, program.find.size);
+    program.totals.addFileSize(program.find.size);
     if (program.settings.filesOnly) {
         ++program.totals.filesSearchedCount;
         if (listingLinesWanted(program.settings)) printListingLine(program);

@@ -1,13 +1,21 @@
 // The file filters: which directory entries are listed or searched.
 #include "select/filters.h"
 
-#include "cli/date_switches.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "select/wildcard.h"
 
 namespace qfx {
 
 namespace {
+
+// Floor division, so that days before the count's start keep their order.
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+
+uint16_t clampedDay(int64_t number) {
+    if (number < 0) return 0;
+    if (number > kLastDayNumber) return kLastDayNumber;
+    return static_cast<uint16_t>(number);
+}
 
 enum LetterSlot : uint8_t { kLetterHidden, kLetterSystem, kLetterArchive, kLetterReadOnly, kLetterEverything };
 
@@ -22,6 +30,17 @@ uint32_t fileTimeOfDay(const FindRecord& find) {
 bool isTimeLimit(const DateTimeLimit& limit) { return limit.limitKind == LimitKind::TimeOfDay; }
 
 }  // namespace
+
+uint16_t toDayNumber(uint32_t year, uint32_t month, uint32_t day) {
+    const bool earlyInYear = month == 1 || month == 2;
+    const int64_t m = earlyInYear ? int64_t{month} + 12 : int64_t{month};
+    const int64_t y = int64_t{year} - (earlyInYear ? 1977 : 1976);
+    return clampedDay(365 * y + floorDiv(y, 4) + floorDiv(306 * (m + 1), 10) + int64_t{day} - 1524);
+}
+
+uint32_t toHundredths(uint32_t hours, uint32_t minutes, uint32_t seconds, uint32_t hundredths) {
+    return ((hours * 60 + minutes) * 60 + seconds) * 100 + hundredths;
+}
 
 bool attributeTest(const Program& program) {
     const RunSettings& settings = program.settings;
@@ -45,6 +64,7 @@ bool sinceTest(const Program& program) {
 bool beforeTest(const Program& program) {
     const DateTimeLimit& limit = program.settings.beforeLimit;
     if (!limit.limitActive) return true;
+    if (limit.beforeFirstDay) return false;
     if (isTimeLimit(limit) && fileTimeOfDay(program.find) >= limit.timeOfDay) return false;
     return fileDay(program.find) <= limit.dayNumber;
 }

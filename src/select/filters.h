@@ -2,9 +2,24 @@
 // searched.
 #pragma once
 
+#include <cstdint>
+
 namespace qfx {
 
 struct Program;
+
+// The last day the 16-bit day numbers count.
+constexpr uint16_t kLastDayNumber = UINT16_MAX;
+
+// The serial number of a day: consecutive days count on by one from
+// 1 January 1980 (day 0); a day past its month's end counts into the next
+// month. A date before 1980 gives 0 and one past the 16 bits (in 2159)
+// 65535, so that an out-of-range limit stays before or after every file
+// date instead of wrapping onto another date.
+uint16_t toDayNumber(uint32_t year, uint32_t month, uint32_t day);
+
+// Hundredths of a second since midnight, modulo 2 to the 32nd.
+uint32_t toHundredths(uint32_t hours, uint32_t minutes, uint32_t seconds, uint32_t hundredths);
 
 // The filters in their order for the entry in the find record: attributes,
 // since, before, sizes. True when the entry is accepted.

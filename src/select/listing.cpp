@@ -1,14 +1,15 @@
 // The lines of the file listing: one per selected file, a subtotal per
 // directory, a total per top directory.
+#include "select/listing.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/render.h"
 #include "output/summary.h"
 #include "search/match_state.h"
-#include "select/totals.h"
 
 namespace qfx {
 
@@ -76,7 +77,7 @@ void printListingLine(Program& program) {
     printRecordText(program, reinterpret_cast<const uint8_t*>(entry.name));
     record = saved;
     printNewline(program);
-    clearMatchState(program);
+    program.match.clear();
 }
 
 void printDirectorySubtotal(Program& program) {

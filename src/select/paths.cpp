@@ -4,36 +4,34 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
+#include "host/dos_path.h"
 #include "output/output_channel.h"
 
 namespace qfx {
 
 namespace {
 
-const char kValidPunctuation[] = "~'!@#$%^&()-_{}";
-
 // The drive part is the text up to and including the first ":".
 bool hasDrivePart(const char* path) { return std::strchr(path, ':') != nullptr; }
-
-char upperCase(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
 
 // Selects the drive named by the path's first character; the selection
 // failed when the host's current drive is another one afterwards.
 bool selectEntryDrive(Program& program, const char* path) {
     const char letter = path[0];
     program.dos.selectDrive(letter);
-    if (program.dos.currentDrive() == upperCase(letter)) return true;
+    if (program.dos.currentDrive() == upperAscii(letter)) return true;
     char message[] = "%QFX-ERR-changing to drive  :";
     message[sizeof message - 3] = letter;
     writeScreen(program, message);
+    writeScreenNewline(program);
     return false;
 }
 
 bool reportPathFailure(Program& program, const char* path) {
     writeScreen(program, "%QFX-ERR-changing paths \"");
     writeScreen(program, path);
-    printNewline(program);
+    writeScreenNewline(program);
     return false;
 }
 
@@ -41,7 +39,43 @@ void currentDirectoryText(Program& program, char* out) {
     if (!program.dos.currentDirectory(0, out)) out[0] = '\0';
 }
 
+// The name part of a typed path: after the last backslash or colon.
+const char* namePart(const char* path, size_t length) {
+    size_t start = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (path[i] == '\\' || path[i] == ':') start = i + 1;
+    }
+    return path + start;
+}
+
+void copyText(char* into, size_t size, const char* from, size_t length) {
+    if (length >= size) length = size - 1;
+    std::memcpy(into, from, length);
+    into[length] = '\0';
+}
+
 }  // namespace
+
+void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory) {
+    const char* namePosition = namePart(path, length);
+    const size_t prefix = static_cast<size_t>(namePosition - path);
+    copyText(name, kTypedNameSize, namePosition, length - prefix);
+    char before[kDirTextSize] = {};
+    char driveBefore[kDirTextSize] = {};
+    program.dos.currentDirectory(0, before);
+    const bool hasDrive = prefix >= 2 && path[1] == ':';
+    if (hasDrive) program.dos.currentDirectory(path[0], driveBefore);
+    if (prefix == 0) {
+        std::memcpy(directory, before, kDirTextSize);
+        return;
+    }
+    char target[kDirTextSize + 2] = {};
+    copyText(target, sizeof target, path, prefix);
+    changeToPath(program, target);
+    if (!program.dos.currentDirectory(0, directory)) directory[0] = '\0';
+    if (hasDrive && driveBefore[0] != '\0') changeToPath(program, driveBefore);
+    changeToPath(program, before);
+}
 
 const char* fileNamePart(const char* entry) {
     const char* lastBackslash = std::strrchr(entry, '\\');
@@ -82,13 +116,6 @@ bool saveEntryDrive(Program& program, const char* entry) {
     if (!selectEntryDrive(program, entry)) return false;
     currentDirectoryText(program, program.enumeration.entryDirectory);
     return true;
-}
-
-bool isValidNameChar(uint8_t ch) {
-    const bool letter = ch >= 'A' && ch <= 'Z';
-    const bool digit = ch >= '0' && ch <= '9';
-    const bool punctuation = ch != 0 && std::strchr(kValidPunctuation, ch) != nullptr;
-    return letter || digit || punctuation || ch >= 127;
 }
 
 // Empty names, names starting with "." and names holding a character

@@ -4,27 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/types.h"
-
 namespace qfx {
 
 struct Program;
-
-struct EnumState {
-    uint16_t groupStart = 0;
-    uint16_t groupCount = 0;
-    char entryDirectory[kDirTextSize] = {};
-    char directoryPart[kDirTextSize] = {};
-    uint8_t pathChanges = 0;
-    char findPattern[13] = {};
-};
 
 // Makes the drive part and the directory part of `path` current.
 bool changeToPath(Program& program, const char* path);
 bool saveEntryDrive(Program& program, const char* entry);
 // Tests FindRecord.name; writes the messages when it is invalid.
 bool checkEntryName(Program& program);
-bool isValidNameChar(uint8_t ch);
+// Records where a typed file lies, for telling it apart from the files
+// searched: `name` (kTypedNameSize) gets the part after the last backslash
+// or colon, `directory` (kDirTextSize) the drive and directory it names,
+// found by changing there and back. A change that fails prints its own
+// message, and the directory recorded is then the current one.
+void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory);
 // The file-name part of an entry text: after its last "\", or after its
 // first ":" when it has no "\"; the whole text when it has neither.
 const char* fileNamePart(const char* entry);

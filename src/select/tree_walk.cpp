@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "select/file_enum.h"
 #include "select/paths.h"
-#include "select/totals.h"
+#include "select/listing.h"
 
 namespace qfx {
 
@@ -57,22 +57,42 @@ void startGroup(Program& program, uint16_t first) {
 
 // Selects the drive of an entry that names one, with the message and test
 // of any entry drive, and keeps that drive's directory from before the walk.
-bool saveGroupDrive(Program& program, const char* entry) {
-    if (!hasDrivePart(entry)) return true;
+// The first entry of a group keeps the current directory even without a
+// drive part, so that a relative directory of the next group is taken from
+// where the run stood, not from where this group's walk ends.
+bool saveGroupDrive(Program& program, const char* entry, bool firstOfGroup) {
+    if (!hasDrivePart(entry)) {
+        if (firstOfGroup) takeCurrentDirectory(program, program.treeWalk.treeSavedDirectory);
+        return true;
+    }
     if (!saveEntryDrive(program, entry)) return false;
     std::memcpy(program.treeWalk.treeSavedDirectory, program.enumeration.entryDirectory, kDirTextSize);
     return true;
 }
 
-// The two lines of a failed change of directory, then where the walk
-// stands.
-void reportUnableToChange(Program& program) {
+// The two lines of a failed change of directory, the second naming the
+// directory that could not be entered: `name` below the current one, or
+// the current one's parent for "..".
+void reportUnableToChange(Program& program, const char* name) {
     TreeWalkState& walk = program.treeWalk;
     printNewline(program);
     printString(program, "UN-ABLE TO CHANGE DIRECTORY");
     printNewline(program);
     takeCurrentDirectory(program, walk.walkPath);
-    printString(program, walk.walkPath);
+    char target[kDirTextSize + kNameMax + 1] = {};
+    std::memcpy(target, walk.walkPath, kDirTextSize);
+    size_t length = std::strlen(target);
+    if (std::strcmp(name, "..") == 0) {
+        // X:\DIR\SUB\ becomes X:\DIR\.
+        if (length > 0) --length;
+        while (length > 0 && target[length - 1] != '\\') --length;
+        target[length] = '\0';
+    } else {
+        const size_t nameLength = std::strlen(name);
+        std::memcpy(target + length, name, nameLength);
+        target[length + nameLength] = '\\';
+    }
+    printString(program, target);
     printNewline(program);
 }
 
@@ -97,7 +117,7 @@ bool enterSubdirectory(Program& program) {
     // tree in which nothing is selected.
     pollKeyboard(program);
     if (program.dos.changeDirectory(program.find.name) != kNoError) {
-        reportUnableToChange(program);
+        reportUnableToChange(program, program.find.name);
         return false;
     }
     ++walk.walkDepth;
@@ -130,12 +150,18 @@ bool leaveDirectory(Program& program) {
     takeCurrentDirectory(program, walk.walkPath);
     takeLastComponent(walk.walkPath, walk.leftDirectoryName);
     if (program.dos.changeDirectory("..") != kNoError) {
-        reportUnableToChange(program);
+        reportUnableToChange(program, "..");
         return false;
     }
     walk.resumeAfterLeft = true;
     --walk.walkDepth;
     return true;
+}
+
+// The group's drive gets back its directory from before the group.
+void returnFromGroup(Program& program) {
+    changeToPath(program, program.treeWalk.treeSavedDirectory);
+    program.treeWalk.treeDirectoryChanged = false;
 }
 
 // The group's own directory, then the tree below it; afterwards the
@@ -146,8 +172,7 @@ void walkGroup(Program& program) {
     program.totals.rootTotal = 0;
     pollKeyboard(program);
     walkSubdirectories(program);
-    changeToPath(program, program.treeWalk.treeSavedDirectory);
-    program.treeWalk.treeDirectoryChanged = false;
+    returnFromGroup(program);
 }
 
 }  // namespace
@@ -157,6 +182,7 @@ bool runTreeWalk(Program& program) {
     const uint16_t count = list.count < kListEntriesMax ? list.count : static_cast<uint16_t>(kListEntriesMax);
     startGroup(program, 0);
     bool groupHasEntry = false;
+    bool groupReached = true;
     for (uint16_t i = 0; i < count; ++i) {
         ++program.enumeration.groupCount;
         const char* entry = list.entries[i];
@@ -164,17 +190,23 @@ bool runTreeWalk(Program& program) {
         // An empty entry neither starts nor ends a group.
         if (entry == nullptr && !last) continue;
         if (entry != nullptr) {
-            if (!saveGroupDrive(program, entry)) return false;
-            // A directory that cannot be made current is reported; the group
-            // then runs where the walk stands.
-            changeToPath(program, entry);
+            if (!saveGroupDrive(program, entry, !groupHasEntry)) return false;
+            // A directory that cannot be made current is reported, and its
+            // group is not searched: anywhere else would be a place the
+            // user never named, perhaps a whole disk.
+            if (!changeToPath(program, entry)) groupReached = false;
             program.treeWalk.treeDirectoryChanged = true;
             groupHasEntry = true;
             if (!last && continuesGroup(list.entries[i + 1])) continue;
         }
-        if (groupHasEntry) walkGroup(program);
+        if (groupHasEntry && groupReached) {
+            walkGroup(program);
+        } else if (groupHasEntry) {
+            returnFromGroup(program);
+        }
         startGroup(program, static_cast<uint16_t>(i + 1));
         groupHasEntry = false;
+        groupReached = true;
     }
     return true;
 }

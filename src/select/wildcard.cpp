@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "search/match_state.h"
 
 namespace qfx {

@@ -9,6 +9,8 @@
 #include "cli/cli_support.h"
 #include "cli/messages.h"
 #include "cli/usage.h"
+#include "core/version.h"
+#include "search/string_list.h"
 
 namespace qfx {
 namespace {
@@ -107,10 +109,12 @@ TEST(ArgumentPhase, AnswersStayReadableAboveWhatFollows) {
         Strings rows;  // consecutive rows of the screen
     };
     const Case cases[] = {
-        {"*.*", "/J\rneedle\r", {text(kNoStringsMessage), "Enter Switches: /J", "Enter Search strings:", "needle",
-                                   "a needle"}},
-        {"", "\r\rneedle\r", {"Enter Switches:", "Enter files [*.*]:", "", "Enter Search strings:", "needle",
-                               kBannerLine}},
+        {"*.*",
+         "/J\rneedle\r",
+         {text(kNoStringsMessage), "Enter Switches: /J", "Enter Search strings:", "needle", "a needle"}},
+        {"",
+         "\r\rneedle\r",
+         {"Enter Switches:", "Enter files [*.*]:", "", "Enter Search strings:", "needle", kBannerLine}},
     };
     for (const Case& c : cases) {
         test::TestHost host;
@@ -175,12 +179,51 @@ TEST(ArgumentPhase, AnOutputFileThatCannotBeCreatedKeepsItsExitCode) {
     EXPECT_EQ(run.exitCode, 4);
 }
 
+// Typed at the switch prompt too: the documentation, then the end.
 TEST(ArgumentPhase, HelpEndsWithoutSummaryOrExitPrompt) {
+    for (const auto& [commandLine, keys] : {std::pair{"/?", ""}, std::pair{"", "/?\r"}}) {
+        SCOPED_TRACE(keys);
+        test::TestHost host;
+        const RunResult run = runWith(host, commandLine, keys);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.program->settings.pageLength, 0);
+        EXPECT_TRUE(shows(run, "Some further info about switches:"));
+        EXPECT_FALSE(shows(run, "Files: 0"));  // the summary
+        EXPECT_FALSE(shows(run, "Hit Any KEY to EXIT"));
+    }
+}
+
+TEST(ArgumentPhase, VersionOptionPrintsOneLineAndNothingElse) {
     test::TestHost host;
-    const RunResult run = runWith(host, "/?");
+    const RunResult run = runWith(host, "--version");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.program->settings.pageLength, 0);
-    EXPECT_FALSE(shows(run, "Hit Any KEY to EXIT"));
+    EXPECT_EQ(run.screen, "QFX V1.50\r\n");
+}
+
+// --help is the usage screen alone, whatever the variable asks for: no
+// documentation, no prompt, no pause and no output file.
+TEST(ArgumentPhase, HelpOptionShowsTheUsageScreenAndEnds) {
+    test::TestHost host;
+    host.dos.setEnvironment("QFX", "/P:5 /O=OUT.TXT");
+    const RunResult run = runWith(host, "--help", "x\r");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(showsInOrder(run, {kBannerLine, kUsageStart, "/#=n or /#H=n"}));
+    EXPECT_FALSE(shows(run, "Disclaimer"));
+    EXPECT_FALSE(shows(run, kSwitchPrompt));
+    EXPECT_FALSE(shows(run, "Hit any key"));
+    EXPECT_FALSE(host.dos.pathExists("C:\\OUT.TXT"));
+    EXPECT_FALSE(run.ran());
+}
+
+// Anywhere else the two words are read as before: here as a file list.
+TEST(ArgumentPhase, OptionWordsInALongerCommandLineAreAFileList) {
+    for (const char* tail : {"--help abc", "--version abc"}) {
+        SCOPED_TRACE(tail);
+        test::TestHost host;
+        const RunResult run = runWith(host, tail);
+        EXPECT_TRUE(run.ran());
+        EXPECT_EQ(run.exitCode, kExitNoFiles);
+    }
 }
 
 TEST(ArgumentPhase, HelpIntoAFileAppendsBannerUsageAndDocumentation) {

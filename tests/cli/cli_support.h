@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/program.h"
+#include "core/program.h"
 #include "support/test_host.h"
 
 namespace qfx::test {

@@ -10,6 +10,7 @@
 
 #include "cli/arguments.h"
 #include "cli/cli_support.h"
+#include "select/filters.h"
 
 namespace qfx {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/usage.h"
+#include "core/version.h"
 
 namespace qfx {
 namespace {

@@ -21,7 +21,7 @@ class StringListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         program->settings.foldCase = true;
-        setFolding(*program, true);
+        program->setFolding(true);
     }
 
     bool addField(const char* text) {
@@ -61,7 +61,7 @@ TEST_F(StringListTest, SplitsAFieldAtTheDelimiter) {
         {"a b c", ' ', true, {"A", "B", "C"}},
     };
     for (const Case& c : cases) {
-        resetStringList(*program);
+        program->strings.reset();
         program->settings.listDelimiter = c.delimiter;
         program->settings.foldCase = c.foldCase;
         EXPECT_TRUE(addField(c.field)) << c.field;
@@ -96,7 +96,7 @@ TEST_F(StringListTest, CountsTheTokensBeforeAddingAny) {
     EXPECT_TRUE(addField(field.c_str()));
     EXPECT_EQ(program->strings.stringCount, 4096);
 
-    resetStringList(*program);
+    program->strings.reset();
     field += ",a";
     EXPECT_FALSE(addField(field.c_str()));
     EXPECT_STREQ(program->settings.pendingMessage, kTooManyStringsMessage);
@@ -166,7 +166,7 @@ TEST_F(StringListTest, DisablesLaterRepeats) {
     EXPECT_EQ(strings(), (Strings{"ABC", "", "DEF", "", "DE"}));
     EXPECT_EQ(program->strings.stringCount, 5);
 
-    resetStringList(*program);
+    program->strings.reset();
     program->settings.foldCase = false;
     ASSERT_TRUE(addField("abc,ABC,abc"));
     disableRepeatedStrings(*program);

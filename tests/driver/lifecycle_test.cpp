@@ -1,12 +1,14 @@
 // The program's phases on the in-memory host: start-up, run, finish, the
 // abort path and the limit failure.
+#include "driver/lifecycle.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "driver/exits.h"
-#include "cli/usage.h"
-#include "driver/lifecycle.h"
+#include "core/abort.h"
+#include "core/exits.h"
+#include "core/version.h"
 #include "support/test_host.h"
 
 namespace qfx::test {

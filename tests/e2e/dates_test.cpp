@@ -61,5 +61,19 @@ TEST(Dates, BeforeATimeOfDayTakesOlderFilesByTheirTime) {
     EXPECT_FALSE(searched(run.out, "EVENING.TXT")) << run.out;
 }
 
+// No file is older than 1 January 1980 (older times show as that day), so
+// a /BEFORE date on or before it selects nothing.
+TEST(Dates, BeforeTheFirstDaySelectsNothing) {
+    TempDir dir;
+    dir.write("old.txt", "key\n");
+    setModified(dir, "old.txt", 1975, 6, 1, 12, 0, 0);
+    for (const char* limit : {"/BE:1/1/80", "/BE:6/1/1970"}) {
+        const ProcessResult run = runQfx(dir, {limit, "*.TXT", "key"});
+        EXPECT_EQ(run.exitCode, 1) << limit << "\n" << run.out;
+        EXPECT_FALSE(searched(run.out, "OLD.TXT")) << run.out;
+    }
+    EXPECT_TRUE(searched(runQfx(dir, {"/BE:1/2/80", "*.TXT", "key"}).out, "OLD.TXT"));
+}
+
 }  // namespace
 }  // namespace qfx

@@ -22,6 +22,15 @@ inline ProcessResult runQfx(const TempDir& dir, std::vector<std::string> args,
     return runProcess(qfxBinary(), options);
 }
 
+// Runs a shell script in `dir`, for what takes more than one process or a
+// redirection; "$0" in the script is QFX.
+inline ProcessResult runShell(const TempDir& dir, const std::string& script) {
+    ProcessOptions options;
+    options.args = {"-c", script, qfxBinary()};
+    options.cwd = dir.path();
+    return runProcess("/bin/sh", options);
+}
+
 // The figure after `label` in the summary ("Files: ", "Matches: " ...),
 // commas removed; -1 when the label is missing.
 inline int64_t summaryFigure(const std::string& out, const std::string& label) {

@@ -39,13 +39,17 @@ TEST(Search, PrintsHeaderMatchingLinesAndSummary) {
     EXPECT_EQ(run.out.rfind("\nQFX", 0), 0u) << run.out;
 }
 
-TEST(Search, LineEndsOfEveryKindReachThePipeAsOneNewline) {
+// Line ends of every kind reach the pipe as one newline; every other byte
+// of a record passes unchanged: overstruck text, the bell, a CR that is no
+// part of a line end.
+TEST(Search, RecordBytesReachThePipeUnchangedButTheirLineEnds) {
     TempDir dir;
     // CR LF, LF alone, and a last line without any line end.
     dir.write("mixed.txt", "key one\r\nkey two\nkey three");
-    const ProcessResult run = runQfx(dir, {"/J", "MIXED.TXT", "key"});
+    dir.write("raw.txt", "key N\bNA\bA bell\a end\r\nkey K1\r\r\nx\rkey y\r\n");
+    const ProcessResult run = runQfx(dir, {"/J", "MIXED.TXT,RAW.TXT", "key"});
     // Start-up writes one line break before anything else.
-    EXPECT_EQ(run.out, "\nkey one\nkey two\nkey three\n");
+    EXPECT_EQ(run.out, "\nkey one\nkey two\nkey three\nkey N\bNA\bA bell\a end\nkey K1\r\nx\rkey y\n");
 }
 
 TEST(Search, ExitCodesTellWhatWasFound) {
@@ -94,18 +98,30 @@ TEST(Search, UnreadableFileIsReportedAndTheRestIsSearched) {
 }
 
 // Answers typed ahead into standard input reach the prompts: the keyboard
-// polls while the usage screen prints must not eat them.
+// polls while the usage screen prints must not eat them. Each echo ends
+// its line, a Backspace's character taken back, and the banner follows on
+// a line of its own.
 TEST(Search, PromptAnswersComeFromAPipe) {
     TempDir dir;
     dir.write("a.txt", "say hello\r\n");
     ProcessOptions options;
     options.cwd = dir.path();
     options.feedStdin = true;
-    options.stdinData = "\n*.TXT\nhello\n";
+    options.stdinData = "\n*.TXT\nhex\bllo\n";
     const ProcessResult run = runProcess(qfxBinary(), options);
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("Enter Search strings:"), std::string::npos);
+    EXPECT_NE(run.out.find("Enter Switches: \nEnter files [*.*]:\n*.TXT\nEnter Search strings:\nhello\nQFX - "),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("--------  C:\\A.TXT\nsay hello\n"), std::string::npos) << run.out;
+}
+
+// An endless stream of NUL bytes is no input: the prompts end at once.
+TEST(Search, NulBytesAsPromptInputEndTheInput) {
+    TempDir dir;
+    const ProcessResult run = runShell(dir, R"(exec timeout 30 "$0" < /dev/zero)");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("Enter Search strings:"), std::string::npos) << run.out;
 }
 
 // A corpus of ordinary text files: QFX must report the same lines and the

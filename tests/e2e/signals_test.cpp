@@ -43,7 +43,8 @@ TEST(Signals, ABreakEndsARunBlockedOnAFullPipe) {
         kill(qfx.pid(), c.signal);
         if (c.readAfter) {
             const std::string out = qfx.readAll();
-            EXPECT_TRUE(endsWithTheSummary(out)) << c.signal << ": " << out.substr(out.size() > 200 ? out.size() - 200 : 0);
+            EXPECT_TRUE(endsWithTheSummary(out))
+                << c.signal << ": " << out.substr(out.size() > 200 ? out.size() - 200 : 0);
             EXPECT_LT(summaryFigure(out, "Matches: "), 20000) << "the run went on after the break";
         }
         EXPECT_EQ(qfx.waitForExit(), 3) << c.signal << (c.readAfter ? " read after" : "");

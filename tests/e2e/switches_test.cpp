@@ -1,25 +1,16 @@
 // Switches on the real binary: binary files as text blocks, brackets,
 // just-matches, totals, names of non-matching files, line numbers, exact
 // case and the negative combination modes.
-#include <fstream>
-#include <sstream>
 
 #include "e2e/e2e.h"
 
 namespace qfx::test {
 namespace {
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 TEST(Switches, BinaryFileIsSearchedAsTextBlocks) {
     TempDir dir;
     // The program's own executable: a real binary that holds its prompts.
-    const std::string image = fileBytes(qfxBinary());
+    const std::string image = readFile(qfxBinary());
     ASSERT_NE(image.find("Enter Search strings:"), std::string::npos);
     dir.write("prog.exe", image);
     const ProcessResult run = runQfx(dir, {"/J", "PROG.EXE", "Search strings:"});
@@ -48,6 +39,8 @@ TEST(Switches, OutputSwitchesChangeWhatIsPrinted) {
     TempDir dir;
     dir.write("a.txt", "one\r\ntwo key\r\nthree\r\nfour key key\r\n");
     dir.write("b.txt", "nothing\r\n");
+    // A paragraph whose last two lines are over the /K limit.
+    dir.write("p.doc", "para KEY\r\nline2\r\n" + std::string(50, 'x') + "\r\n" + std::string(50, 'y') + "\r\n");
     struct Case {
         std::vector<std::string> args;
         std::string wanted;    // must appear
@@ -58,6 +51,7 @@ TEST(Switches, OutputSwitchesChangeWhatIsPrinted) {
         {{"/N", "*.TXT", "key"}, "--------  C:\\B.TXT\n", ""},
         {{"/#", "*.TXT", "key"}, "    2 two key\n    4 four key key\n", ""},
         {{"/#=2", "/J", "*.TXT", "key"}, " 2 two key\n", ""},
+        {{"/#", "/WP", "/K:40", "P.DOC", "key"}, "\n    1 para KEY\nline2\n", ""},
         {{"/E", "/J", "*.TXT", "KEY"}, "", "two key"},
     };
     for (const Case& c : cases) {

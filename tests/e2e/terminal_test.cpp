@@ -3,14 +3,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <memory>
-#include <set>
 #include <csignal>
 #include <cstdlib>
-#include <string>
-#include <vector>
+#include <memory>
+#include <set>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/e2e.h"
 #include "support/tmux.h"
@@ -76,7 +76,8 @@ std::unique_ptr<TmuxSession> atThePagePrompt(const TempDir& dir, int lines, bool
 ::testing::AssertionResult answerPrompts(TmuxSession& session,
                                          const std::vector<std::pair<std::string, std::string>>& answers) {
     for (const auto& [prompt, answer] : answers) {
-        if (!session.waitForText(prompt)) return ::testing::AssertionFailure() << prompt << " not shown:\n" << session.capture();
+        if (!session.waitForText(prompt))
+            return ::testing::AssertionFailure() << prompt << " not shown:\n" << session.capture();
         session.typeText(answer);
         session.sendKeys({"Enter"});
     }

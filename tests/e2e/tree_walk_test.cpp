@@ -80,21 +80,43 @@ TEST(TreeWalk, LinkToADirectoryIsNotFollowed) {
     EXPECT_EQ(body(run.out), heading("C:\\TOP\\T.TXT"));
 }
 
-// Paths longer than 67 characters cannot be entered: such a directory is
-// reported once, and its siblings and the rest of the tree are walked.
+// Paths longer than 67 characters cannot be entered: each such directory
+// is reported once by its own name, and its siblings and the rest of the
+// tree are walked.
 TEST(TreeWalk, DirectoryTooDeepForADirectoryTextIsSkipped) {
     TempDir dir;
     const std::string deep = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/seven/";
     const std::string deepDos = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\SEVEN\\";  // 63
-    dir.write(deep + "longname/t.txt", "key\n");    // C:\...\LONGNAME\ has 72 characters
-    dir.write(deep + "longname/z/t.txt", "key\n");
+    dir.write(deep + "longnam1/t.txt", "key\n");  // C:\...\LONGNAM1\ has 72 characters
+    dir.write(deep + "longnam1/z/t.txt", "key\n");
+    dir.write(deep + "longnam2/t.txt", "key\n");
     dir.write(deep + "zz/t.txt", "key\n");          // 66
     dir.write("zlast/t.txt", "key\n");
     const ProcessResult run = runQfx(dir, {"/SN", "*.TXT", "key"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(body(run.out), "\nUN-ABLE TO CHANGE DIRECTORY\n" + deepDos + "\n" + heading(deepDos + "ZZ\\T.TXT") +
-                                 heading("C:\\ZLAST\\T.TXT"))
+    const std::string unable = "\nUN-ABLE TO CHANGE DIRECTORY\n";
+    EXPECT_EQ(body(run.out), unable + deepDos + "LONGNAM1\\\n" + unable + deepDos + "LONGNAM2\\\n" +
+                                 heading(deepDos + "ZZ\\T.TXT") + heading("C:\\ZLAST\\T.TXT"))
         << run.out;
+}
+
+// A group whose directory does not exist is reported and skipped, not
+// searched from wherever the walk stands (the whole disk, for a mistyped
+// directory of Z:); groups with relative directories all start from the
+// start directory.
+TEST(TreeWalk, MistypedGroupDirectoryIsSkippedAndTheOthersAreWalked) {
+    TempDir dir;
+    dir.write("t.txt", "key\n");
+    dir.write("alpha/t.txt", "key\n");
+    dir.write("beta/t.txt", "key\n");
+    const ProcessResult run = runQfx(dir, {"/SN", "NOSUCH\\*.TXT,ALPHA\\*.TXT,BETA\\*.TXT", "key"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("%QFX-ERR-changing paths \"NOSUCH\\*.TXT\n"), std::string::npos) << run.out;
+    EXPECT_EQ(summaryFigure(run.out, "Files: "), 2) << run.out;
+    EXPECT_NE(run.out.find(heading("C:\\ALPHA\\T.TXT") + heading("C:\\BETA\\T.TXT")), std::string::npos) << run.out;
+    const ProcessResult alone = runQfx(dir, {"/F", "/S", "Z:\\NOSUCHDIR\\*.CONF"});
+    EXPECT_EQ(alone.exitCode, 1) << alone.out;
+    EXPECT_EQ(summaryFigure(alone.out, "Files: "), 0);
 }
 
 // A directory that cannot be read lists as empty: the walk comes back out

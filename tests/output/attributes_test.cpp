@@ -1,6 +1,7 @@
 // The display attributes derived from the colour the screen already shows.
 #include <gtest/gtest.h>
 
+#include "output/attributes.h"
 #include "output/output_world.h"
 #include "output/render.h"
 

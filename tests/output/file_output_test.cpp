@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "cli/switch_handlers.h"
 #include "output/output_world.h"
 #include "output/summary.h"
 
@@ -34,10 +36,35 @@ TEST(FileOutput, LineEndsReachTheFileAsCrLfAndABareCrStays) {
     }
 }
 
+// Every write holds whole lines, however the line was printed (bracket
+// characters come one by one), so runs appending to one file meet only at
+// line ends; a line longer than the pending area takes several writes, and
+// a last line without its end goes out when the file is closed.
+TEST(FileOutput, EveryWriteHoldsWholeLines) {
+    OutputWorld world;
+    world.toFile();
+    const std::string longLine(9000, 'L');
+    world.print("head");
+    world.print("er\r\n");
+    world.settings().putChar(world.prog(), '[');
+    world.print("x");
+    world.settings().putChar(world.prog(), ']');
+    world.print(" y\r\nz\n");
+    world.print(longLine + "\n");
+    world.print("tail");
+    closeOutputFile(world.prog());
+    const std::vector<std::string> writes = world.host.dos.writesTo(OutputWorld::kOutFile);
+    ASSERT_EQ(writes.size(), 5u);
+    EXPECT_EQ(writes[0], "header\r\n");
+    EXPECT_EQ(writes[1], "[x] y\r\nz\r\n");
+    EXPECT_EQ(writes[2] + writes[3], longLine + "\r\n");
+    EXPECT_EQ(writes[4], "tail");
+}
+
 TEST(FileOutput, ExistingFileKeepsItsContentsAndGrowsAtTheEnd) {
     OutputWorld world;
     world.host.dos.addFile("C:\\QFX.OUT", "old line\r\n");
-    ASSERT_TRUE(openOutputFile(world.prog(), nullptr, 0));
+    ASSERT_TRUE(takeOutputFile(world.prog(), nullptr, 0));
     EXPECT_STREQ(world.settings().outputName, "QFX.OUT");
     EXPECT_STREQ(world.settings().outputDirectory, "C:\\");
     printString(world.prog(), "new line\n");
@@ -66,14 +93,14 @@ TEST(FileOutput, FileThatCannotBeCreatedGivesTheHostsReasonAndExitCode4) {
     OutputWorld world;
     world.host.dos.failCreate(kErrAccessDenied);
     const char name[] = "C:\\NEW.OUT";
-    EXPECT_FALSE(openOutputFile(world.prog(), name, sizeof name - 1));
+    EXPECT_FALSE(takeOutputFile(world.prog(), name, sizeof name - 1));
     EXPECT_EQ(world.settings().exitCode, kExitOutputFailed);
     EXPECT_FALSE(world.settings().outputToFile);
     EXPECT_EQ(world.screen.rowText(1), "%QFX-ERR-Error opening output file");
     EXPECT_EQ(world.screen.rowText(2), "Access denied");
-    // What follows stays on the screen.
-    world.print(" next");
-    EXPECT_EQ(world.screen.rowText(2), "Access denied next");
+    // What follows stays on the screen, on a line of its own.
+    world.print("next");
+    EXPECT_EQ(world.screen.rowText(3), "next");
 }
 
 }  // namespace

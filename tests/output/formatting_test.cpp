@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "output/attributes.h"
 #include "output/render.h"
 #include "output/summary.h"
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/switch_handlers.h"
 #include "output/output_channel.h"
 #include "support/test_host.h"
 
@@ -77,8 +78,12 @@ struct OutputWorld {
     }
 
     static constexpr const char* kOutFile = "C:\\OUT.TXT";
-    void toFile(const char* name = kOutFile) { ASSERT_TRUE(openOutputFile(*program, name, std::strlen(name))); }
-    std::string fileText(const char* name = kOutFile) const { return host.dos.fileContent(name); }
+    void toFile(const char* name = kOutFile) { ASSERT_TRUE(takeOutputFile(*program, name, std::strlen(name))); }
+    // What the file holds once the line still being written has gone out.
+    std::string fileText(const char* name = kOutFile) const {
+        flushOutputFile(*program);
+        return host.dos.fileContent(name);
+    }
 
     // The read buffer holds `text`; the current record is all of it.
     void setRecord(std::string_view text) {

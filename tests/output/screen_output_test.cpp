@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "driver/lifecycle.h"
 #include "output/paging.h"
 #include "output/output_world.h"
@@ -282,7 +282,8 @@ TEST_F(PagedOutput, ResizeWhileThePromptWaitsMovesItToTheNewLastRow) {
         // the last line.
         const size_t quitAt = static_cast<size_t>(c.columns - 15) / 2;
         EXPECT_EQ(world.screen.rowText(0), std::string(quitAt, ' ') + "Hit ESC to Quit" +
-                                               std::string(static_cast<size_t>(c.columns) - 20 - quitAt, ' ') + "V1.50");
+                                               std::string(static_cast<size_t>(c.columns) - 20 - quitAt, ' ') +
+                                               "V1.50");
         EXPECT_EQ(world.settings().pageLength, c.rows - 2);
         world.print("next");
         EXPECT_EQ(world.screen.rowText(24 - c.firstLineShown + 1), "next") << c.rows;

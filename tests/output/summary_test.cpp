@@ -5,6 +5,7 @@
 #include <string>
 
 #include "output/output_world.h"
+#include "output/render.h"
 #include "output/summary.h"
 
 namespace qfx::test {

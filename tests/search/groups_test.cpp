@@ -197,6 +197,30 @@ TEST(Groups, UnitEndingInSkippedLinesAtTheEndOfTheFileIsSearched) {
     }
 }
 
+// A unit is numbered by its first line, lines skipped for the /K limit
+// inside it (first, in the middle, last) included; they count before the
+// next unit's number.
+TEST(Groups, UnitNumberIsThatOfItsFirstLine) {
+    for (const UnitKind& kind : kUnitKinds) {
+        SCOPED_TRACE(kind.what);
+        SearchSession s;
+        searchKeyIn(s, kind, 60);
+        numberUnits(s);
+        const std::string joins = kind.joins;
+        const std::string begins = kind.begins;
+        const std::string skipped = lineOf("too long", 70);
+        const std::string first =
+            skipped + "KEY a\r\n" + lineOf(joins + "too long", 70) + joins + "b\r\n" + joins + "c\r\n";
+        const std::string second = begins + "KEY d\r\n" + joins + "e\r\n" + joins + "f\r\n";
+        const std::string last = begins + "KEY g\r\n" + lineOf(joins + "too long", 70);
+        s.searchText(first + second + last);
+        // A group counts one record: the second begins after one group and
+        // two skipped lines.
+        const bool groups = kind.extractor == extractLineGroup;
+        EXPECT_EQ(s.results(), " 1 " + first + (groups ? " 4 " : " 6 ") + second + (groups ? " 5 " : " 9 ") + last);
+    }
+}
+
 // Units crossing refills, with lines over the /K limit among them (inside
 // the units' ranges, printed with them, never one of their lines): every
 // byte printed once, every line counted once.

@@ -14,14 +14,14 @@ namespace {
 
 // Stands in for the inner matcher: records the record it was handed.
 void recordWholeRecord(Program& program, const uint8_t*, size_t) {
-    recordMatch(program, program.record.start, program.record.length);
+    program.match.record(program.record.start, program.record.length);
 }
 
 struct MatchInColumnTest : ::testing::Test {
     test::TestHost host;
     std::unique_ptr<Program> program = host.makeProgram();
 
-    void SetUp() override { setFolding(*program, true); }
+    void SetUp() override { program->setFolding(true); }
 
     // Puts the line at buffer position 2, followed by the next line, and
     // runs the column matcher; the spans as "position+length" joined by
@@ -38,7 +38,7 @@ struct MatchInColumnTest : ::testing::Test {
         settings.searchColumn = column;
         settings.wildSearch = wild;
         settings.innerMatcher = inner;
-        clearMatchState(*program);
+        program->match.clear();
         matchInColumn(*program, reinterpret_cast<const uint8_t*>(string.data()), string.size());
         EXPECT_EQ(record.start, 2);
         EXPECT_EQ(record.length, line.size());

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/cli_support.h"
 #include "search/matchers.h"
 #include "search/search_fixture.h"
 
@@ -63,15 +64,36 @@ TEST(MatchPlain, Cases) {
         {"no match past the record end", true, {"cd"}, "abc", {}},
         {"high bytes match only themselves", true, {"\xC1"}, "\xE1\xC1", {{1, 1}}},
         {"non-letters are not folded", true, {"["}, "{[", {{1, 1}}},
+        // Past the first byte, where the first-byte scan cannot hide a wrong fold.
+        {"non-letters after the first byte are not folded", true, {"A[", "X@"}, "a{b x` A[ X@", {{7, 2}, {10, 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SearchSession s;
         s.program.settings.foldCase = c.fold;
-        setFolding(s.program, c.fold);
+        s.program.setFolding(c.fold);
         setRecord(s.program, c.text);
         matchAll(s.program, c.strings);
         EXPECT_EQ(spansOf(s.program), c.spans);
+    }
+}
+
+// The folding table as start-up and /E leave it, over every byte: a to z
+// onto A to Z, every other byte onto itself; under /E every byte onto itself.
+TEST(MatchPlain, FoldingTableOverEveryByte) {
+    const std::string lower = "abcdefghijklmnopqrstuvwxyz", upper = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (const char* switches : {"", "/E "}) {
+        SCOPED_TRACE(switches);
+        TestHost host;
+        host.dos.addFile("C:\\A.TXT", "a\r\n");
+        const RunResult run = runWith(host, std::string(switches) + "A.TXT a");
+        ASSERT_TRUE(run.ran());
+        const bool folded = *switches == '\0';
+        for (int ch = 0; ch < 256; ++ch) {
+            const size_t letter = lower.find(static_cast<char>(ch));
+            const int expected = folded && letter != std::string::npos ? static_cast<uint8_t>(upper[letter]) : ch;
+            EXPECT_EQ(run.program->foldTable[ch], expected) << "byte " << ch;
+        }
     }
 }
 
@@ -140,7 +162,7 @@ TEST(MatchPlain, ClearingLeavesNoCountBehind) {
     SearchSession s;
     setRecord(s.program, "abc xyz");
     matchAll(s.program, {"zzz", "xyz", "abc"});
-    clearMatchState(s.program);
+    s.program.match.clear();
     EXPECT_EQ(s.program.match.spanCount, 0);
     EXPECT_EQ(s.program.match.stringsMatched, 0);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s.program.match.counts[i], 0) << i;

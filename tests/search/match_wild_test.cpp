@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
 #include "support/test_host.h"
@@ -23,7 +23,7 @@ struct MatchWildTest : ::testing::Test {
     test::TestHost host;
     std::unique_ptr<Program> program = host.makeProgram();
 
-    void SetUp() override { setFolding(*program, true); }
+    void SetUp() override { program->setFolding(true); }
 
     // Every match of the pattern in the line, as the matched texts joined by
     // "|", in the order recorded.
@@ -35,7 +35,7 @@ struct MatchWildTest : ::testing::Test {
         record.start = sizeof kBefore - 1;
         record.length = static_cast<uint16_t>(line.size());
         record.end = static_cast<uint16_t>(record.start + record.length);
-        clearMatchState(*program);
+        program->match.clear();
         program->match.currentString = 0;
         matchWild(*program, reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size());
         std::string out;
@@ -103,7 +103,7 @@ TEST_F(MatchWildTest, PatternsFindTheirOccurrences) {
 }
 
 TEST_F(MatchWildTest, WithoutFoldingCaseMatters) {
-    setFolding(*program, false);
+    program->setFolding(false);
     EXPECT_EQ(matches("say hello HELLO\r\n", "HEL?"), "HELL");
 }
 

@@ -27,7 +27,7 @@ Outcome outcomeOf(Program& program) {
     std::sort(outcome.spans.begin(), outcome.spans.end());
     outcome.counts.assign(program.match.counts, program.match.counts + program.strings.stringCount);
     outcome.stringsMatched = program.match.stringsMatched;
-    clearMatchState(program);
+    program.match.clear();
     return outcome;
 }
 
@@ -71,7 +71,7 @@ TEST(PlainIndex, FindsWhatTheScanOfEachStringFinds) {
 TEST(PlainIndex, ExactCaseWhenFoldingIsOff) {
     SearchSession s;
     s.program.settings.foldCase = false;
-    setFolding(s.program, false);
+    s.program.setFolding(false);
     s.useStrings({"Ab", "ab", "AB", "b"});
     buildPlainIndex(s.program);
     for (const char* text : {"Ab ab AB aB", "bbb", "AbAbAb"}) expectSameOutcome(s.program, text, 3);

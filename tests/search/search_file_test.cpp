@@ -2,6 +2,7 @@
 // refuses to open or read, the heading and the per-file state.
 #include <string>
 
+#include "cli/switch_handlers.h"
 #include "search/search_fixture.h"
 
 namespace qfx::test {
@@ -19,7 +20,7 @@ TEST(SearchFile, OutputFileIsNotSearched) {
     SearchSession s;
     addThreeFiles(s);
     const char path[] = "C:\\B.TXT";
-    ASSERT_TRUE(openOutputFile(s.program, path, sizeof path - 1));
+    ASSERT_TRUE(takeOutputFile(s.program, path, sizeof path - 1));
     s.program.settings.justMatches = true;
     EXPECT_TRUE(s.runList("*.TXT"));
     EXPECT_EQ(s.host.dos.fileContent("C:\\B.TXT"), "KEY in b\r\nKEY in a\r\nKEY in c\r\n");
@@ -32,7 +33,7 @@ TEST(SearchFile, OutputFileKnownByTheHostIsNotSearched) {
     SearchSession s;
     addThreeFiles(s);
     const char path[] = "C:\\B.TXT";
-    ASSERT_TRUE(openOutputFile(s.program, path, sizeof path - 1));
+    ASSERT_TRUE(takeOutputFile(s.program, path, sizeof path - 1));
     std::strcpy(s.program.settings.outputName, "found-things.text");
     EXPECT_TRUE(s.runList("*.TXT"));
     EXPECT_EQ(s.program.totals.filesSearchedCount, 2u);

@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "cli/switch_handlers.h"
 #include "cli/file_list.h"
-#include "driver/program.h"
+#include "core/program.h"
 #include "output/output_channel.h"
 #include "search/match_state.h"
 #include "search/search_file.h"
@@ -25,7 +26,7 @@ struct SearchSession {
     SearchSession() {
         // As start-up and the run phase leave them.
         program.settings.foldCase = true;
-        setFolding(program, true);
+        program.setFolding(true);
         for (int ch = 180; ch <= 223; ++ch) program.textByte[ch] = false;
         host.dos.addDrive('D');
     }
@@ -41,10 +42,14 @@ struct SearchSession {
     // `headers` false only the records are written.
     void resultsToFile(bool headers = false) {
         const char path[] = "D:\\RESULT.TXT";
-        ASSERT_TRUE(openOutputFile(program, path, sizeof path - 1));
+        ASSERT_TRUE(takeOutputFile(program, path, sizeof path - 1));
         program.settings.justMatches = !headers;
     }
-    std::string results() const { return host.dos.fileContent("D:\\RESULT.TXT"); }
+    // Once the line still being written has gone out.
+    std::string results() {
+        flushOutputFile(program);
+        return host.dos.fileContent("D:\\RESULT.TXT");
+    }
 
     // Opens, searches and closes one file of the current directory.
     void searchOne(const char* name) {

@@ -142,6 +142,33 @@ TEST(Windows, WindowReachingBeyondTheBufferIsMovedByARefill) {
     EXPECT_EQ(s.program.totals.totalMatchCount, 3u);
 }
 
+// A line ending in the last 256 bytes of the buffer waits for the refill,
+// which takes it to the buffer start: the lines before it are gone, so it
+// prints alone. One ending a byte earlier is taken in place with them.
+TEST(Windows, LineEndingInTheGuardZoneIsTakenAfterTheRefill) {
+    const NumberedLines lines{{}, 64};  // lines 0 to 122 end at 7872
+    const struct {
+        size_t lineEnd;
+        bool beforeLinesPrinted;
+    } cases[] = {{7935, true}, {7936, false}, {7937, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lineEnd);
+        std::string key = "line 123 KEY";
+        key.resize(c.lineEnd - 7872 - 2, '.');
+        key += "\r\n";
+        std::string printed = key;
+        printed.replace(printed.find("KEY"), 3, "[KEY]");
+        SearchSession s;
+        keyWindows(s, 2, 0);
+        s.searchText(lines.range(0, 122, false) + key + lines.range(124, 140, false));
+        std::string expected = "|";
+        if (c.beforeLinesPrinted) expected += lines.range(121, 122, true);
+        expected += printed;
+        EXPECT_EQ(s.results(), expected);
+        EXPECT_EQ(s.program.totals.totalRecordCount, 141u);
+    }
+}
+
 // A window the buffer cannot hold even after one move ends after its last
 // whole line; the line cut by the buffer end is searched as a record of its
 // own and every line is printed once.

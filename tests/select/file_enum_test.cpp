@@ -92,9 +92,10 @@ TEST(FileList, MissingPathEndsTheList) {
     ListRun r;
     r.add("C:\\A.TXT");
     EXPECT_FALSE(r.runList("C:\\NOSUCH\\*.TXT,*.TXT"));
-    EXPECT_NE(r.screen().find("%QFX-ERR-changing paths \"C:\\NOSUCH\\*.TXT"), std::string::npos);
-    // The line break goes through the output channel.
-    EXPECT_EQ(r.results(), "\r\n");
+    // The message ends its line where it is shown; nothing reaches the
+    // output file.
+    EXPECT_NE(r.screen().find("%QFX-ERR-changing paths \"C:\\NOSUCH\\*.TXT\n"), std::string::npos);
+    EXPECT_EQ(r.results(), "");
     EXPECT_EQ(r.program.totals.filesSearchedCount, 0u);
 }
 

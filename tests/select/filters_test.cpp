@@ -1,14 +1,16 @@
-// The date and time filters: which file dates and times /SINCE and /BEFORE
-// let through, with the limits set as the switches set them.
+// The date, time and size filters: which file dates and times /SINCE and
+// /BEFORE and which sizes /MIN and /MAX let through, with the limits set as
+// the switches set them.
 #include "select/filters.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "cli/arguments.h"
-#include "driver/program.h"
-#include "host/memory_dos.h"
+#include "core/program.h"
+#include "host/memory/memory_dos.h"
 #include "support/test_host.h"
 
 namespace qfx {
@@ -56,6 +58,10 @@ const Case kCases[] = {
     {"/SI:NOW", {1996, 6, 14, 8, 0, 0}, false},
     // Limits beyond the dates a file can carry lie before or after all.
     {"/SI:1/1/1970", {1980, 1, 1, 0, 0, 0}, true},
+    {"/BE:1/1/80", {1980, 1, 1, 0, 0, 0}, false},
+    {"/BE:6/1/1970", {1980, 1, 1, 0, 0, 0}, false},
+    {"/BE:1/2/80", {1980, 1, 1, 23, 59, 58}, true},
+    {"/BE:1/2/80", {1980, 1, 2, 0, 0, 0}, false},
     {"/SI:1/1/3000", {2107, 12, 31, 23, 59, 58}, false},
     {"/BE:1/1/3000", {2107, 12, 31, 23, 59, 58}, true},
     {"/SI:1/1/2100", {2099, 12, 31, 23, 59, 58}, false},
@@ -77,6 +83,40 @@ TEST(DateFilters, AcceptTheFilesTheLimitsLetThrough) {
         program->find.attributes = kAttrArchive;
         program->find.date = packDate(f.year, f.month, f.day);
         program->find.time = packTime(f.hours, f.minutes, f.seconds);
+        EXPECT_EQ(acceptFile(*program), c.accepted);
+    }
+}
+
+// Both size limits include their own value.
+TEST(SizeFilters, AcceptTheSizesTheLimitsLetThrough) {
+    const struct {
+        const char* switches;
+        uint64_t size;
+        bool accepted;
+    } cases[] = {
+        {"/MIN=100", 99, false},
+        {"/MIN=100", 100, true},
+        {"/MIN=100", 101, true},
+        {"/MAX=100", 99, true},
+        {"/MAX=100", 100, true},
+        {"/MAX=100", 101, false},
+        {"/MIN=100 /MAX=200", 99, false},
+        {"/MIN=100 /MAX=200", 100, true},
+        {"/MIN=100 /MAX=200", 101, true},
+        {"/MIN=100 /MAX=200", 199, true},
+        {"/MIN=100 /MAX=200", 200, true},
+        {"/MIN=100 /MAX=200", 201, false},
+        // A limit of 0 is a limit: only empty files.
+        {"/MAX=0", 0, true},
+        {"/MAX=0", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.switches) + " size " + std::to_string(c.size));
+        test::TestHost host;
+        auto program = host.makeProgram();
+        ASSERT_TRUE(parseSwitchesOnly(*program, c.switches));
+        program->find.attributes = kAttrArchive;
+        program->find.size = c.size;
         EXPECT_EQ(acceptFile(*program), c.accepted);
     }
 }

@@ -1,5 +1,5 @@
 // Changing to the drive and directory of a path, the entry parts and the
-// characters of valid names.
+// check of entry names.
 #include <string>
 
 #include "search/search_fixture.h"
@@ -49,11 +49,12 @@ TEST(ChangeToPath, RelativeToTheCurrentDirectory) {
     EXPECT_EQ(currentDirectory(s), "C:\\");
 }
 
-// The letter as typed stands in place of the second blank.
+// The letter as typed stands in place of the second blank; the message
+// ends its line.
 TEST(ChangeToPath, MissingDriveMessage) {
     SearchSession s;
     EXPECT_FALSE(changeToPath(s.program, "q:\\*.*"));
-    EXPECT_EQ(s.screen(), "%QFX-ERR-changing to drive q:");
+    EXPECT_EQ(s.screen(), "%QFX-ERR-changing to drive q:\n");
     EXPECT_EQ(s.program.enumeration.pathChanges, 0);
 }
 
@@ -78,19 +79,6 @@ TEST(EntryParts, FileNamePart) {
         {"*.*", "*.*"},                   {"C:\\", ""},        {"A:B\\C", "C"},
     };
     for (const auto& c : cases) EXPECT_STREQ(fileNamePart(c.entry), c.name) << c.entry;
-}
-
-TEST(EntryNames, ValidCharacters) {
-    for (const char* valid : {"AZ09", "~'!@#$%^&()-_{}", "\x7F\x80\xE9\xFF"}) {
-        for (const char* p = valid; *p != '\0'; ++p) {
-            EXPECT_TRUE(isValidNameChar(static_cast<uint8_t>(*p))) << static_cast<int>(static_cast<uint8_t>(*p));
-        }
-    }
-    for (const char* invalid : {"az", " .+,;=[]*?\"/\\:<>|", "\x01\x1F"}) {
-        for (const char* p = invalid; *p != '\0'; ++p) {
-            EXPECT_FALSE(isValidNameChar(static_cast<uint8_t>(*p))) << static_cast<int>(static_cast<uint8_t>(*p));
-        }
-    }
 }
 
 TEST(EntryNames, CheckReportsFilesAndDirectories) {

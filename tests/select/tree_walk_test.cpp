@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/file_list.h"
-#include "driver/exits.h"
+#include "core/exits.h"
 #include "output/output_world.h"
 #include "select/tree_walk.h"
 #include "support/test_host.h"
@@ -142,14 +142,33 @@ TEST(TreeWalk, GroupThatCannotBeReached) {
     EXPECT_EQ(drive.results(), "");
     EXPECT_EQ(occurrences(drive.screen(), "%QFX-ERR-changing to drive Q:"), 1u);
 
-    // A directory that cannot be made current: the group runs where it is.
-    TreeRun path;
-    addSmallTree(path);
-    EXPECT_EQ(path.run("/SN C:\\NOSUCH\\*.TXT key"), kExitNormal);
-    EXPECT_EQ(occurrences(path.screen(), "%QFX-ERR-changing paths \"C:\\NOSUCH\\*.TXT"), 1u);
-    // The message's line break goes through the output channel.
-    EXPECT_EQ(path.results(), "\r\n" + heading("C:\\CUR\\T.TXT") + heading("C:\\CUR\\A\\T.TXT") +
-                                  heading("C:\\CUR\\A\\A1\\T.TXT") + heading("C:\\CUR\\B\\T.TXT"));
+    // A directory that cannot be made current: the group is skipped, not
+    // searched where the walk stands; the other groups go on.
+    for (const char* mistyped : {"C:\\NOSUCH\\*.TXT", "NOSUCH\\*.TXT"}) {
+        SCOPED_TRACE(mistyped);
+        TreeRun alone;
+        addSmallTree(alone);
+        EXPECT_EQ(alone.run(std::string("/SN ") + mistyped + " key"), kExitNoFiles);
+        EXPECT_EQ(occurrences(alone.screen(), std::string("%QFX-ERR-changing paths \"") + mistyped + "\r\n"), 1u);
+        EXPECT_EQ(alone.results(), "");
+        EXPECT_EQ(alone.directoryOf('C'), "C:\\CUR\\");
+
+        TreeRun others;
+        addSmallTree(others);
+        EXPECT_EQ(others.run(std::string("/SN ") + mistyped + ",\\CUR\\A\\*.TXT key"), kExitNormal);
+        EXPECT_EQ(others.results(), heading("C:\\CUR\\A\\T.TXT") + heading("C:\\CUR\\A\\A1\\T.TXT"));
+    }
+}
+
+// A group whose directory is relative is taken from where the run stands,
+// not from where the walk of the group before it ended.
+TEST(TreeWalk, RelativeGroupsStartFromTheSameDirectory) {
+    TreeRun r;
+    addSmallTree(r);
+    EXPECT_EQ(r.run("/SN A\\*.TXT,B\\*.TXT key"), kExitNormal);
+    EXPECT_EQ(r.results(),
+              heading("C:\\CUR\\A\\T.TXT") + heading("C:\\CUR\\A\\A1\\T.TXT") + heading("C:\\CUR\\B\\T.TXT"));
+    EXPECT_EQ(r.directoryOf('C'), "C:\\CUR\\");
 }
 
 // C:\ holds 100 bytes of its own, CUR nothing, DOS 200, WINDOWS nothing of
@@ -213,7 +232,7 @@ TEST(TreeWalk, InvalidDirectoryNameIsReportedOnce) {
 }
 
 // A directory whose path would pass 67 characters cannot be entered: it is
-// reported once and passed over, and the walk goes on with its siblings and
+// reported once, by its own name, and passed over, and the walk goes on with its siblings and
 // with the rest of the tree.
 TEST(TreeWalk, DirectoryTooDeepToEnterIsSkipped) {
     TreeRun r;
@@ -223,7 +242,7 @@ TEST(TreeWalk, DirectoryTooDeepToEnterIsSkipped) {
     r.file("C:\\ZLAST\\T.TXT");
     EXPECT_EQ(r.run("/SN C:\\*.TXT key"), kExitNormal);
     const std::string results = r.results();
-    EXPECT_EQ(results, "\r\nUN-ABLE TO CHANGE DIRECTORY\r\n" + deep + "\r\n" + heading(deep + "ZZ\\T.TXT") +
+    EXPECT_EQ(results, "\r\nUN-ABLE TO CHANGE DIRECTORY\r\n" + deep + "LONGNAME\\\r\n" + heading(deep + "ZZ\\T.TXT") +
                            heading("C:\\ZLAST\\T.TXT"));
     EXPECT_EQ(r.directoryOf('C'), "C:\\CUR\\");
 }

@@ -128,11 +128,26 @@ RunningProcess::~RunningProcess() {
     if (out_ >= 0) close(out_);
 }
 
+// The kernel names the place where the process sleeps, where it may.
+bool sleepsInPipeWrite(int pid) {
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    return std::getline(wchan, where) && where.find("pipe_write") != std::string::npos;
+}
+
 bool RunningProcess::waitUntilOutputBlocks(int limitMs) {
-    const int capacity = fcntl(out_, F_GETPIPE_SZ);
+    // Nearly full (small writes leave part of a page empty) and taking
+    // nothing more for a while, where the kernel does not say.
+    const int nearlyFull = fcntl(out_, F_GETPIPE_SZ) - 4096;
+    int previous = -1;
+    int unchanged = 0;
     for (int waited = 0; waited < limitMs; waited += 10) {
+        if (sleepsInPipeWrite(pid_)) return true;
         int waiting = 0;
-        if (ioctl(out_, FIONREAD, &waiting) == 0 && waiting >= capacity) return true;
+        if (ioctl(out_, FIONREAD, &waiting) != 0) return false;
+        unchanged = waiting == previous ? unchanged + 1 : 0;
+        if (waiting >= nearlyFull && unchanged >= 20) return true;
+        previous = waiting;
         usleep(10000);
     }
     return false;
@@ -177,8 +192,10 @@ void TempDir::write(const std::string& relative, const std::string& content) con
 
 void TempDir::makeDirectory(const std::string& relative) const { std::filesystem::create_directories(at(relative)); }
 
-std::string TempDir::read(const std::string& relative) const {
-    std::ifstream stream(at(relative), std::ios::binary);
+std::string TempDir::read(const std::string& relative) const { return readFile(at(relative)); }
+
+std::string readFile(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
     std::ostringstream text;
     text << stream.rdbuf();
     return text.str();

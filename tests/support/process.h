@@ -77,6 +77,9 @@ private:
     std::string path_;
 };
 
+// The whole content of a file; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
 // The binary under test.
 const std::string& qfxBinary();
 

@@ -6,10 +6,11 @@
 #include <csignal>
 #include <memory>
 
-#include "driver/program.h"
+#include "core/program.h"
+#include "driver/lifecycle.h"
 #include "host/host.h"
-#include "host/memory_dos.h"
-#include "host/virtual_screen.h"
+#include "host/memory/memory_dos.h"
+#include "host/memory/virtual_screen.h"
 
 namespace qfx::test {
 

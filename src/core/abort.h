@@ -1,0 +1,21 @@
+// Leaving the current work by the abort path: ESC, Ctrl-C, Ctrl-Break and
+// the limit failures.
+#pragma once
+
+#include <cstdint>
+
+namespace qfx {
+
+struct Program;
+
+// Abandons the current work: ESC, Ctrl-C, Ctrl-Break. Never returns.
+[[noreturn]] void abortRun(Program& program);
+// A fixed table or buffer position would run past its bound. Never returns.
+[[noreturn]] void failLimit(Program& program, uint16_t checkId);
+
+// Identifiers of the limit checks.
+enum : uint16_t {
+    kLimitPatternPieces = 0x0101,
+};
+
+}  // namespace qfx

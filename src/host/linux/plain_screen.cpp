@@ -1,0 +1,261 @@
+// The plain screen for pipes and files.
+#include "host/linux/plain_screen.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "host/output_closed.h"
+
+namespace qfx {
+
+namespace {
+
+constexpr size_t kOutputCapacity = 65536;
+constexpr int kPlainRows = 25;
+constexpr int kPlainColumns = 1 << 30;
+// Chosen by timing a run that prints 400,000 lines (18 MB): reading the
+// clock at every poll made it a third slower; at every 16th the cost is
+// lost in the noise of the measurement.
+constexpr int kPollsPerLook = 16;
+
+bool isPipe(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+long millisecondsSince(const timespec& start) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+KeyInput::Source keySource(const PlainSetup& setup) {
+    if (!setup.keysFromTerminal) return KeyInput::Source::Stream;
+    return setup.terminalShared ? KeyInput::Source::SharedTerminal : KeyInput::Source::Terminal;
+}
+
+}  // namespace
+
+PlainSetup plainSetupForStandardOutput() {
+    PlainSetup setup;
+    setup.keysFromTerminal = ::isatty(STDIN_FILENO) != 0;
+    setup.terminalShared = setup.keysFromTerminal && isPipe(STDOUT_FILENO);
+    return setup;
+}
+
+PlainScreen::PlainScreen(BreakLine& breakLine, const PlainSetup& setup)
+    : ScreenServices(breakLine), setup_(setup), out_(setup.outputFd, kOutputCapacity, &breakLine), keys_(breakLine) {}
+
+PlainScreen::~PlainScreen() { restore(); }
+
+void PlainScreen::initialise() {
+    if (initialised_) return;
+    initialised_ = true;
+    keys_.attach(setup_.keyFd, keySource(setup_));
+}
+
+int PlainScreen::rows() const { return kPlainRows; }
+
+int PlainScreen::columns() const { return kPlainColumns; }
+
+void PlainScreen::cursor(int& row, int& column) {
+    breakLine_.poll();
+    row = row_;
+    column = column_;
+}
+
+void PlainScreen::setCursor(int row, int column) {
+    breakLine_.poll();
+    for (row = std::clamp(row, 0, kPlainRows - 1); row_ < row;) endLine();
+    row_ = row;
+    column = std::clamp(column, 0, kPlainColumns - 1);
+    while (column_ < column) emitText(' ');
+    column_ = column;
+}
+
+void PlainScreen::setAttribute(uint8_t attr) {
+    breakLine_.poll();
+    attribute_ = attr;
+}
+
+uint8_t PlainScreen::attributeAt(int, int) {
+    breakLine_.poll();
+    return 0x07;
+}
+
+void PlainScreen::writeChar(uint8_t ch) {
+    breakLine_.poll();
+    if (answerOpen_) {
+        echo(ch);
+        return;
+    }
+    switch (ch) {
+        case kScreenReturn:
+            if (takeReturn_) {
+                takeReturn_ = false;
+                return;
+            }
+            // Two CRs in a row: the first is no part of a line end.
+            if (carriageReturnPending_) emit("\r", 1);
+            carriageReturnPending_ = true;
+            column_ = 0;
+            return;
+        case kScreenLineFeed:
+            endLine();
+            return;
+        case kScreenBackspace:
+            emitByte(ch);
+            if (column_ > 0) --column_;
+            return;
+        case kScreenBell:
+            emitByte(ch);
+            return;
+        default:
+            emitText(ch);
+    }
+}
+
+void PlainScreen::writeRepeated(uint8_t ch, int count) {
+    for (int i = 0; i < count; ++i) writeChar(ch);
+}
+
+void PlainScreen::emitByte(uint8_t ch) {
+    if (carriageReturnPending_) {
+        carriageReturnPending_ = false;
+        emit("\r", 1);
+    }
+    takeReturn_ = false;
+    takeLineFeed_ = false;
+    const char byte = static_cast<char>(ch);
+    emit(&byte, 1);
+}
+
+void PlainScreen::emitText(uint8_t ch) {
+    emitByte(ch);
+    if (column_ < kPlainColumns - 1) ++column_;
+}
+
+void PlainScreen::endLine() {
+    carriageReturnPending_ = false;
+    takeReturn_ = true;
+    column_ = 0;
+    if (takeLineFeed_) {
+        takeLineFeed_ = false;
+        return;
+    }
+    emit("\n", 1);
+    row_ = std::min(row_ + 1, kPlainRows - 1);
+}
+
+// The echo waits in answer_; a Backspace takes its last byte back (the
+// blank the line editor writes over it and the move back cancel out).
+void PlainScreen::echo(uint8_t ch) {
+    if (ch == kScreenBackspace) {
+        if (answerLength_ > 0) --answerLength_;
+        return;
+    }
+    if (answerLength_ < sizeof answer_) {
+        answer_[answerLength_++] = ch;
+        return;
+    }
+    emitText(ch);  // longer than any answer: shown as it comes
+}
+
+void PlainScreen::beginAnswer() {
+    breakLine_.poll();
+    answerOpen_ = true;
+    answerLength_ = 0;
+}
+
+void PlainScreen::endAnswer(bool entered) {
+    answerOpen_ = false;
+    for (size_t i = 0; i < answerLength_; ++i) emitText(answer_[i]);
+    answerLength_ = 0;
+    if (!entered) return;
+    endLine();
+    takeLineFeed_ = true;
+}
+
+void PlainScreen::fillCells(uint8_t, uint8_t, int) { breakLine_.poll(); }
+
+void PlainScreen::saveRow(int, Cell* into) {
+    breakLine_.poll();
+    std::fill(into, into + kMaxColumns, Cell{});
+}
+
+void PlainScreen::restoreRow(int, const Cell*) { breakLine_.poll(); }
+
+void PlainScreen::defineWindow(int, int) { breakLine_.poll(); }
+
+void PlainScreen::addressWindow() { breakLine_.poll(); }
+
+void PlainScreen::addressWholeScreen() { breakLine_.poll(); }
+
+bool PlainScreen::keyAvailable() {
+    breakLine_.poll();
+    // Polls come before every byte printed: the clock is read at every
+    // kPollsPerLook-th only.
+    if (--pollsUntilLook_ == 0) sendIfWaited();
+    keys_.resumeAfterStop();
+    return keys_.available();
+}
+
+void PlainScreen::sendIfWaited() {
+    pollsUntilLook_ = kPollsPerLook;
+    if (out_.pending() && millisecondsSince(lastSend_) >= kSendIntervalMs) flush();
+}
+
+int PlainScreen::readKey() {
+    for (;;) {
+        flush();
+        keys_.resumeAfterStop();
+        const int key = keys_.read();
+        if (key != KeyInput::kResumed) return key;
+    }
+}
+
+void PlainScreen::beep() { breakLine_.poll(); }
+
+void PlainScreen::flush() {
+    breakLine_.poll();
+    check(out_.flush());
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &lastSend_);
+}
+
+void PlainScreen::restore() {
+    endThrown_ = true;  // the run is over: nothing left to end
+    out_.flush();
+    keys_.detach();
+}
+
+void PlainScreen::releaseKeys() { keys_.detach(); }
+
+void PlainScreen::takeKeys() { keys_.attach(setup_.keyFd, keySource(setup_)); }
+
+void PlainScreen::emit(const char* bytes, size_t count) { check(out_.put(bytes, count)); }
+
+void PlainScreen::check(FdOutput::Result result) {
+    // Thrown once: every later byte is dropped by the stopped output. An
+    // interrupted write is no failure: the break is taken at the next call.
+    if (result == FdOutput::Result::Written || result == FdOutput::Result::Interrupted || endThrown_) return;
+    endThrown_ = true;
+    if (result == FdOutput::Result::Closed) throw OutputClosed{};
+    reportFailure();
+    throw OutputFailed{};
+}
+
+void PlainScreen::reportFailure() {
+    char message[160];
+    const int length =
+        std::snprintf(message, sizeof message, "%%QFX-ERR-writing standard output: %s\n", std::strerror(out_.error()));
+    if (length <= 0) return;
+    [[maybe_unused]] const ssize_t written =
+        ::write(setup_.errorFd, message, std::min(static_cast<size_t>(length), sizeof message - 1));
+}
+
+}  // namespace qfx

@@ -1,0 +1,620 @@
+// The in-memory host of the in-process tests: a tree of directories and
+// files per drive, open handles, a scripted clock and the process data.
+#include "host/memory/memory_dos.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "host/dos_path.h"
+#include "host/dos_pattern.h"
+
+namespace qfx {
+
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0 to 4 belong to the standard devices
+constexpr int kHandleCount = 15;
+
+struct Node {
+    std::string name;
+    bool directory = false;
+    bool special = false;
+    uint8_t attributes = 0;
+    uint16_t date = 0;
+    uint16_t time = 0;
+    std::string content;
+    bool sizeReported = false;
+    uint64_t reportedSize = 0;
+    bool failReads = false;
+    DosError openError = kNoError;
+    std::vector<size_t> writeLengths;  // of every write, in order
+    Node* parent = nullptr;
+    std::vector<std::unique_ptr<Node>> children;  // ascending byte order of name
+
+    uint64_t size() const { return sizeReported ? reportedSize : content.size(); }
+};
+
+struct Drive {
+    explicit Drive(char driveLetter) : letter(driveLetter) {
+        root->directory = true;
+        root->attributes = kAttrDirectory;
+    }
+    char letter;
+    std::unique_ptr<Node> root = std::make_unique<Node>();
+    Node* current = root.get();
+};
+
+struct OpenFile {
+    bool open = false;
+    bool nullDevice = false;
+    bool writable = false;
+    Node* node = nullptr;
+    uint64_t position = 0;
+};
+
+// Where a path leads: the directory it stands in and its last component
+// (empty when the path names that directory itself).
+struct Location {
+    Drive* drive = nullptr;
+    Node* directory = nullptr;
+    std::string_view name;
+};
+
+Node* childNamed(Node* directory, std::string_view name) {
+    for (auto& child : directory->children) {
+        if (sameDosName(child->name, name)) return child.get();
+    }
+    return nullptr;
+}
+
+Node* addChild(Node* directory, std::string_view name) {
+    auto node = std::make_unique<Node>();
+    node->name = std::string(name);
+    node->parent = directory;
+    Node* added = node.get();
+    auto& children = directory->children;
+    auto at = std::lower_bound(children.begin(), children.end(), added->name,
+                               [](const std::unique_ptr<Node>& child, const std::string& n) { return child->name < n; });
+    children.insert(at, std::move(node));
+    return added;
+}
+
+bool isDotName(std::string_view name) { return name == "."; }
+bool isDotDotName(std::string_view name) { return name == ".."; }
+
+// The directory text X:\DIR\SUB\ of a directory.
+std::string directoryText(const Drive& drive, const Node* directory) {
+    std::string path;
+    for (const Node* node = directory; node->parent != nullptr; node = node->parent) {
+        path.insert(0, node->name + "\\");
+    }
+    return std::string(1, drive.letter) + ":\\" + path;
+}
+
+void fillRecord(const Node& node, FindRecord& out) {
+    out.attributes = node.attributes;
+    out.date = node.date;
+    out.time = node.time;
+    out.size = node.size();
+    size_t length = std::min(node.name.size(), sizeof out.name - 1);
+    std::memcpy(out.name, node.name.data(), length);
+    out.name[length] = '\0';
+}
+
+}  // namespace
+
+struct MemoryDos::State {
+    std::vector<std::unique_ptr<Drive>> drives;
+    char currentDrive = 'C';
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string commandTail;
+    std::vector<TimeOfDay> times;
+    size_t nextTime = 0;
+    CalendarDate today;
+    DateOrder dateOrder = DateOrder::MonthDayYear;
+    bool dateOrderKnown = true;
+    uint8_t majorVersion = 5;
+    bool programPathKnown = true;
+    bool diskLimited = false;
+    uint64_t diskSpace = 0;
+    DosError createError = kNoError;
+    Node* standardOutput = nullptr;
+    std::array<OpenFile, kHandleCount> handles;
+    uint16_t lastError = 0;
+
+    // The enumeration in progress: it goes on after the name last returned,
+    // so entries added meanwhile cannot make it repeat or skip.
+    Node* findDirectory = nullptr;
+    FindPattern findPattern;
+    uint8_t findMask = 0;
+    std::string findLast;
+
+    Drive* drive(char letter) {
+        for (auto& d : drives) {
+            if (d->letter == upperAscii(letter)) return d.get();
+        }
+        return nullptr;
+    }
+
+    Drive& addDrive(char letter) {
+        if (Drive* existing = drive(letter)) return *existing;
+        drives.push_back(std::make_unique<Drive>(upperAscii(letter)));
+        return *drives.back();
+    }
+
+    DosError fail(DosError error) {
+        lastError = error;
+        return error;
+    }
+
+    // Follows the directory components of a path; the last component is
+    // left unresolved unless it is "." or "..".
+    DosError locate(std::string_view path, Location& out) {
+        DosPath parts = splitDosPath(path);
+        out.drive = drive(parts.drive != 0 ? parts.drive : currentDrive);
+        if (out.drive == nullptr) return kErrPathNotFound;
+        Node* directory = parts.fromRoot ? out.drive->root.get() : out.drive->current;
+        std::string_view rest = parts.rest;
+        std::string_view component;
+        while (takeComponent(rest, component)) {
+            if (isDotName(component)) continue;
+            if (isDotDotName(component)) {
+                if (directory->parent == nullptr) return kErrPathNotFound;
+                directory = directory->parent;
+                continue;
+            }
+            if (noComponentLeft(rest)) {
+                out.directory = directory;
+                out.name = component;
+                return kNoError;
+            }
+            directory = childNamed(directory, component);
+            if (directory == nullptr || !directory->directory) return kErrPathNotFound;
+        }
+        out.directory = directory;
+        out.name = {};
+        return kNoError;
+    }
+
+    Node* entry(const Location& at) { return at.name.empty() ? at.directory : childNamed(at.directory, at.name); }
+
+    Node* find(std::string_view path) {
+        Location at;
+        if (locate(path, at) != kNoError) return nullptr;
+        return entry(at);
+    }
+
+    // Creates the missing directories of a path (all of it, or all but the
+    // last component) and returns the last one.
+    Node* makeDirectories(std::string_view path, bool includingLast, std::string_view& last) {
+        DosPath parts = splitDosPath(path);
+        Drive& d = addDrive(parts.drive != 0 ? parts.drive : currentDrive);
+        Node* directory = parts.fromRoot ? d.root.get() : d.current;
+        std::string_view rest = parts.rest;
+        std::string_view component;
+        last = {};
+        while (takeComponent(rest, component)) {
+            if (!includingLast && noComponentLeft(rest)) {
+                last = component;
+                break;
+            }
+            Node* next = childNamed(directory, component);
+            if (next == nullptr) {
+                next = addChild(directory, component);
+                next->directory = true;
+                next->attributes = kAttrDirectory;
+                next->date = packDate(1996, 1, 1);
+                next->time = packTime(12, 0, 0);
+            }
+            directory = next;
+        }
+        return directory;
+    }
+
+    // A file at the path, created or emptied of everything it held before.
+    Node* makeFile(const std::string& path) {
+        std::string_view name;
+        Node* directory = makeDirectories(path, false, name);
+        Node* node = childNamed(directory, name);
+        if (node == nullptr) node = addChild(directory, name);
+        node->directory = false;
+        node->special = false;
+        node->content.clear();
+        node->writeLengths.clear();
+        node->sizeReported = false;
+        node->reportedSize = 0;
+        node->failReads = false;
+        node->openError = kNoError;
+        return node;
+    }
+
+    bool handleFree() const {
+        return std::any_of(handles.begin(), handles.end(), [](const OpenFile& file) { return !file.open; });
+    }
+
+    DosError openHandle(Node* node, bool nullDevice, bool writable, FileHandle& out) {
+        for (int i = 0; i < kHandleCount; ++i) {
+            OpenFile& file = handles[i];
+            if (file.open) continue;
+            file = OpenFile{true, nullDevice, writable, node, 0};
+            out = kFirstHandle + i;
+            return kNoError;
+        }
+        return fail(kErrTooManyOpenFiles);
+    }
+
+    // Opens an entry that exists: never a directory or a special entry, for
+    // writing never a read-only file; the set open failure hits reading.
+    DosError openExisting(const char* path, bool writable, FileHandle& out) {
+        Location at;
+        if (locate(path, at) != kNoError) return fail(kErrPathNotFound);
+        if (isNullDeviceName(at.name)) return openHandle(nullptr, true, writable, out);
+        Node* node = entry(at);
+        if (node == nullptr) return fail(kErrFileNotFound);
+        if (node->directory || node->special) return fail(kErrAccessDenied);
+        if (writable && (node->attributes & kAttrReadOnly) != 0) return fail(kErrAccessDenied);
+        if (!writable && node->openError != kNoError) return fail(node->openError);
+        return openHandle(node, false, writable, out);
+    }
+
+    OpenFile* handle(FileHandle h) {
+        int index = h - kFirstHandle;
+        if (index < 0 || index >= kHandleCount || !handles[index].open) return nullptr;
+        return &handles[index];
+    }
+
+    // The next entry of the enumeration after `findLast`.
+    DosError findFrom(FindRecord& out) {
+        if (findDirectory == nullptr) return fail(kErrNoMoreFiles);
+        for (auto& child : findDirectory->children) {
+            if (child->name <= findLast) continue;
+            if (!maskAdmits(child->attributes, findMask) || !findPattern.matches(child->name)) continue;
+            findLast = child->name;
+            fillRecord(*child, out);
+            return kNoError;
+        }
+        findDirectory = nullptr;
+        return fail(kErrNoMoreFiles);
+    }
+};
+
+MemoryDos::MemoryDos(BreakLine& breakLine) : DosServices(breakLine), state_(std::make_unique<State>()) {
+    state_->addDrive('C');
+}
+
+MemoryDos::~MemoryDos() = default;
+
+// --- Building the world ---------------------------------------------------
+
+void MemoryDos::addDrive(char letter) { state_->addDrive(letter); }
+
+void MemoryDos::addDirectory(const std::string& path, uint8_t attributes) {
+    std::string_view unused;
+    Node* directory = state_->makeDirectories(path, true, unused);
+    directory->attributes = static_cast<uint8_t>(attributes | kAttrDirectory);
+}
+
+void MemoryDos::addFile(const std::string& path, std::string_view content, uint8_t attributes, uint16_t date,
+                        uint16_t time) {
+    Node* node = state_->makeFile(path);
+    node->content = std::string(content);
+    node->attributes = attributes;
+    node->date = date;
+    node->time = time;
+}
+
+void MemoryDos::setReportedSize(const std::string& path, uint64_t size) {
+    if (Node* node = state_->find(path)) {
+        node->sizeReported = true;
+        node->reportedSize = size;
+    }
+}
+
+void MemoryDos::addSpecial(const std::string& path) {
+    Node* node = state_->makeFile(path);
+    node->special = true;
+    node->attributes = kAttrSystem;
+    node->date = packDate(1996, 1, 1);
+    node->time = packTime(12, 0, 0);
+}
+
+std::string MemoryDos::fileContent(const std::string& path) const {
+    Node* node = state_->find(path);
+    return node != nullptr ? node->content : std::string();
+}
+
+std::vector<std::string> MemoryDos::writesTo(const std::string& path) const {
+    std::vector<std::string> writes;
+    const Node* node = state_->find(path);
+    if (node == nullptr) return writes;
+    // Writes go to the end, so they make the content's tail.
+    size_t at = node->content.size();
+    for (const size_t length : node->writeLengths) at -= length;
+    for (const size_t length : node->writeLengths) {
+        writes.push_back(node->content.substr(at, length));
+        at += length;
+    }
+    return writes;
+}
+
+bool MemoryDos::exists(const std::string& path) const { return state_->find(path) != nullptr; }
+
+void MemoryDos::setCommandTail(std::string tail) { state_->commandTail = std::move(tail); }
+
+void MemoryDos::setEnvironment(const std::string& name, const std::string& value) {
+    for (auto& [n, v] : state_->environment) {
+        if (n == name) {
+            v = value;
+            return;
+        }
+    }
+    state_->environment.emplace_back(name, value);
+}
+
+void MemoryDos::setTimes(std::vector<TimeOfDay> times) {
+    state_->times = std::move(times);
+    state_->nextTime = 0;
+}
+
+void MemoryDos::setToday(CalendarDate date) { state_->today = date; }
+
+void MemoryDos::setDateOrder(DateOrder order, bool known) {
+    state_->dateOrder = order;
+    state_->dateOrderKnown = known;
+}
+
+void MemoryDos::setMajorVersion(uint8_t version) { state_->majorVersion = version; }
+
+void MemoryDos::setProgramPathKnown(bool known) { state_->programPathKnown = known; }
+
+void MemoryDos::setDiskSpace(uint64_t bytes) {
+    state_->diskLimited = true;
+    state_->diskSpace = bytes;
+}
+
+void MemoryDos::failReads(const std::string& path) {
+    if (Node* node = state_->find(path)) node->failReads = true;
+}
+
+void MemoryDos::failOpen(const std::string& path, DosError error) {
+    if (Node* node = state_->find(path)) node->openError = error;
+}
+
+void MemoryDos::failCreate(DosError error) { state_->createError = error; }
+
+void MemoryDos::setCurrentDirectoryOf(char drive, const std::string& path) {
+    std::string_view unused;
+    Drive& d = state_->addDrive(drive);
+    DosPath parts = splitDosPath(path);
+    std::string rooted = std::string(1, d.letter) + ":" + (parts.fromRoot ? "" : "\\") + std::string(parts.rest);
+    d.current = state_->makeDirectories(rooted, true, unused);
+}
+
+void MemoryDos::setStandardOutput(const std::string& path) { state_->standardOutput = state_->find(path); }
+
+int MemoryDos::openHandles() const {
+    return static_cast<int>(std::count_if(state_->handles.begin(), state_->handles.end(),
+                                          [](const OpenFile& file) { return file.open; }));
+}
+
+// --- Process and clock ------------------------------------------------------
+
+uint8_t MemoryDos::majorVersion() {
+    breakLine_.poll();
+    return state_->majorVersion;
+}
+
+const char* MemoryDos::commandTail() {
+    breakLine_.poll();
+    return state_->commandTail.c_str();
+}
+
+const char* MemoryDos::environmentValue(const char* name) {
+    breakLine_.poll();
+    for (auto& [n, v] : state_->environment) {
+        if (n == name) return v.c_str();
+    }
+    for (auto& [n, v] : state_->environment) {
+        if (sameDosName(n, name)) return v.c_str();
+    }
+    return nullptr;
+}
+
+bool MemoryDos::programPathKnown() {
+    breakLine_.poll();
+    return state_->programPathKnown;
+}
+
+TimeOfDay MemoryDos::timeOfDay() {
+    breakLine_.poll();
+    auto& times = state_->times;
+    if (times.empty()) return TimeOfDay{};
+    size_t index = std::min(state_->nextTime, times.size() - 1);
+    if (state_->nextTime < times.size()) ++state_->nextTime;
+    return times[index];
+}
+
+CalendarDate MemoryDos::today() {
+    breakLine_.poll();
+    return state_->today;
+}
+
+bool MemoryDos::countryDateOrder(DateOrder& order) {
+    breakLine_.poll();
+    if (!state_->dateOrderKnown) return false;
+    order = state_->dateOrder;
+    return true;
+}
+
+// --- Drives and directories -------------------------------------------------
+
+char MemoryDos::currentDrive() {
+    breakLine_.poll();
+    return state_->currentDrive;
+}
+
+void MemoryDos::selectDrive(char letter) {
+    breakLine_.poll();
+    if (Drive* d = state_->drive(letter)) state_->currentDrive = d->letter;
+}
+
+bool MemoryDos::currentDirectory(char drive, char* out) {
+    breakLine_.poll();
+    Drive* d = state_->drive(drive != 0 ? drive : state_->currentDrive);
+    if (d == nullptr) return false;
+    std::string text = directoryText(*d, d->current);
+    if (text.size() > kMaxDirText) return false;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+DosError MemoryDos::changeDirectory(const char* path) {
+    breakLine_.poll();
+    Location at;
+    if (state_->locate(path, at) != kNoError) return state_->fail(kErrPathNotFound);
+    Node* target = state_->entry(at);
+    if (target == nullptr || !target->directory) return state_->fail(kErrPathNotFound);
+    if (directoryText(*at.drive, target).size() > kMaxDirText) return state_->fail(kErrPathNotFound);
+    at.drive->current = target;
+    return kNoError;
+}
+
+// --- Directory search -------------------------------------------------------
+
+DosError MemoryDos::findFirst(const char* pattern, uint8_t mask, FindRecord& out) {
+    breakLine_.poll();
+    std::string_view directoryPart;
+    std::string_view namePart;
+    splitFindPattern(pattern, directoryPart, namePart);
+    state_->findDirectory = nullptr;
+    Location at;
+    if (state_->locate(directoryPart, at) != kNoError) return state_->fail(kErrPathNotFound);
+    Node* directory = state_->entry(at);
+    if (directory == nullptr || !directory->directory) return state_->fail(kErrPathNotFound);
+    state_->findDirectory = directory;
+    state_->findPattern.set(namePart);
+    state_->findMask = mask;
+    state_->findLast.clear();
+    return state_->findFrom(out);
+}
+
+DosError MemoryDos::findNext(FindRecord& out) {
+    breakLine_.poll();
+    return state_->findFrom(out);
+}
+
+// --- Files ------------------------------------------------------------------
+
+bool MemoryDos::pathExists(const char* path) {
+    breakLine_.poll();
+    Location at;
+    if (state_->locate(path, at) != kNoError) return false;
+    return isNullDeviceName(at.name) || state_->entry(at) != nullptr;
+}
+
+DosError MemoryDos::createFile(const char* path, FileHandle& out) {
+    breakLine_.poll();
+    if (state_->createError != kNoError) return state_->fail(state_->createError);
+    Location at;
+    if (state_->locate(path, at) != kNoError) return state_->fail(kErrPathNotFound);
+    if (isNullDeviceName(at.name)) return state_->openHandle(nullptr, true, true, out);
+    if (state_->entry(at) != nullptr) return state_->fail(kErrFileExists);
+    if (!state_->handleFree()) return state_->fail(kErrTooManyOpenFiles);
+    Node* node = addChild(at.directory, at.name);
+    node->attributes = kAttrArchive;
+    node->date = packDate(state_->today.year, state_->today.month, state_->today.day);
+    return state_->openHandle(node, false, true, out);
+}
+
+DosError MemoryDos::openForReading(const char* path, FileHandle& out) {
+    breakLine_.poll();
+    return state_->openExisting(path, false, out);
+}
+
+DosError MemoryDos::openForReadWrite(const char* path, FileHandle& out) {
+    breakLine_.poll();
+    return state_->openExisting(path, true, out);
+}
+
+DosError MemoryDos::read(FileHandle handle, void* into, size_t count, size_t& got) {
+    breakLine_.poll();
+    got = 0;
+    OpenFile* file = state_->handle(handle);
+    if (file == nullptr) return state_->fail(kErrInvalidHandle);
+    if (file->nullDevice) return kNoError;
+    Node& node = *file->node;
+    if (node.failReads) return state_->fail(kErrReadFault);
+    uint64_t size = node.size();
+    if (file->position >= size) return kNoError;
+    got = static_cast<size_t>(std::min<uint64_t>(count, size - file->position));
+    auto* bytes = static_cast<char*>(into);
+    size_t fromContent = 0;
+    if (file->position < node.content.size()) {
+        fromContent = std::min<size_t>(got, node.content.size() - static_cast<size_t>(file->position));
+        std::memcpy(bytes, node.content.data() + file->position, fromContent);
+    }
+    std::memset(bytes + fromContent, 0, got - fromContent);
+    file->position += got;
+    return kNoError;
+}
+
+DosError MemoryDos::write(FileHandle handle, const void* from, size_t count, size_t& written) {
+    breakLine_.poll();
+    written = 0;
+    OpenFile* file = state_->handle(handle);
+    if (file == nullptr) return state_->fail(kErrInvalidHandle);
+    if (!file->writable) return state_->fail(kErrAccessDenied);
+    if (file->nullDevice) {
+        written = count;
+        return kNoError;
+    }
+    size_t n = count;
+    if (state_->diskLimited) n = static_cast<size_t>(std::min<uint64_t>(n, state_->diskSpace));
+    std::string& content = file->node->content;
+    // Writes go to the end, as to a file opened for appending.
+    const size_t at = content.size();
+    content.resize(at + n);
+    std::memcpy(content.data() + at, from, n);
+    file->node->writeLengths.push_back(n);
+    file->position += n;
+    if (state_->diskLimited) state_->diskSpace -= n;
+    written = n;
+    return kNoError;
+}
+
+DosError MemoryDos::seekToEnd(FileHandle handle) {
+    breakLine_.poll();
+    OpenFile* file = state_->handle(handle);
+    if (file == nullptr) return state_->fail(kErrInvalidHandle);
+    if (!file->nullDevice) file->position = file->node->content.size();
+    return kNoError;
+}
+
+DosError MemoryDos::close(FileHandle handle) {
+    breakLine_.poll();
+    OpenFile* file = state_->handle(handle);
+    if (file == nullptr) return state_->fail(kErrInvalidHandle);
+    *file = OpenFile{};
+    return kNoError;
+}
+
+uint16_t MemoryDos::lastError() {
+    breakLine_.poll();
+    return state_->lastError;
+}
+
+bool MemoryDos::isStandardOutput(const char* name) {
+    breakLine_.poll();
+    Node* node = state_->find(name);
+    return node != nullptr && node == state_->standardOutput;
+}
+
+bool MemoryDos::isSameFile(FileHandle handle, const char* name) {
+    breakLine_.poll();
+    OpenFile* file = state_->handle(handle);
+    if (file == nullptr || file->nullDevice) return false;
+    return file->node == state_->find(name);
+}
+
+}  // namespace qfx

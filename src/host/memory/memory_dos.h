@@ -1,0 +1,106 @@
+// An in-memory host for in-process tests: a small file system with drives,
+// attributes and dates, a settable clock, environment and command line.
+// Names are kept exactly as added (no aliasing), so a test can also add
+// names the program must reject; lookups ignore case.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/dos_services.h"
+
+namespace qfx {
+
+// Packs a date and a time the way directory entries hold them.
+constexpr uint16_t packDate(int year, int month, int day) {
+    return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+}
+constexpr uint16_t packTime(int hours, int minutes, int seconds) {
+    return static_cast<uint16_t>((hours << 11) | (minutes << 5) | (seconds / 2));
+}
+
+class MemoryDos : public DosServices {
+public:
+    explicit MemoryDos(BreakLine& breakLine);
+    ~MemoryDos() override;
+
+    // --- Building the world (paths in DOS form, such as C:\DIR\A.TXT) ---
+    // Drive C: exists from the start; others are added.
+    void addDrive(char letter);
+    // Creates the directory and any missing parents.
+    void addDirectory(const std::string& path, uint8_t attributes = 0);
+    // Creates (or replaces) a file; missing parent directories are created.
+    void addFile(const std::string& path, std::string_view content, uint8_t attributes = kAttrArchive,
+                 uint16_t date = packDate(1996, 1, 1), uint16_t time = packTime(12, 0, 0));
+    // A file whose reported size differs from its content (a huge file whose
+    // bytes are never read in full: reads past the content return zeros).
+    void setReportedSize(const std::string& path, uint64_t size);
+    // A FIFO, socket or device: listed with the system attribute; opening it
+    // for reading fails with "Access denied".
+    void addSpecial(const std::string& path);
+    std::string fileContent(const std::string& path) const;
+    // The bytes of each write made to the file, in order.
+    std::vector<std::string> writesTo(const std::string& path) const;
+    bool exists(const std::string& path) const;
+
+    void setCommandTail(std::string tail);
+    void setEnvironment(const std::string& name, const std::string& value);
+    // Successive timeOfDay() calls return these, the last one repeating.
+    void setTimes(std::vector<TimeOfDay> times);
+    void setToday(CalendarDate date);
+    // An unknown order makes countryDateOrder() fail.
+    void setDateOrder(DateOrder order, bool known = true);
+    void setMajorVersion(uint8_t version);
+    void setProgramPathKnown(bool known);
+    // Writes succeed until this many bytes in all were written, then
+    // come back short with no error (a full disk).
+    void setDiskSpace(uint64_t bytes);
+    // Reads of this file fail with "Read fault".
+    void failReads(const std::string& path);
+    // Opening this file for reading fails with the given error.
+    void failOpen(const std::string& path, DosError error);
+    // Creating files fails with the given error (0 again allows it).
+    void failCreate(DosError error);
+    // Current directory of a drive, as a DOS path (C:\SUB).
+    void setCurrentDirectoryOf(char drive, const std::string& path);
+    // The entry that stands for the program's standard output.
+    void setStandardOutput(const std::string& path);
+    // Handles still open (tests check that nothing leaks).
+    int openHandles() const;
+
+    // --- DosServices ---
+    uint8_t majorVersion() override;
+    const char* commandTail() override;
+    const char* environmentValue(const char* name) override;
+    bool programPathKnown() override;
+    TimeOfDay timeOfDay() override;
+    CalendarDate today() override;
+    bool countryDateOrder(DateOrder& order) override;
+    char currentDrive() override;
+    void selectDrive(char letter) override;
+    bool currentDirectory(char drive, char* out) override;
+    DosError changeDirectory(const char* path) override;
+    DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) override;
+    DosError findNext(FindRecord& out) override;
+    bool pathExists(const char* path) override;
+    DosError createFile(const char* path, FileHandle& out) override;
+    DosError openForReading(const char* path, FileHandle& out) override;
+    DosError openForReadWrite(const char* path, FileHandle& out) override;
+    DosError read(FileHandle handle, void* into, size_t count, size_t& got) override;
+    DosError write(FileHandle handle, const void* from, size_t count, size_t& written) override;
+    DosError seekToEnd(FileHandle handle) override;
+    DosError close(FileHandle handle) override;
+    uint16_t lastError() override;
+    bool isStandardOutput(const char* name) override;
+    bool isSameFile(FileHandle handle, const char* name) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace qfx

@@ -1,0 +1,80 @@
+// What the output keeps in the program: the pending line of the output
+// file, the display attributes, the spans to highlight, the run screen's
+// state and the run totals. Types only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/screen_services.h"
+
+namespace qfx {
+
+constexpr size_t kMaxSpans = 170;
+
+struct MatchSpan {
+    uint16_t position = 0;  // buffer position of the first byte
+    uint16_t spanLength = 0;
+};
+
+constexpr size_t kPendingLineSize = 8192;
+
+struct OutputState {
+    // What waits for the output file: it goes out a whole line at a time,
+    // each in one write, so that runs appending to one file meet only at
+    // line ends (a line longer than the area takes several writes).
+    uint8_t pendingLine[kPendingLineSize] = {};
+    size_t pendingFill = 0;
+    // A line-number field that no text has followed yet starts here.
+    size_t fieldStart = 0;
+    bool fieldPending = false;
+};
+
+struct ScreenAttributes {
+    uint8_t normalAttr = 0x07;
+    uint8_t highlightAttr = 0x0F;
+    uint8_t statusAttr = 0x70;
+};
+
+struct RenderState {
+    bool lineNumbersActive = false;
+    bool headerPrinted = false;
+    MatchSpan displaySpans[kMaxSpans] = {};
+    uint16_t displayCount = 0;
+};
+
+constexpr int kFileNameMax = 12;
+
+struct PagingState {
+    uint8_t linesOnPage = 0;
+    bool pauseRequested = false;
+    // The status line and the output region below it are in place.
+    bool regionDefined = false;
+    // What the status line shows, so it can be laid out again when the
+    // screen changes its size.
+    const char* statusMessage = nullptr;
+    char statusName[kFileNameMax + 1] = {};
+    Cell savedTop[kMaxColumns] = {};
+    Cell savedBottom[kMaxColumns] = {};
+};
+
+struct RunTotals {
+    uint64_t totalByteCount = 0;
+    uint64_t filesSearchedCount = 0;
+    uint64_t fileRecordCount = 0;
+    uint64_t totalRecordCount = 0;
+    uint64_t totalMatchCount = 0;
+    uint64_t lineNumberToPrint = 0;
+    uint64_t directorySubtotal = 0;
+    uint64_t rootTotal = 0;
+
+    // A selected file's size counts in the run's bytes and both totals; 64
+    // bits, as a Linux tree can hold more than 4 GiB.
+    void addFileSize(uint64_t size) {
+        totalByteCount += size;
+        directorySubtotal += size;
+        rootTotal += size;
+    }
+};
+
+}  // namespace qfx

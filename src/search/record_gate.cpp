@@ -1,0 +1,71 @@
+// The record gate: what of a record that is to be shown goes to the output
+// (file header, /T, line number, then the window, the first word or the
+// record), decided here; the output only prints what it is handed.
+#include "search/record_gate.h"
+
+#include <cstring>
+
+#include "core/program.h"
+#include "output/output_channel.h"
+#include "output/render.h"
+#include "search/window.h"
+
+namespace qfx {
+
+namespace {
+
+constexpr uint8_t kSpace = 32;
+
+// Names only: the record up to its first space, unhighlighted, and a line
+// end. False when the record holds no space (it is then printed whole).
+bool printFirstWord(Program& program, bool& written) {
+    const Record& record = program.record;
+    const uint8_t* bytes = program.buffer.bytes;
+    const void* space = std::memchr(bytes + record.start, kSpace, record.end - record.start);
+    if (space == nullptr) return false;
+    const size_t length = static_cast<const uint8_t*>(space) - (bytes + record.start);
+    written = program.settings.linePrinter(program, bytes + record.start, length) && printNewline(program);
+    return true;
+}
+
+// A binary block need not end in a line end; on the screen the next output
+// still starts on a fresh line. The cursor decides even under /O, where it
+// rests in column 0, so blocks follow each other directly in the file.
+void endBinaryBlock(Program& program) {
+    if (!program.record.readAsBinary) return;
+    if (cursorColumn(program) != 0) printNewline(program);
+}
+
+// The body of the record gate, the first case that applies.
+bool printBody(Program& program) {
+    if (program.settings.windowActive) {
+        printWindow(program);
+        return true;
+    }
+    if (program.settings.namesOnly) {
+        bool written = true;
+        if (printFirstWord(program, written)) return written;
+    }
+    printRecordText(program, program.buffer.bytes);
+    endBinaryBlock(program);
+    return true;
+}
+
+}  // namespace
+
+bool fileHeaderDue(const Program& program) { return !program.settings.noFileHeader && !program.render.headerPrinted; }
+
+bool printMatchingRecord(Program& program) {
+    const RunSettings& settings = program.settings;
+    if (fileHeaderDue(program)) {
+        // Under /N the header came when the file was opened.
+        if (!settings.namesForNonMatches && !settings.justMatches) printFileHeader(program);
+        program.render.headerPrinted = true;
+    }
+    if (settings.totalsOnly) return true;
+    printLineNumber(program);
+    // The search loop itself notices when the record reaches the data end.
+    return printBody(program);
+}
+
+}  // namespace qfx

@@ -1,0 +1,110 @@
+// What the search keeps in the program: the string list, the index of plain
+// strings, the read buffer, the current record and the window's counts.
+// Types only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/types.h"
+#include "scan/block_count.h"
+#include "scan/multi_filter.h"
+#include "scan/pair_filter.h"
+#include "scan/scan_kernels.h"
+
+namespace qfx {
+
+constexpr size_t kStringStoreSize = 24576;
+constexpr size_t kMaxStrings = 4096;
+constexpr size_t kMaxStringLength = 255;
+
+struct SearchStringList {
+    uint8_t store[kStringStoreSize] = {};
+    uint16_t stringCount = 0;
+    uint16_t appendPosition = 0;
+    uint16_t requiredMatches = 1;
+    // Whether a byte value occurs in some stored string.
+    bool searchBytes[256] = {};
+
+    // Walking the list: entry 0 is at position 0, each next one at the link.
+    uint16_t linkAt(uint16_t position) const {
+        return static_cast<uint16_t>(store[position] | (store[position + 1] << 8));
+    }
+    uint8_t lengthAt(uint16_t position) const { return store[position + 2]; }
+    const uint8_t* bytesAt(uint16_t position) const { return store + position + 3; }
+
+    // Empties the list.
+    void reset() {
+        stringCount = 0;
+        appendPosition = 0;
+    }
+};
+
+struct PlainIndex {
+    // Chains of string numbers + 1 (0 ends a chain): by the first two bytes
+    // for strings of two or more bytes, by the byte for one-byte strings.
+    uint16_t pairHead[65536] = {};
+    uint16_t singleHead[256] = {};
+    uint16_t next[kMaxStrings] = {};
+    const uint8_t* bytes[kMaxStrings] = {};
+    uint8_t length[kMaxStrings] = {};
+    // Where string i may match again in the current record: its matches
+    // never overlap. Valid while stamp[i] is the record's number.
+    uint16_t allowedFrom[kMaxStrings] = {};
+    uint32_t stamp[kMaxStrings] = {};
+    uint32_t recordNumber = 0;
+};
+
+constexpr uint16_t kBufferSize = 8192;
+constexpr uint16_t kGuardLimit = 7936;
+constexpr uint16_t kLongLineLimit = 150;
+
+struct ReadBuffer {
+    // Two spare bytes take the line end appended at the end of a file.
+    uint8_t bytes[kBufferSize + 2] = {};
+    uint16_t dataLength = 0;
+    uint16_t readPosition = 0;
+    uint16_t readSize = kBufferSize;
+    bool endOfFile = false;
+    FileHandle fileHandle = kNoHandle;
+    bool fileOpen = false;
+    // A read failed: the file's search ends.
+    bool readFailed = false;
+    char fileName[13] = {};
+};
+
+struct Record {
+    uint16_t start = 0;
+    uint16_t end = 0;
+    uint16_t length = 0;
+    uint16_t linesTaken = 0;
+    // Lines inside the record skipped for their length, already counted
+    // as lines of the file: the record's own number lies before them.
+    uint16_t linesSkippedWithin = 0;
+    bool readAsBinary = false;
+    uint16_t windowFloor = 0;
+    uint16_t beforeStart = 0;
+    uint16_t afterEnd = 0;
+};
+
+struct WindowState {
+    // The counts of the strings already found, taken before an after-window
+    // line is tested, to tell which strings that line holds.
+    uint16_t savedCounts[kMaxStrings] = {};
+};
+
+// The skip step's filters and counters, built at run start, and the last
+// candidate found.
+struct SkipState {
+    ScanKernels kernels;
+    PairFilter oneString;
+    MultiFilter manyStrings;
+    TextClasses textClasses;
+    // The first occurrence at or after `origin`, found in the data of
+    // `pass` (a pass of the search loop: the buffer as one read left it).
+    uint32_t pass = 0;
+    uint16_t origin = 0;
+    uint16_t found = 0;
+};
+
+}  // namespace qfx

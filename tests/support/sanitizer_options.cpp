@@ -1,0 +1,6 @@
+// In the sanitizer build the test binaries report leaks and stop at the
+// first error with a stack trace, however they are started.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
+#endif
