@@ -329,9 +329,11 @@ TEST(Terminal, InTheBackgroundTheShellKeepsItsTerminalUntilFg) {
         << session.capture();
     session.sendKeys({"Escape"});
     ASSERT_TRUE(session.waitForText("Elapsed Time")) << session.capture();
-    session.typeText("exit $?");
+    session.typeText("code=$?; stty -a > stty.txt; exit $code");
     session.sendKeys({"Enter"});
     EXPECT_EQ(session.waitForExit(), 3) << session.capture();
+    expectNormalModes(waitForFile(dir, "stty.txt"));
+    EXPECT_EQ(session.scrollRegion(), "0,24");
 }
 
 TEST(Terminal, StatusLineAndHighlightedMatches) {
