@@ -170,9 +170,9 @@ void showStatusMessage(Program& program, const char* text) {
     const StatusLayout layout = currentStatusLayout(program);
     const CursorPosition at = noteCursor(screen);
     screen.addressWholeScreen();
-    // While the run is on, columns 0 to 15 keep the file name; a narrowed
-    // field cuts it.
-    if (layout.nameColumns > 0 && layout.nameColumns < kFileNameColumns) drawFileName(program, layout);
+    // While the run is on, columns 0 to 15 keep the file name (drawn again
+    // in the field this message leaves it).
+    if (layout.nameColumns > 0) drawFileName(program, layout);
     drawStatusMessage(program, layout);
     returnToOutput(program, at);
 }
