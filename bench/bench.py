@@ -1,173 +1,386 @@
 #!/usr/bin/env python3
-"""Times QFX against GNU grep on the same files and strings.
+"""Times QFX against GNU grep and ripgrep on the Linux kernel sources.
 
-Builds a deterministic corpus (text files of English-like lines, and a
-binary-heavy set) under bench/corpus on first use, then runs each scenario a
-few times with both programs and prints the median wall times, their ratio
-(QFX / grep: below 1 means QFX is faster) and the peak memory of each.
+The corpus (built once under bench/corpus, about 3 GiB):
 
-    bench/bench.py                 # every scenario
-    bench/bench.py --size 400      # a 400 MiB text corpus
-    bench/bench.py --only plain    # scenarios whose name contains "plain"
+- LINUX/      the kernel sources of the Debian package linux-source-6.1
+- BIG.TXT     1 GiB of its *.c and *.h files, concatenated in a fixed
+              shuffled order (cut at exactly 1 GiB)
+- RAND.BIN    256 MiB of seeded random bytes
+- WORDS.LST   100 words of 5 to 10 lower-case letters, sampled with a fixed
+              seed from the wamerican word list
 
-Run by hand; not part of the test suites.
+Cases (QFX /T, grep -c with LC_ALL=C, rg -c --no-mmap, all three
+case-insensitive as QFX is by default):
+
+- one     /A /T BIG.TXT printk
+- words   /A /T BIG.TXT with the 100 words
+- random  /T RAND.BIN printk (binary detection on; grep and rg with -a)
+- tree    /S /T /A LINUX\\*.C,LINUX\\*.H printk against grep -r and rg -j1
+
+Before any timing each case checks QFX's Matches and Records: against
+grep -o counts or an independent count, and against a run of the reference
+path (QFX_REFERENCE=1). Then every program is run once to warm the cache,
+and the programs are run in interleaved rounds (the order turning each
+round); the table shows the median of the per-round ratios QFX / other
+(below 1: QFX is faster), QFX's median time and the peak resident memory.
+
+    bench/bench.py                      # every case, 7 rounds
+    bench/bench.py --only one,random    # some cases
+    bench/bench.py --rounds 11 --markdown
+    bench/bench.py --libraries          # the scans against Highway and Vectorscan
+
+Installs what it needs from Debian (linux-source-6.1, ripgrep, wamerican,
+time; for --libraries also libhwy-dev and libvectorscan-dev, which QFX
+itself does not use) when run as root. Run by hand; not part of the test suites.
 """
 
 import argparse
 import os
 import random
+import re
 import shutil
 import statistics
 import subprocess
 import sys
+import tarfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CORPUS = os.path.join(ROOT, "bench", "corpus")
-
-WORDS = (
-    "the of and to in is that it was for on are with as his they be at one have this from or had by "
-    "word but what some we can out other were all there when up use your how said an each she which do "
-    "their time if will way about many then them write would like so these her long make thing see him "
-    "two has look more day could go come did number sound no most people my over know water than call "
-    "first who may down side been now find any new work part take get place made live where after back "
-    "little only round man year came show every good me give our under name very through just form "
-    "sentence great think say help low line differ turn cause much mean before move right boy old too "
-    "same tell does set three want air well also play small end put home read hand port large spell add "
-    "even land here must big high such follow act why ask men change went light kind off need house "
-    "picture try us again animal point mother world near build self earth father head stand own page"
-).split()
-RARE = ["quixotic", "zephyrine", "xylograph", "jubilance", "vexillary"]
+PACKAGES = {"linux-source-6.1": "/usr/src/linux-source-6.1.tar.xz", "ripgrep": "/usr/bin/rg",
+            "wamerican": "/usr/share/dict/american-english", "time": "/usr/bin/time"}
+GIB = 1 << 30
+SEED = 1992
+ENV = {"LC_ALL": "C", "PATH": "/usr/bin:/bin"}
+QFX = os.path.join(ROOT, "build", "release", "qfx")
 
 
-def make_text_file(path, size, rng):
-    lines = []
-    total = 0
-    while total < size:
-        n = rng.randint(3, 16)
-        words = [rng.choice(WORDS) for _ in range(n)]
-        if rng.random() < 0.002:
-            words[rng.randrange(n)] = rng.choice(RARE)
-        if rng.random() < 0.3:
-            words[0] = words[0].capitalize()
-        line = " ".join(words) + ("\r\n" if rng.random() < 0.5 else "\n")
-        lines.append(line)
-        total += len(line)
-    with open(path, "w", newline="") as out:
-        out.write("".join(lines))
+LIBRARY_PACKAGES = {"libhwy-dev": "/usr/include/hwy/highway.h", "libvectorscan-dev": "/usr/include/hs/hs.h",
+                    "g++": "/usr/bin/g++"}
 
 
-def make_binary_file(path, size, rng):
-    chunks = []
-    total = 0
-    while total < size:
-        if rng.random() < 0.6:
-            chunk = bytes(rng.randrange(256) for _ in range(rng.randint(16, 400)))
-        else:
-            words = [rng.choice(WORDS + RARE[:1]) for _ in range(rng.randint(2, 12))]
-            chunk = " ".join(words).encode() + b"\0"
-        chunks.append(chunk)
-        total += len(chunk)
-    with open(path, "wb") as out:
-        out.write(b"".join(chunks))
-
-
-def build_corpus(megabytes):
-    stamp = os.path.join(CORPUS, "stamp")
-    wanted = f"text={megabytes}MiB binary=32MiB v1\n"
-    if os.path.exists(stamp) and open(stamp).read() == wanted:
+def ensure_packages(packages=PACKAGES):
+    missing = [name for name, path in packages.items() if not os.path.exists(path)]
+    if not missing:
         return
-    shutil.rmtree(CORPUS, ignore_errors=True)
-    os.makedirs(os.path.join(CORPUS, "text"))
-    os.makedirs(os.path.join(CORPUS, "binary"))
-    rng = random.Random(1992)
-    file_size = 512 * 1024
-    count = megabytes * 1024 * 1024 // file_size
-    print(f"building a corpus of {count} text files ({megabytes} MiB) ...", file=sys.stderr)
-    for i in range(count):
-        make_text_file(os.path.join(CORPUS, "text", f"f{i:05d}.txt"), file_size, rng)
-    print("building 64 binary files (32 MiB) ...", file=sys.stderr)
-    for i in range(64):
-        make_binary_file(os.path.join(CORPUS, "binary", f"b{i:05d}.bin"), file_size, rng)
-    with open(stamp, "w") as out:
+    if os.geteuid() != 0:
+        sys.exit("bench: install first: sudo apt-get install -y " + " ".join(missing))
+    print("bench: installing " + " ".join(missing), file=sys.stderr)
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    subprocess.run(["apt-get", "update", "-qq"], check=True, env=env, stdin=subprocess.DEVNULL)
+    subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends"] + missing, check=True, env=env, stdin=subprocess.DEVNULL)
+
+
+def stamp_ok(name, wanted):
+    path = os.path.join(CORPUS, name + ".stamp")
+    return os.path.exists(path) and open(path).read() == wanted
+
+
+def write_stamp(name, wanted):
+    with open(os.path.join(CORPUS, name + ".stamp"), "w") as out:
         out.write(wanted)
 
 
-GNU_TIME = "/usr/bin/time"
+def build_tree():
+    wanted = os.path.realpath(PACKAGES["linux-source-6.1"]) + " v1\n"
+    if stamp_ok("LINUX", wanted):
+        return
+    tree = os.path.join(CORPUS, "LINUX")
+    shutil.rmtree(tree, ignore_errors=True)
+    print("bench: unpacking the kernel sources ...", file=sys.stderr)
+    scratch = os.path.join(CORPUS, "unpack")
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    subprocess.run(["tar", "-xf", PACKAGES["linux-source-6.1"], "-C", scratch], check=True)
+    (top,) = os.listdir(scratch)
+    os.rename(os.path.join(scratch, top), tree)
+    os.rmdir(scratch)
+    write_stamp("LINUX", wanted)
 
+
+def source_files():
+    """The tree's *.c and *.h files (lower-case extensions), sorted."""
+    found = []
+    tree = os.path.join(CORPUS, "LINUX")
+    for directory, subdirs, files in os.walk(tree):
+        subdirs.sort()
+        for name in sorted(files):
+            path = os.path.join(directory, name)
+            if name.endswith((".c", ".h")) and os.path.isfile(path) and not os.path.islink(path):
+                found.append(path)
+    return found
+
+
+def build_big():
+    wanted = f"v1 seed={SEED}\n"
+    if stamp_ok("BIG", wanted):
+        return
+    print("bench: writing BIG.TXT (1 GiB) ...", file=sys.stderr)
+    files = source_files()
+    random.Random(SEED).shuffle(files)
+    left = GIB
+    with open(os.path.join(CORPUS, "BIG.TXT"), "wb") as out:
+        while left > 0:
+            for path in files:
+                with open(path, "rb") as part:
+                    data = part.read(left)
+                out.write(data)
+                left -= len(data)
+                if left == 0:
+                    break
+    write_stamp("BIG", wanted)
+
+
+def build_random():
+    wanted = f"v1 seed={SEED}\n"
+    if stamp_ok("RAND", wanted):
+        return
+    print("bench: writing RAND.BIN (256 MiB) ...", file=sys.stderr)
+    rng = random.Random(SEED)
+    with open(os.path.join(CORPUS, "RAND.BIN"), "wb") as out:
+        for _ in range(256):
+            out.write(rng.randbytes(1 << 20))
+    write_stamp("RAND", wanted)
+
+
+def build_words():
+    wanted = f"v1 seed={SEED}\n"
+    if stamp_ok("WORDS", wanted):
+        return
+    with open(PACKAGES["wamerican"], "rb") as source:
+        candidates = sorted(set(w for w in source.read().split(b"\n") if re.fullmatch(rb"[a-z]{5,10}", w)))
+    words = random.Random(SEED).sample(candidates, 100)
+    with open(os.path.join(CORPUS, "WORDS.LST"), "wb") as out:
+        out.write(b"\n".join(words) + b"\n")
+    write_stamp("WORDS", wanted)
+
+
+def read_words():
+    with open(os.path.join(CORPUS, "WORDS.LST"), "rb") as source:
+        return [w.decode() for w in source.read().split()]
+
+
+def build_qfx():
+    subprocess.run([os.path.join(ROOT, "qfx"), "/?"], stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+                   check=False)
+    if not os.access(QFX, os.X_OK):
+        sys.exit("bench: QFX did not build")
+
+
+# --- Checks -----------------------------------------------------------------
+
+SUMMARY = re.compile(rb"Files: ([\d,]+)\s+Records: ([\d,]+)\s+Matches: ([\d,]+)")
+
+
+def qfx_figures(argv, reference=False):
+    env = dict(ENV, QFX_REFERENCE="1") if reference else ENV
+    out = subprocess.run([QFX] + argv, cwd=CORPUS, env=env, stdin=subprocess.DEVNULL, capture_output=True).stdout
+    found = SUMMARY.search(out)
+    if found is None:
+        sys.exit("bench: no summary from qfx " + " ".join(argv))
+    files, records, matches = (int(g.replace(b",", b"")) for g in found.groups())
+    return {"Files": files, "Records": records, "Matches": matches, "output": out}
+
+
+def count_lines(path):
+    """Records of a text file: one per LF, one more when the data does not
+    end in CR LF (QFX appends a line end there)."""
+    lines = 0
+    with open(path, "rb") as data:
+        tail = b""
+        while chunk := data.read(1 << 24):
+            lines += chunk.count(b"\n")
+            tail = (tail + chunk)[-2:]
+    return lines + (0 if tail == b"\r\n" else 1)
+
+
+def grep_o_count(args):
+    """Non-overlapping case-insensitive matches, counted by grep -o."""
+    grep = subprocess.Popen(["grep", "-o", "-i", "-a"] + args, cwd=CORPUS, env=ENV, stdout=subprocess.PIPE)
+    count = sum(1 for _ in grep.stdout)
+    grep.wait()
+    return count
+
+
+def count_words(path, words):
+    """Each word's non-overlapping occurrences, case folded as QFX folds
+    (a..z only), summed; no word spans a line end."""
+    total = 0
+    encoded = [w.encode() for w in words]
+    with open(path, "rb") as data:
+        carry = b""
+        while chunk := data.read(1 << 26):
+            block = carry + chunk
+            cut = block.rfind(b"\n") + 1
+            text = block[:cut].lower()
+            carry = block[cut:]
+            total += sum(text.count(w) for w in encoded)
+        total += sum(carry.lower().count(w) for w in encoded)
+    return total
+
+
+def count_blocks(path):
+    """Text blocks of a binary file without runs of 149 or more text bytes:
+    one per LF, one per other text byte that a non-text byte follows."""
+    classes = bytearray(b"N" * 256)
+    for byte in [9, 12, 13] + list(range(32, 127)):
+        classes[byte] = ord("T")
+    classes[10] = ord("L")
+    with open(path, "rb") as data:
+        content = data.read()
+    if not content.endswith(b"\r\n"):
+        content += b"\r\n"  # the line end QFX appends
+    kinds = content.translate(bytes(classes))
+    if b"T" * 149 in kinds:
+        return None
+    return kinds.count(b"L") + kinds.count(b"TN")
+
+
+def check(case):
+    """Compares QFX's figures with the independent ones and the reference
+    path's; returns the figures, exits on a difference."""
+    fast = qfx_figures(case["qfx"])
+    reference = qfx_figures(case["qfx"], reference=True)
+    problems = []
+    for key in ("Files", "Records", "Matches"):
+        if fast[key] != reference[key]:
+            problems.append(f"{key} {fast[key]} but the reference path gives {reference[key]}")
+    if fast["output"].split(b"=====")[0] != reference["output"].split(b"=====")[0]:
+        problems.append("the printed output differs from the reference path's")
+    for key, value in case["expect"]().items():
+        if value is not None and fast[key] != value:
+            problems.append(f"{key} {fast[key]} but the independent count gives {value}")
+    if problems:
+        sys.exit(f"bench: case {case['name']}: " + "; ".join(problems))
+    return fast
+
+
+# --- Timing -----------------------------------------------------------------
 
 def run_timed(argv, cwd):
-    """Wall time, peak resident memory (KiB, 0 when unknown) and exit code.
-
-    Output goes through a pipe that is read and dropped: GNU grep stops at
-    the first match when its output is /dev/null, which would not be a
-    measure of its search. Memory comes from GNU time when it is installed
-    (the forked interpreter would otherwise be measured)."""
+    """Wall time and peak resident memory (KiB). The output goes through a
+    pipe that is read and dropped (grep treats /dev/null specially)."""
     report = os.path.join(CORPUS, "time.out")
-    wrapped = [GNU_TIME, "-f", "%M", "-o", report] + argv if os.access(GNU_TIME, os.X_OK) else argv
     start = time.perf_counter()
-    child = subprocess.Popen(wrapped, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                             stdin=subprocess.DEVNULL, env={"LC_ALL": "C", "PATH": os.environ["PATH"]})
+    child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report] + argv, cwd=cwd, env=ENV,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
     while child.stdout.read(1 << 16):
         pass
     child.wait()
     elapsed = time.perf_counter() - start
-    peak = 0
-    if wrapped is not argv:
-        with open(report) as lines:
-            peak = int(lines.read().split()[-1])
-    return elapsed, peak, child.returncode
+    with open(report) as lines:
+        peak = int(lines.read().split()[-1])
+    return elapsed, peak
 
 
-def median_time(argv, cwd, repeats):
-    times = []
-    peak = 0
-    for _ in range(repeats):
-        elapsed, rss, _ = run_timed(argv, cwd)
-        times.append(elapsed)
-        peak = max(peak, rss)
-    return statistics.median(times), peak
+def time_case(case, rounds):
+    programs = [("qfx", [QFX] + case["qfx"])] + [(name, argv) for name, argv in case["others"]]
+    for _, argv in programs:
+        run_timed(argv, CORPUS)
+    times = {name: [] for name, _ in programs}
+    peaks = {name: 0 for name, _ in programs}
+    for r in range(rounds):
+        order = programs[r % len(programs):] + programs[:r % len(programs)]
+        for name, argv in order:
+            elapsed, peak = run_timed(argv, CORPUS)
+            times[name].append(elapsed)
+            peaks[name] = max(peaks[name], peak)
+    ratios = {name: statistics.median(q / o for q, o in zip(times["qfx"], times[name]))
+              for name, _ in programs if name != "qfx"}
+    medians = {name: statistics.median(t) for name, t in times.items()}
+    return ratios, medians, peaks
+
+
+def cases(words):
+    big = os.path.join(CORPUS, "BIG.TXT")
+    rand = os.path.join(CORPUS, "RAND.BIN")
+    grep = ["grep", "-c", "-i", "-F"]
+    rg = ["rg", "-c", "-i", "-F", "--no-mmap", "-j1"]
+    word_patterns = sum((["-e", w] for w in words), [])
+    return [
+        {"name": "one", "title": "one string, 1 GiB of *.c/*.h",
+         "qfx": ["/A", "/T", "BIG.TXT", "printk"],
+         "others": [("grep", grep + ["printk", "BIG.TXT"]), ("rg", rg + ["printk", "BIG.TXT"])],
+         "expect": lambda: {"Files": 1, "Records": count_lines(big), "Matches": grep_o_count(["printk", "BIG.TXT"])}},
+        {"name": "words", "title": "100 words, same file",
+         "qfx": ["/A", "/T", "BIG.TXT", ",".join(words)],
+         "others": [("grep", grep + word_patterns + ["BIG.TXT"]), ("rg", rg + word_patterns + ["BIG.TXT"])],
+         "expect": lambda: {"Files": 1, "Records": count_lines(big), "Matches": count_words(big, words)}},
+        {"name": "random", "title": "256 MiB random bytes, binary detection",
+         "qfx": ["/T", "RAND.BIN", "printk"],
+         "others": [("grep", grep + ["-a", "printk", "RAND.BIN"]), ("rg", rg + ["-a", "printk", "RAND.BIN"])],
+         "expect": lambda: {"Files": 1, "Records": count_blocks(rand),
+                            "Matches": grep_o_count(["printk", "RAND.BIN"])}},
+        {"name": "tree", "title": "the tree, *.c/*.h",
+         "qfx": ["/S", "/T", "/A", "LINUX\\*.C,LINUX\\*.H", "printk"],
+         "others": [("grep", ["grep", "-r", "-c", "-i", "-F", "--include=*.c", "--include=*.h", "printk", "LINUX"]),
+                    ("rg", ["rg", "-c", "-i", "-F", "--no-mmap", "-j1", "-uu", "-g", "*.{c,h}", "printk", "LINUX"])],
+         # 8.3 names and hidden files make the file set QFX's own: the
+         # reference path is the check.
+         "expect": lambda: {}},
+    ]
+
+
+def compare_libraries():
+    """The hand-written scans against Highway and Vectorscan on 8 KiB
+    buffers of BIG.TXT."""
+    ensure_packages(LIBRARY_PACKAGES)
+    binary = os.path.join(ROOT, "build", "bench-libraries")
+    sources = [os.path.join(ROOT, "bench", "libraries.cpp")] + sorted(
+        os.path.join(ROOT, "src", "scan", name) for name in os.listdir(os.path.join(ROOT, "src", "scan"))
+        if name.endswith(".cpp"))
+    subprocess.run(["g++", "-std=c++20", "-O2", "-mavx2", "-mbmi", "-mbmi2", "-mpopcnt", "-I" + os.path.join(ROOT, "src")]
+                   + sources + ["-lhs", "-o", binary], check=True)
+    subprocess.run([binary, os.path.join(CORPUS, "BIG.TXT"), os.path.join(CORPUS, "WORDS.LST")], check=True)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--size", type=int, default=200, help="text corpus size in MiB (default 200)")
-    parser.add_argument("--repeats", type=int, default=3)
-    parser.add_argument("--only", default="")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--only", default="", help="comma-separated case names (one, words, random, tree)")
+    parser.add_argument("--no-check", action="store_true", help="skip the checks (timing only)")
+    parser.add_argument("--markdown", action="store_true", help="print the table as Markdown")
+    parser.add_argument("--libraries", action="store_true", help="time the scans against Highway and Vectorscan")
     args = parser.parse_args()
 
-    subprocess.run([os.path.join(ROOT, "qfx"), "/?"], stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
-                   check=False)
-    qfx = os.path.join(ROOT, "build", "release", "qfx")
-    build_corpus(args.size)
-    text = os.path.join(CORPUS, "text")
-    binary = os.path.join(CORPUS, "binary")
-    rng = random.Random(7)
-    ten = [rng.choice(WORDS) for _ in range(9)] + [RARE[0]]
-    hundred = sorted(set(rng.choice(WORDS) for _ in range(300)))[:99] + [RARE[1]]
+    ensure_packages()
+    os.makedirs(CORPUS, exist_ok=True)
+    build_tree()
+    build_big()
+    build_random()
+    build_words()
+    if args.libraries:
+        compare_libraries()
+        return
+    build_qfx()
+    words = read_words()
+    wanted = set(args.only.split(",")) if args.only else None
 
-    def strings(words):
-        return ",".join(words)
-
-    scenarios = [
-        ("plain, one rare word", text, "*.TXT", [RARE[0]], [RARE[0]]),
-        ("plain, one common word", text, "*.TXT", ["water"], ["water"]),
-        ("OR, 10 words", text, "*.TXT", [strings(ten)], sum((["-e", w] for w in ten), [])),
-        ("OR, 100 words", text, "*.TXT", [strings(hundred)], sum((["-e", w] for w in hundred), [])),
-        ("binary-heavy, one word", binary, "*.BIN", [RARE[0]], [RARE[0]]),
-    ]
-    print(f"{'scenario':28} {'qfx s':>8} {'grep s':>8} {'ratio':>7} {'qfx MiB':>8} {'grep MiB':>8}")
-    for name, cwd, spec, qfx_strings, grep_patterns in scenarios:
-        if args.only and args.only not in name:
+    rows = []
+    for case in cases(words):
+        if wanted is not None and case["name"] not in wanted:
             continue
-        qfx_argv = [qfx, "/T", spec] + qfx_strings
-        grep_argv = ["grep", "-r", "-F", "-i", "-c", "-a"] + grep_patterns + ["."]
-        if len(grep_patterns) == 1:
-            grep_argv = ["grep", "-r", "-F", "-i", "-c", "-a", grep_patterns[0], "."]
-        qfx_time, qfx_rss = median_time(qfx_argv, cwd, args.repeats)
-        grep_time, grep_rss = median_time(grep_argv, cwd, args.repeats)
-        print(f"{name:28} {qfx_time:8.3f} {grep_time:8.3f} {qfx_time / grep_time:7.2f} "
-              f"{qfx_rss / 1024:8.1f} {grep_rss / 1024:8.1f}")
+        if not args.no_check:
+            figures = check(case)
+            print(f"bench: {case['name']}: checked, Files {figures['Files']} Records {figures['Records']} "
+                  f"Matches {figures['Matches']}", file=sys.stderr)
+        ratios, medians, peaks = time_case(case, args.rounds)
+        rows.append((case, ratios, medians, peaks))
+
+    if args.markdown:
+        print("| case | QFX s | ÷ grep | ÷ ripgrep | QFX MiB | grep MiB | rg MiB |")
+        print("|---|---|---|---|---|---|---|")
+        for case, ratios, medians, peaks in rows:
+            print(f"| {case['title']} | {medians['qfx']:.3f} | {ratios['grep']:.2f} | {ratios['rg']:.2f} | "
+                  f"{peaks['qfx'] / 1024:.1f} | {peaks['grep'] / 1024:.1f} | {peaks['rg'] / 1024:.1f} |")
+        return
+    print(f"{'case':8} {'qfx s':>8} {'grep s':>8} {'rg s':>8} {'÷grep':>7} {'÷rg':>7} "
+          f"{'qfx MiB':>8} {'grep MiB':>8} {'rg MiB':>8}")
+    for case, ratios, medians, peaks in rows:
+        print(f"{case['name']:8} {medians['qfx']:8.3f} {medians['grep']:8.3f} {medians['rg']:8.3f} "
+              f"{ratios['grep']:7.2f} {ratios['rg']:7.2f} {peaks['qfx'] / 1024:8.1f} "
+              f"{peaks['grep'] / 1024:8.1f} {peaks['rg'] / 1024:8.1f}")
 
 
 if __name__ == "__main__":

@@ -2,7 +2,9 @@
 // Every record is checked as it is tested: it lies in the buffer's data,
 // its spans lie inside it, and the string tester in use finds exactly what
 // a plain string-by-string test without the per-pass cache finds. With /A
-// the records counted must be the file's lines.
+// the records counted must be the file's lines. The same input is then run
+// on the record-by-record path (QFX_REFERENCE=1), which must print the same
+// bytes and reach the same figures and exit code as the bulk skip did.
 //
 // Input: one byte choosing the switch set, one byte of options (bit 0:
 // results to the screen instead of a file; bit 1: the strings come from the
@@ -307,5 +309,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (host.dos.openHandles() != 0) qfx::fuzz::fail("handles left open");
+
+    qfx::test::TestHost referenceHost;
+    referenceHost.dos.addDrive('D');
+    referenceHost.dos.addFile("C:\\DATA.TXT", content);
+    referenceHost.dos.addFile("D:\\STR.LST", strings);
+    referenceHost.dos.setEnvironment("QFX_REFERENCE", "1");
+    referenceHost.dos.setCommandTail(tail);
+    auto reference = referenceHost.makeProgram();
+    qfx::runProgram(*reference);
+    const qfx::RunTotals& expectedTotals = reference->totals;
+    if (reference->settings.exitCode != program.settings.exitCode || expectedTotals.totalRecordCount != totals.totalRecordCount ||
+        expectedTotals.totalMatchCount != totals.totalMatchCount ||
+        expectedTotals.filesSearchedCount != totals.filesSearchedCount) {
+        qfx::fuzz::fail("the reference path counts otherwise",
+                        tail + ": records " + std::to_string(totals.totalRecordCount) + " / " +
+                            std::to_string(expectedTotals.totalRecordCount) + ", matches " +
+                            std::to_string(totals.totalMatchCount) + " / " +
+                            std::to_string(expectedTotals.totalMatchCount));
+    }
+    if (!toScreen && referenceHost.dos.fileContent("D:\\OUT.TXT") != host.dos.fileContent("D:\\OUT.TXT")) {
+        qfx::fuzz::fail("the reference path prints otherwise", tail);
+    }
     return 0;
 }

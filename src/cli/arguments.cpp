@@ -90,6 +90,16 @@ size_t readTrimmedAnswer(Program& program) {
     return length;
 }
 
+// The line break a prompt begins with; after an answer ended by Enter the
+// line editor has begun a new line already.
+void beginPrompt(Program& program, bool afterAnswer) {
+    if (afterAnswer) {
+        startScreenLine(program);
+    } else {
+        writeScreenNewline(program);
+    }
+}
+
 }  // namespace
 
 bool parseArguments(Program& program, const char* source) {
@@ -113,12 +123,18 @@ void applyEnvironment(Program& program) {
 
 bool askForMissing(Program& program) {
     RunSettings& settings = program.settings;
+    bool answered = false;
     if (settings.switchesAccepted == 0) {
+        // A message before it may have left the cursor inside its line.
+        startScreenLine(program);
         writeScreen(program, "Enter Switches: ");
+        answered = true;
         if (readTrimmedAnswer(program) > 0 && !parseSwitchesOnly(program, program.promptLine)) return false;
     }
     if (!settings.fileListGiven) {
-        writeScreen(program, "\r\nEnter files [*.*]:\r\n");
+        beginPrompt(program, answered);
+        writeScreen(program, "Enter files [*.*]:\r\n");
+        answered = true;
         size_t length = readTrimmedAnswer(program);
         const char* list = program.promptLine;
         if (length == 0) {
@@ -130,7 +146,8 @@ bool askForMissing(Program& program) {
     }
     settings.fileListGiven = true;
     if (settings.filesOnly) return true;
-    writeScreen(program, "\r\nEnter Search strings:\r\n");
+    beginPrompt(program, answered);
+    writeScreen(program, "Enter Search strings:\r\n");
     if (readAnswer(program) == 0) return false;
     program.tokenizer.setSource(program.promptLine);
     return addStringField(program);

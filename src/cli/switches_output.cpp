@@ -8,6 +8,7 @@
 #include "core/program.h"
 #include "output/attributes.h"
 #include "output/output_channel.h"
+#include "output/paging.h"
 #include "output/render.h"
 #include "select/paths.h"
 
@@ -20,12 +21,6 @@ constexpr uint8_t kDefaultNumberWidth = 5;
 // Page lengths and widths are kept in 8 bits: a larger number gives the
 // largest one rather than wrapping to a small one.
 uint8_t clampToByte(uint32_t number) { return number > UINT8_MAX ? UINT8_MAX : static_cast<uint8_t>(number); }
-
-// The default page: the screen's rows less the status line and the prompt.
-void recomputeDefaultPage(Program& program) {
-    const int rows = program.screen.rows() - 2;
-    program.settings.defaultPageLength = clampToByte(rows > 0 ? static_cast<uint32_t>(rows) : 0);
-}
 
 // /H with a value: N, R, B or BL name a style; two other characters are
 // the brackets written around each match; a lone one changes nothing.
@@ -98,9 +93,13 @@ bool handleOutput(Program& program, const char* word, size_t length, char) {
 
 bool handlePause(Program& program, const char* word, size_t length, char) {
     RunSettings& settings = program.settings;
-    recomputeDefaultPage(program);
     uint16_t lines = 0;
-    settings.pageLength = switchNumber16(word, length, lines) ? clampToByte(lines) : settings.defaultPageLength;
+    settings.pageFollowsScreen = !switchNumber16(word, length, lines);
+    if (settings.pageFollowsScreen) {
+        followScreenRows(program);
+    } else {
+        settings.pageLength = clampToByte(lines);
+    }
     return true;
 }
 
@@ -111,8 +110,8 @@ bool handleTotals(Program& program, const char*, size_t, char) {
 
 bool handleHelp(Program& program, const char*, size_t, char) {
     RunSettings& settings = program.settings;
-    recomputeDefaultPage(program);
-    settings.pageLength = settings.defaultPageLength;
+    settings.pageFollowsScreen = true;
+    followScreenRows(program);
     settings.documentationRequested = true;
     return false;  // ends the parse: the driver shows the usage screen and the documentation
 }

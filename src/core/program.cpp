@@ -4,6 +4,7 @@
 namespace qfx {
 
 Program::Program(Host host) : dos(host.dos), screen(host.screen) {
+    skip.kernels = kernelsFor(detectSimdLevel());
     setFolding(false);
     for (int ch = 0; ch < 256; ++ch) {
         const bool control = ch == 9 || ch == 10 || ch == 12 || ch == 13;

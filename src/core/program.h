@@ -50,6 +50,7 @@ struct Program {
     SearchStringList strings;
     MatchState match;
     PlainIndex plainIndex;
+    SkipState skip;
     uint8_t foldTable[256] = {};
     // Whether a byte is text when binary files are cut into blocks.
     bool textByte[256] = {};

@@ -40,6 +40,9 @@ using Extractor = bool (*)(Program&);
 using Matcher = void (*)(Program&, const uint8_t* string, size_t length);
 // Tests every search string against the current record.
 using StringTester = void (*)(Program&);
+// Moves the record's start over whole records that cannot match, counting
+// them, before the next record is taken.
+using RecordSkipper = void (*)(Program&);
 
 // The routines the slots start with (defined by their subsystems).
 bool runFileList(Program&);
@@ -48,6 +51,7 @@ bool screenLinePrinter(Program&, const uint8_t* bytes, size_t count);
 bool extractTextLine(Program&);
 void matchPlain(Program&, const uint8_t* string, size_t length);
 void testStringsOneByOne(Program&);
+void skipNothing(Program&);
 
 // Exit codes of the process.
 enum : uint8_t {
@@ -76,6 +80,10 @@ struct RunSettings {
     char startDirectory[kDirTextSize] = {};
     uint8_t pageLength = 0;
     uint8_t defaultPageLength = 0;
+    // The page is the default page (/P without a number, /?), so it
+    // follows the screen when the screen changes its size; cleared where
+    // paging is switched off.
+    bool pageFollowsScreen = false;
 
     // --- Search and record settings ----------------------------------------
     bool foldCase = false;  // start-up sets it
@@ -146,6 +154,9 @@ struct RunSettings {
     // Chosen at run start: the list walked string by string through the
     // record matcher, or, for many plain strings, one indexed pass.
     StringTester stringTester = testStringsOneByOne;
+    // Chosen at run start: nothing skipped (the record-by-record path), or
+    // the records before the next candidate passed in bulk.
+    RecordSkipper recordSkipper = skipNothing;
 };
 
 }  // namespace qfx

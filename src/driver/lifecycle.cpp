@@ -20,6 +20,7 @@
 #include "output/summary.h"
 #include "search/matchers.h"
 #include "search/plain_index.h"
+#include "search/record_skip.h"
 #include "search/search_file.h"
 #include "search/string_list.h"
 #include "select/paths.h"
@@ -51,10 +52,12 @@ void guarded(Program& program, Step step) {
     }
 }
 
-// Steps 1 to 3 of the abort path; the finish follows.
+// Steps 1 to 3 of the abort path; the finish follows. The code is set
+// first: an output that closes during the line break ends the process with
+// the code it has.
 void abortSteps(Program& program) {
-    guarded(program, [&] { printNewline(program); });
     program.settings.exitCode = kExitAborted;
+    guarded(program, [&] { printNewline(program); });
     guarded(program, [&] { program.screen.setAttribute(program.attributes.normalAttr); });
 }
 
@@ -64,6 +67,13 @@ const char kHelpOption[] = "--help";
 const char kVersionOption[] = "--version";
 
 bool isWholeCommandLine(const char* commandLine, const char* option) { return std::strcmp(commandLine, option) == 0; }
+
+// QFX_REFERENCE=1 searches record by record everywhere, to cross-check
+// the bulk skip.
+bool referenceWanted(Program& program) {
+    const char* value = program.dos.environmentValue("QFX_REFERENCE");
+    return value != nullptr && value[0] != '\0' && !(value[0] == '0' && value[1] == '\0');
+}
 
 enum class Phase { Banner, AskMissing, Usage, Documentation, AskAll, Run, Finish };
 
@@ -92,7 +102,7 @@ bool startUp(Program& program) {
     program.tokenizer.setMode(TokenizerMode::CommandLine);
     settings.foldCase = true;
     program.setFolding(true);
-    settings.defaultPageLength = static_cast<uint8_t>(program.screen.rows() - 2);
+    followScreenRows(program);
     // The help is the same whatever the variable holds: no /O takes it
     // away, no /P pauses it.
     settings.usageOnlyRequested = isWholeCommandLine(program.commandLine, kHelpOption);
@@ -109,6 +119,11 @@ bool startUp(Program& program) {
 
 bool argumentPhase(Program& program) {
     RunSettings& settings = program.settings;
+    // The talk with the user, which a break at a prompt ends on the spot;
+    // the usage screen or the documentation asked for on the command line
+    // is output like a run's.
+    const bool dialogue = !settings.documentationRequested && !settings.usageOnlyRequested;
+    if (dialogue) program.screen.setDialogue(true);
     Phase phase = Phase::Banner;
     for (;;) {
         switch (phase) {
@@ -139,6 +154,7 @@ bool argumentPhase(Program& program) {
             case Phase::Documentation:
                 showDocumentation(program);
                 settings.pageLength = 0;
+                settings.pageFollowsScreen = false;
                 phase = Phase::Finish;
                 break;
             case Phase::AskAll:
@@ -153,15 +169,18 @@ bool argumentPhase(Program& program) {
                 }
                 break;
             case Phase::Run:
-                return true;
             case Phase::Finish:
-                return false;
+                if (dialogue) program.screen.setDialogue(false);
+                return phase == Phase::Run;
         }
     }
 }
 
 void runPhase(Program& program) {
     RunSettings& settings = program.settings;
+    // Cleared first, not after the banner: a break from here on ends a run
+    // that has begun, so its summary is printed.
+    settings.usagePhase = false;
     if (settings.searchColumn != 0) {
         settings.innerMatcher = settings.recordMatcher;
         settings.recordMatcher = matchInColumn;
@@ -175,16 +194,20 @@ void runPhase(Program& program) {
     if (!settings.justMatches) {
         writeScreen(program, kBannerLine);
         // The banner's line break goes through the screen line printer, with
-        // the channel on the screen for that one line break.
-        const LinePrinter saved = settings.linePrinter;
+        // the channel on the screen for that one line break (and back on the
+        // file for the summary when a break comes in it).
+        struct ScreenForOneLine {
+            RunSettings& settings;
+            const LinePrinter saved = settings.linePrinter;
+            ~ScreenForOneLine() { settings.linePrinter = saved; }
+        } screenForOneLine{settings};
         settings.linePrinter = screenLinePrinter;
         printNewline(program);
-        settings.linePrinter = saved;
     }
     if (!settings.graphicsAsText) {
         for (int ch = 180; ch <= 223; ++ch) program.textByte[ch] = false;
     }
-    settings.usagePhase = false;
+    chooseRecordSkipper(program, referenceWanted(program));
     settings.runDriver(program);
 }
 

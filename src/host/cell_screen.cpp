@@ -8,12 +8,21 @@ namespace qfx {
 namespace {
 
 constexpr uint8_t kBlankAttribute = 0x07;
+// A screen that claims more cells than this (no real one does) is cut to
+// fewer rows, so a false size cannot exhaust the memory.
+constexpr long kMaxCells = 1L << 24;
+
+void fitSize(int& rows, int& columns) {
+    columns = std::clamp(columns, 1, kMaxColumns);
+    rows = std::clamp(rows, 1, static_cast<int>(kMaxCells / columns));
+}
 
 }  // namespace
 
 void CellScreen::resize(int rows, int columns) {
-    rows_ = std::max(rows, 1);
-    columns_ = std::clamp(columns, 1, kMaxColumns);
+    fitSize(rows, columns);
+    rows_ = rows;
+    columns_ = columns;
     cells_.assign(static_cast<size_t>(rows_) * columns_, Cell{' ', kBlankAttribute});
     changes_.assign(static_cast<size_t>(rows_), Span{});
     cursorRow_ = 0;
@@ -21,6 +30,36 @@ void CellScreen::resize(int rows, int columns) {
     windowTop_ = 0;
     windowBottom_ = rows_ - 1;
     windowAddressed_ = false;
+}
+
+void CellScreen::reshape(int rows, int columns) {
+    fitSize(rows, columns);
+    const int oldRows = rows_;
+    const int oldColumns = columns_;
+    const int fixedRows = std::min(windowTop_, rows - 1);  // above the window
+    // Rows that leave: below the cursor first, then from the window's top.
+    int surplus = std::max(0, oldRows - rows);
+    const int droppedBelow = std::min(surplus, oldRows - 1 - std::max(cursorRow_, fixedRows));
+    const int droppedAbove = surplus - droppedBelow;
+    const std::vector<Cell> old = std::move(cells_);
+    cells_.assign(static_cast<size_t>(rows) * columns, Cell{' ', kBlankAttribute});
+    changes_.assign(static_cast<size_t>(rows), Span{});
+    const int copied = std::min(oldColumns, columns);
+    const auto copyRow = [&](int from, int to) {
+        if (to < 0 || to >= rows) return;
+        const Cell* source = &old[static_cast<size_t>(from) * oldColumns];
+        std::copy(source, source + copied, &cells_[static_cast<size_t>(to) * columns]);
+    };
+    for (int row = 0; row < fixedRows; ++row) copyRow(row, row);
+    for (int row = fixedRows + droppedAbove; row < oldRows - droppedBelow; ++row) copyRow(row, row - droppedAbove);
+    rows_ = rows;
+    columns_ = columns;
+    const bool windowReachedBottom = windowBottom_ == oldRows - 1;
+    windowTop_ = fixedRows;
+    windowBottom_ = windowReachedBottom ? rows - 1 : std::clamp(windowBottom_ - droppedAbove, windowTop_, rows - 1);
+    cursorRow_ = std::clamp(cursorRow_ < fixedRows ? cursorRow_ : cursorRow_ - droppedAbove, 0, rows - 1);
+    cursorColumn_ = std::min(cursorColumn_, columns);
+    markAllChanged();
 }
 
 void CellScreen::cursor(int& row, int& column) {

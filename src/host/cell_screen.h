@@ -45,6 +45,15 @@ protected:
     // A blank grid in 0x07, the cursor at (0,0), the whole screen addressed
     // and the window covering it.
     void resize(int rows, int columns);
+    // The grid at a new size, its cells kept where they still fit: the rows
+    // above the window stay; of the window's rows, those below the cursor
+    // go first when the screen shrinks, then those at its top, so the
+    // cursor's row and the rows above it stay in view; a taller screen
+    // gains blank rows at the bottom. The cursor stays with its row, the
+    // window keeps its top and, when it reached the last row, still does.
+    // Every cell counts as changed.
+    void reshape(int rows, int columns);
+    bool windowAddressed() const { return windowAddressed_; }
     const Cell* rowCells(int row) const { return &cells_[static_cast<size_t>(row) * columns_]; }
     int cursorRow() const { return cursorRow_; }  // whole-screen row
     int cursorColumn() const { return cursorColumn_; }

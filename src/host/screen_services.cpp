@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "host/utf8.h"
+
 namespace qfx {
 
 void ScreenServices::writeString(const char* text) {
@@ -71,8 +73,10 @@ static bool editAnswer(ScreenServices& screen, char* into, int maxLength, int& l
         if (key == kKeyEnter) return true;
         if (key == kKeyBackspace) {
             if (length == 0) continue;
-            --length;
-            eraseEcho(screen, wrappedRows);
+            const auto* typed = reinterpret_cast<const uint8_t*>(into);
+            const size_t removed = screen.typedTextIsUtf8() ? lastUtf8Length(typed, static_cast<size_t>(length)) : 1;
+            for (size_t i = 0; i < removed; ++i) eraseEcho(screen, wrappedRows);
+            length -= static_cast<int>(removed);
             screen.flush();
             continue;
         }

@@ -16,8 +16,9 @@ struct Cell {
     uint8_t attr = 0x07;
 };
 
-// Widest row the program keeps a copy of; wider screens are clipped to it.
-constexpr int kMaxColumns = 1024;
+// Widest row the program keeps a copy of: as wide as a terminal can say it
+// is, so every screen is used in full.
+constexpr int kMaxColumns = 65535;
 
 // Key codes: character codes 0..255, extended keys (function and cursor
 // keys) as kExtendedKey + scan code, and kNoKey when no key can ever come.
@@ -28,6 +29,9 @@ constexpr int kKeyBackspace = 8;
 constexpr int kKeyEscape = 27;
 constexpr int kKeyCtrlC = 3;
 constexpr int kKeyCtrlS = 19;
+// Not a key: the screen has changed its size (rows(), columns() and every
+// cell may differ), read like a key so the program can follow it.
+constexpr int kScreenResized = 0x200;
 
 // The bytes the character writer acts on instead of showing a glyph.
 enum ScreenControl : uint8_t {
@@ -97,18 +101,31 @@ public:
     // Line editor: at most `maxLength` characters into `into` (NUL-ended).
     // Codes 32-126 and 128-255 are stored and echoed, the echo going on on
     // the next row past the last column; Backspace erases the last one,
-    // also back across such a row; a key beyond the limit sounds the bell;
-    // other control keys and extended keys are ignored; Enter ends the line
+    // also back across such a row (all the bytes of a UTF-8 character when
+    // typedTextIsUtf8); a key beyond the limit sounds the bell; other
+    // control keys and extended keys are ignored; Enter ends the line
     // (endAnswer). Returns the length.
     int readLine(char* into, int maxLength);
+    // False once no one can answer a prompt (the process has been asked to
+    // end): the page and exit prompts are then neither shown nor waited for.
+    virtual bool userCanAnswer() const { return true; }
+    // Whether the keys typed are UTF-8 text (a terminal in a UTF-8 locale).
+    virtual bool typedTextIsUtf8() const { return false; }
     virtual void beep() = 0;
     // Around the echo of an answer: endAnswer is told whether Enter ended
-    // it (or the keys did). By default Enter echoes CR, back to the start
-    // of the answer's row.
+    // it (or the keys did). By default Enter echoes CR LF: the answer stays
+    // readable above what follows.
     virtual void beginAnswer() {}
     virtual void endAnswer(bool entered) {
-        if (entered) writeChar('\r');
+        if (entered) writeString("\r\n");
     }
+
+    // The argument phase talks with the user (usage screen, prompts, their
+    // echo) between setDialogue(true) and setDialogue(false). A screen whose
+    // output is redirected while the user sits at a terminal shows that
+    // talk on the terminal, so only the run's output reaches the
+    // redirection; others ignore it.
+    virtual void setDialogue(bool on) { (void)on; }
 
     // Sends buffered output on; done before every wait for a key.
     virtual void flush() = 0;

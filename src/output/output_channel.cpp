@@ -147,6 +147,10 @@ void writeScreen(Program& program, const char* text) { program.screen.writeStrin
 
 void writeScreenNewline(Program& program) { program.screen.writeString("\r\n"); }
 
+void startScreenLine(Program& program) {
+    if (cursorColumn(program) != 0) writeScreenNewline(program);
+}
+
 bool openOutputFile(Program& program, const char* path) {
     RunSettings& settings = program.settings;
     // An earlier output file gets what is due to it.

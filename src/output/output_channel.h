@@ -30,6 +30,9 @@ int cursorColumn(Program& program);
 // Writes straight on the screen, bypassing the channel.
 void writeScreen(Program& program, const char* text);
 void writeScreenNewline(Program& program);
+// A line break straight on the screen unless the cursor stands at the
+// start of a line.
+void startScreenLine(Program& program);
 
 // Opens the /O file at `path` for appending and turns the channel to it.
 bool openOutputFile(Program& program, const char* path);

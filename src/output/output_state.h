@@ -43,11 +43,17 @@ struct RenderState {
     uint16_t displayCount = 0;
 };
 
+constexpr int kFileNameMax = 12;
+
 struct PagingState {
     uint8_t linesOnPage = 0;
     bool pauseRequested = false;
     // The status line and the output region below it are in place.
     bool regionDefined = false;
+    // What the status line shows, so it can be laid out again when the
+    // screen changes its size.
+    const char* statusMessage = nullptr;
+    char statusName[kFileNameMax + 1] = {};
     Cell savedTop[kMaxColumns] = {};
     Cell savedBottom[kMaxColumns] = {};
 };

@@ -5,18 +5,18 @@
 #include "output/paging.h"
 
 #include <algorithm>
+#include <cstring>
 
-#include "core/version.h"
 #include "core/abort.h"
 #include "core/exits.h"
 #include "core/program.h"
+#include "core/version.h"
 
 namespace qfx {
 
 namespace {
 
 constexpr int kFileNameColumns = 16;
-constexpr int kFileNameMax = 12;
 const char kQuitMessage[] = "Hit ESC to Quit";
 const char kMoreMessage[] = "Hit any key for more (ESC to Quit)";
 const char kExitMessage[] = "Hit Any KEY to EXIT";
@@ -47,6 +47,16 @@ int waitForKey(ScreenServices& screen) {
     return screen.readKey();
 }
 
+// Waits for one key; a change of the screen's size meanwhile is followed,
+// and the wait goes on.
+int waitForKeyFollowingSize(Program& program) {
+    for (;;) {
+        const int key = waitForKey(program.screen);
+        if (key != kScreenResized) return key;
+        fitScreen(program);
+    }
+}
+
 bool isAbortKey(int key) { return key == kKeyEscape || key == kKeyCtrlC; }
 
 void fillRow(ScreenServices& screen, int row, int fromColumn, uint8_t attr) {
@@ -62,7 +72,81 @@ void writeCentredOnRow(Program& program, int row, const char* text) {
     screen.writeCentred(text, screen.columns());
 }
 
+// Where the parts of the status line go.
+struct StatusLayout {
+    int nameColumns = 0;  // the file-name field, from column 0
+    int messageColumn = 0;
+    bool version = true;  // the version text at the end of the row
+};
+
+// The message is centred over the whole row as long as it clears the name
+// field and the version; else it is centred between them; a row too narrow
+// for that drops the version, and then narrows the name field, so the
+// message (what the user is asked to do) stays whole where it fits at all.
+StatusLayout statusLayout(int width, int messageLength, bool nameField) {
+    const int version = static_cast<int>(std::strlen(kVersionText)) + 1;  // with a blank before it
+    StatusLayout layout;
+    layout.nameColumns = nameField ? kFileNameColumns : 0;
+    const int centred = (width - messageLength) / 2;
+    if (centred >= layout.nameColumns && centred + messageLength <= width - version) {
+        layout.messageColumn = centred;
+        return layout;
+    }
+    const int between = width - version - layout.nameColumns;
+    if (between >= messageLength) {
+        layout.messageColumn = layout.nameColumns + (between - messageLength) / 2;
+        return layout;
+    }
+    layout.version = false;
+    const int beside = width - layout.nameColumns;
+    if (beside >= messageLength) {
+        layout.messageColumn = layout.nameColumns + (beside - messageLength) / 2;
+        return layout;
+    }
+    layout.nameColumns = std::max(0, std::min(layout.nameColumns, width - messageLength));
+    layout.messageColumn = layout.nameColumns;
+    return layout;
+}
+
+StatusLayout currentStatusLayout(Program& program) {
+    const char* message = program.paging.statusMessage;
+    const int length = message != nullptr ? static_cast<int>(std::strlen(message)) : 0;
+    return statusLayout(program.screen.columns(), length, !program.settings.usagePhase);
+}
+
+// The name field of the status line; the whole screen is addressed. A
+// narrowed field keeps one blank before the message.
+void drawFileName(Program& program, const StatusLayout& layout) {
+    ScreenServices& screen = program.screen;
+    screen.setCursor(0, 0);
+    screen.fillCells(' ', program.attributes.statusAttr, layout.nameColumns);
+    screen.setAttribute(program.attributes.statusAttr);
+    const int shown = layout.nameColumns < kFileNameColumns ? layout.nameColumns - 1 : kFileNameMax;
+    const char* name = program.paging.statusName;
+    for (int i = 0; i < shown && name[i] != '\0'; ++i) screen.writeChar(static_cast<uint8_t>(name[i]));
+}
+
+// The message and the version; the whole screen is addressed.
+void drawStatusMessage(Program& program, const StatusLayout& layout) {
+    ScreenServices& screen = program.screen;
+    fillRow(screen, 0, layout.nameColumns, program.attributes.statusAttr);
+    screen.setAttribute(program.attributes.statusAttr);
+    screen.setCursor(0, layout.messageColumn);
+    screen.writeString(program.paging.statusMessage);
+    if (!layout.version) return;
+    screen.setCursor(0, 0);
+    screen.writeRightAligned(kVersionText, screen.columns());
+}
+
+uint8_t pageForRows(int rows) { return static_cast<uint8_t>(std::clamp(rows - 2, 0, 255)); }
+
 }  // namespace
+
+void followScreenRows(Program& program) {
+    RunSettings& settings = program.settings;
+    settings.defaultPageLength = pageForRows(program.screen.rows());
+    if (settings.pageFollowsScreen) settings.pageLength = settings.defaultPageLength;
+}
 
 void setupScreen(Program& program) {
     ScreenServices& screen = program.screen;
@@ -70,7 +154,7 @@ void setupScreen(Program& program) {
     const CursorPosition at = noteCursor(screen);
     fillRow(screen, 0, 0, program.attributes.statusAttr);
     showStatusMessage(program, kQuitMessage);
-    program.settings.defaultPageLength = static_cast<uint8_t>(screen.rows() - 2);
+    followScreenRows(program);
     screen.defineWindow(1, screen.rows() - 1);
     screen.addressWindow();
     program.paging.regionDefined = true;
@@ -82,26 +166,40 @@ void setupScreen(Program& program) {
 void showStatusMessage(Program& program, const char* text) {
     ScreenServices& screen = program.screen;
     if (screen.isPlain()) return;
+    program.paging.statusMessage = text;
+    const StatusLayout layout = currentStatusLayout(program);
     const CursorPosition at = noteCursor(screen);
     screen.addressWholeScreen();
-    // While the run is on, columns 0 to 15 keep the file name.
-    const int from = program.settings.usagePhase ? 0 : kFileNameColumns;
-    fillRow(screen, 0, from, program.attributes.statusAttr);
-    writeCentredOnRow(program, 0, text);
-    screen.setCursor(0, 0);
-    screen.writeRightAligned(kVersionText, screen.columns());
+    // While the run is on, columns 0 to 15 keep the file name (drawn again
+    // in the field this message leaves it).
+    if (layout.nameColumns > 0) drawFileName(program, layout);
+    drawStatusMessage(program, layout);
     returnToOutput(program, at);
 }
 
 void showFileName(Program& program, const char* name) {
     ScreenServices& screen = program.screen;
     if (screen.isPlain()) return;
+    char* kept = program.paging.statusName;
+    std::strncpy(kept, name, kFileNameMax);
+    kept[kFileNameMax] = '\0';
+    const StatusLayout layout = currentStatusLayout(program);
     const CursorPosition at = noteCursor(screen);
     screen.addressWholeScreen();
-    screen.setCursor(0, 0);
-    screen.fillCells(' ', program.attributes.statusAttr, kFileNameColumns);
-    screen.setAttribute(program.attributes.statusAttr);
-    for (int i = 0; i < kFileNameMax && name[i] != '\0'; ++i) screen.writeChar(static_cast<uint8_t>(name[i]));
+    drawFileName(program, layout);
+    returnToOutput(program, at);
+}
+
+void fitScreen(Program& program) {
+    ScreenServices& screen = program.screen;
+    followScreenRows(program);
+    if (!program.paging.regionDefined) return;
+    const CursorPosition at = noteCursor(screen);
+    screen.addressWholeScreen();
+    const StatusLayout layout = currentStatusLayout(program);
+    drawFileName(program, layout);
+    if (program.paging.statusMessage != nullptr) drawStatusMessage(program, layout);
+    screen.defineWindow(1, screen.rows() - 1);
     returnToOutput(program, at);
 }
 
@@ -117,25 +215,54 @@ void countOutputLine(Program& program) {
     morePrompt(program);
 }
 
+namespace {
+
+// The page prompt on the last row, over that row's cells, saved first;
+// the save area's cells past the row's end are blank, in case the screen
+// grows before they are put back.
+void putUpMorePrompt(Program& program, int bottom) {
+    ScreenServices& screen = program.screen;
+    Cell* saved = program.paging.savedBottom;
+    screen.saveRow(bottom, saved);
+    std::fill(saved + std::min(screen.columns(), kMaxColumns), saved + kMaxColumns, Cell{});
+    fillRow(screen, bottom, 0, program.attributes.statusAttr);
+    writeCentredOnRow(program, bottom, kMoreMessage);
+    screen.setAttribute(program.attributes.normalAttr);
+}
+
+}  // namespace
+
 void morePrompt(Program& program) {
     ScreenServices& screen = program.screen;
-    if (screen.isPlain()) return;
+    if (screen.isPlain() || !screen.userCanAnswer()) return;
     PagingState& paging = program.paging;
     const ScreenAttributes& attrs = program.attributes;
-    const int bottom = screen.rows() - 1;
-    const CursorPosition at = noteCursor(screen);
+    int bottom = screen.rows() - 1;
+    CursorPosition at = noteCursor(screen);
     screen.addressWholeScreen();
     // The status line is blanked while the prompt is up.
     screen.saveRow(0, paging.savedTop);
     fillRow(screen, 0, 0, attrs.normalAttr);
-    screen.saveRow(bottom, paging.savedBottom);
-    fillRow(screen, bottom, 0, attrs.statusAttr);
-    writeCentredOnRow(program, bottom, kMoreMessage);
-    screen.setAttribute(attrs.normalAttr);
+    putUpMorePrompt(program, bottom);
 
     int key = kNoKey;
+    bool resized = false;
     try {
-        key = waitForKey(screen);
+        for (;;) {
+            key = waitForKey(screen);
+            if (key != kScreenResized) break;
+            // The rows kept their places relative to the prompt's row, now
+            // wherever the cursor stands: the row under the prompt comes
+            // back there, the prompt goes to the new last row, and the
+            // output's place moves with the rows.
+            resized = true;
+            followScreenRows(program);
+            const CursorPosition prompt = noteCursor(screen);
+            at.row = std::max(0, at.row + prompt.row - bottom);
+            screen.restoreRow(prompt.row, paging.savedBottom);
+            bottom = screen.rows() - 1;
+            putUpMorePrompt(program, bottom);
+        }
     } catch (const AbortRequest&) {
         // Ctrl-C or Ctrl-Break at the prompt: the screen goes back to what
         // it was, status line included, so the abort prints in the output
@@ -144,6 +271,7 @@ void morePrompt(Program& program) {
         screen.restoreRow(bottom, paging.savedBottom);
         screen.restoreRow(0, paging.savedTop);
         returnToOutput(program, at);
+        if (resized) fitScreen(program);
         throw;
     }
     screen.restoreRow(bottom, paging.savedBottom);
@@ -152,11 +280,14 @@ void morePrompt(Program& program) {
         // screen scrolls for what the abort still prints, from where the
         // output stood.
         program.settings.pageLength = 0;
+        program.settings.pageFollowsScreen = false;
         screen.setCursor(paging.regionDefined ? at.row + 1 : at.row, at.column);
+        paging.regionDefined = false;
         abortRun(program);
     }
     screen.restoreRow(0, paging.savedTop);
     returnToOutput(program, at);
+    if (resized) fitScreen(program);
 }
 
 void pollKeyboard(Program& program) {
@@ -166,22 +297,25 @@ void pollKeyboard(Program& program) {
     const int key = screen.readKey();
     if (isAbortKey(key)) abortRun(program);
     if (key == kKeyCtrlS) program.paging.pauseRequested = true;
+    if (key == kScreenResized) fitScreen(program);
 }
 
 void pollAndPause(Program& program) {
     pollKeyboard(program);
     PagingState& paging = program.paging;
     if (!paging.pauseRequested) return;
-    // Any key ends the pause, ESC included.
-    waitForKey(program.screen);
+    // Any key ends the pause, ESC included. A break during the wait ends
+    // it too: cleared first, the request cannot hold up the abort's own
+    // output.
     paging.pauseRequested = false;
+    waitForKeyFollowingSize(program);
 }
 
 void exitPrompt(Program& program) {
     ScreenServices& screen = program.screen;
-    if (screen.isPlain()) return;
+    if (screen.isPlain() || !screen.userCanAnswer()) return;
     showStatusMessage(program, kExitMessage);
-    waitForKey(screen);
+    waitForKeyFollowingSize(program);
 }
 
 }  // namespace qfx

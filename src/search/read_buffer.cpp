@@ -41,6 +41,9 @@ bool readChunk(Program& program) {
     // The bytes moved or changed: positions found in them are void.
     if (program.match.scanPass != 0) program.match.beginScanPass();
     if (got < buffer.readSize) {
+        // Only a short read leaves bytes of earlier data behind the data
+        // end; they read as zeros.
+        std::memset(buffer.bytes + buffer.dataLength, 0, sizeof buffer.bytes - buffer.dataLength);
         buffer.endOfFile = true;
         if (!endsWithLineEnd(buffer)) {
             buffer.bytes[buffer.dataLength] = kCarriageReturn;
@@ -67,7 +70,6 @@ bool refillBuffer(Program& program, uint16_t keep) {
         buffer.readPosition = tail;
     }
     buffer.readSize = static_cast<uint16_t>(kBufferSize - buffer.readPosition);
-    std::memset(buffer.bytes + buffer.readPosition, 0, sizeof buffer.bytes - buffer.readPosition);
     program.record.start = 0;
     program.record.windowFloor = 0;
     return readChunk(program);

@@ -16,10 +16,6 @@ namespace {
 
 constexpr uint8_t kSpace = 32;
 
-bool headerDue(const Program& program) {
-    return !program.settings.noFileHeader && !program.render.headerPrinted;
-}
-
 // Names only: the record up to its first space, unhighlighted, and a line
 // end. False when the record holds no space (it is then printed whole).
 bool printFirstWord(Program& program, bool& written) {
@@ -57,9 +53,11 @@ bool printBody(Program& program) {
 
 }  // namespace
 
+bool fileHeaderDue(const Program& program) { return !program.settings.noFileHeader && !program.render.headerPrinted; }
+
 bool printMatchingRecord(Program& program) {
     const RunSettings& settings = program.settings;
-    if (headerDue(program)) {
+    if (fileHeaderDue(program)) {
         // Under /N the header came when the file was opened.
         if (!settings.namesForNonMatches && !settings.justMatches) printFileHeader(program);
         program.render.headerPrinted = true;

@@ -9,5 +9,8 @@ struct Program;
 // window, the first word under /BN or /BF, or the record. False only when
 // the first word could not be written to the output file.
 bool printMatchingRecord(Program& program);
+// Whether the gate still has the file's header to print (or, under /N and
+// /J, to mark as printed).
+bool fileHeaderDue(const Program& program);
 
 }  // namespace qfx

@@ -57,8 +57,9 @@ bool mustSkip(Program& program, const char* name) {
 void resetForFile(Program& program, const char* name) {
     program.match.clear();
     program.record = Record{};
+    // The bytes themselves are cleared by the first read when it is short,
+    // and overwritten when it is not.
     ReadBuffer& buffer = program.buffer;
-    std::memset(buffer.bytes, 0, sizeof buffer.bytes);
     buffer.dataLength = 0;
     buffer.readPosition = 0;
     buffer.readSize = kBufferSize;
@@ -89,6 +90,7 @@ bool searchRecord(Program& program) {
     Record& record = program.record;
     RunTotals& totals = program.totals;
     record.linesTaken = 0;
+    program.settings.recordSkipper(program);
     record.linesSkippedWithin = 0;
     if (!program.settings.activeExtractor(program)) return false;
     // The number printed is that of the record's first line.

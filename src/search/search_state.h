@@ -7,6 +7,10 @@
 #include <cstdint>
 
 #include "host/types.h"
+#include "scan/block_count.h"
+#include "scan/multi_filter.h"
+#include "scan/pair_filter.h"
+#include "scan/scan_kernels.h"
 
 namespace qfx {
 
@@ -87,6 +91,20 @@ struct WindowState {
     // The counts of the strings already found, taken before an after-window
     // line is tested, to tell which strings that line holds.
     uint16_t savedCounts[kMaxStrings] = {};
+};
+
+// The skip step's filters and counters, built at run start, and the last
+// candidate found.
+struct SkipState {
+    ScanKernels kernels;
+    PairFilter oneString;
+    MultiFilter manyStrings;
+    TextClasses textClasses;
+    // The first occurrence at or after `origin`, found in the data of
+    // `pass` (a pass of the search loop: the buffer as one read left it).
+    uint32_t pass = 0;
+    uint16_t origin = 0;
+    uint16_t found = 0;
 };
 
 }  // namespace qfx

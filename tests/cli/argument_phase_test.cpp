@@ -99,6 +99,35 @@ TEST(ArgumentPhase, ShowsWhatIsMissingAndRunsWhenTheAnswersComplete) {
     }
 }
 
+// Each answer keeps its row: neither the next prompt, nor the banner, nor
+// the first record of a run under /J writes over it, and the message
+// before the switch prompt keeps a row of its own.
+TEST(ArgumentPhase, AnswersStayReadableAboveWhatFollows) {
+    struct Case {
+        const char* commandLine;
+        const char* keys;
+        Strings rows;  // consecutive rows of the screen
+    };
+    const Case cases[] = {
+        {"*.*",
+         "/J\rneedle\r",
+         {text(kNoStringsMessage), "Enter Switches: /J", "Enter Search strings:", "needle", "a needle"}},
+        {"",
+         "\r\rneedle\r",
+         {"Enter Switches:", "Enter files [*.*]:", "", "Enter Search strings:", "needle", kBannerLine}},
+    };
+    for (const Case& c : cases) {
+        test::TestHost host;
+        host.dos.addFile("C:\\A.TXT", "a needle\r\n");
+        const RunResult run = runWith(host, c.commandLine, c.keys);
+        ASSERT_TRUE(run.ran()) << c.commandLine;
+        const std::string shown = run.promptScreen->screenText();
+        std::string expected;
+        for (const std::string& row : c.rows) expected += row + "\n";
+        EXPECT_NE(shown.find(expected), std::string::npos) << c.commandLine << ":\n" << shown;
+    }
+}
+
 TEST(ArgumentPhase, ManyAcceptedSwitchesStillCountAsSome) {
     std::string switches;
     for (int i = 0; i < 256; ++i) switches += "/A";

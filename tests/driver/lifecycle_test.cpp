@@ -1,10 +1,14 @@
 // The program's phases on the in-memory host: start-up, run, finish, the
 // abort path and the limit failure.
+#include "driver/lifecycle.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "core/abort.h"
 #include "core/exits.h"
-#include "driver/lifecycle.h"
+#include "core/version.h"
 #include "support/test_host.h"
 
 namespace qfx::test {
@@ -58,6 +62,46 @@ TEST(Lifecycle, BreakUnderPagingIsFollowedByTheExitPrompt) {
     // stays on, so the end waits for one key.
     EXPECT_TRUE(contains(host.screen.transcript(), "Matches: "));
     EXPECT_TRUE(contains(host.screen.rowText(0), "Hit Any KEY to EXIT")) << host.screen.rowText(0);
+}
+
+// Raises a break at the first keyboard poll after the run's banner: in
+// its line break.
+struct BreakInTheBanner : VirtualScreen {
+    using VirtualScreen::VirtualScreen;
+    bool keyAvailable() override {
+        if (!raised && contains(transcript(), kBannerLine)) {
+            raised = true;
+            raiseBreakAfterPolls(0);
+        }
+        return VirtualScreen::keyAvailable();
+    }
+    bool raised = false;
+};
+
+// The run phase has begun once the status line is up: a break in its
+// banner still ends with the summary, written where the results go.
+TEST(Lifecycle, BreakInTheRunsBannerStillPrintsTheSummary) {
+    TestHost host;
+    host.dos.addFile("C:\\A.TXT", manyLines("key\r\n", 10));
+    host.dos.setCommandTail("/O=OUT.TXT *.TXT key");
+    BreakInTheBanner screen(host.breakLine);
+    auto program = std::make_unique<Program>(Host{host.dos, screen});
+    EXPECT_EQ(runProgram(*program), kExitAborted);
+    ASSERT_TRUE(screen.raised);
+    EXPECT_TRUE(contains(host.dos.fileContent("C:\\OUT.TXT"), "Matches: 0"));
+    EXPECT_FALSE(contains(screen.transcript(), "Matches: "));
+}
+
+// Once no one can answer (the process was asked to end), neither the page
+// prompt nor the exit prompt is shown.
+TEST(Lifecycle, NoPromptIsShownWhenNoOneCanAnswer) {
+    TestHost host;
+    host.dos.addFile("C:\\A.TXT", manyLines("key\r\n", 100));
+    host.screen.setUserCanAnswer(false);
+    EXPECT_EQ(host.run("/P *.TXT key"), 0);
+    EXPECT_TRUE(contains(host.screen.transcript(), "Matches: 100"));
+    EXPECT_FALSE(contains(host.screen.transcript(), "Hit any key for more"));
+    EXPECT_FALSE(contains(host.screen.screenText(), "Hit Any KEY to EXIT"));
 }
 
 TEST(Lifecycle, DirectoriesAreRestoredAtTheEnd) {

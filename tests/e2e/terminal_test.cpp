@@ -3,9 +3,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e/e2e.h"
 #include "support/tmux.h"
@@ -15,11 +20,13 @@ namespace {
 
 bool haveTmux() { return access("/usr/bin/tmux", X_OK) == 0; }
 
-// Runs QFX in the pane; afterwards the shell records the terminal modes and
-// prints enough lines to show whether the scroll region was given back.
-std::string commandLine(const std::string& arguments) {
-    return "trap true INT; '" + qfxBinary() + "' " + arguments +
-           "; code=$?; stty -a > stty.txt; seq 1 40; exit $code";
+// Runs QFX in the pane (its process id in qfx.pid); the shell records the
+// terminal modes before and after it, and then, with `thenScroll`, prints
+// enough lines to show how the screen scrolls after it (else the pane keeps
+// what QFX left).
+std::string commandLine(const std::string& arguments, bool thenScroll = false) {
+    return "trap true INT; stty -a > before.txt; sh -c 'echo $$ > qfx.pid; exec \"$@\"' sh '" + qfxBinary() + "' " +
+           arguments + "; code=$?; stty -a > stty.txt;" + (thenScroll ? " seq 1 40;" : "") + " exit $code";
 }
 
 std::string waitForFile(const TempDir& dir, const std::string& name) {
@@ -27,6 +34,62 @@ std::string waitForFile(const TempDir& dir, const std::string& name) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return dir.read(name);
+}
+
+pid_t qfxPid(const TempDir& dir) { return static_cast<pid_t>(std::atol(waitForFile(dir, "qfx.pid").c_str())); }
+
+// The modes without the size, which a resize changes.
+std::string modesWithoutSize(std::string modes) {
+    const size_t rows = modes.find("rows ");
+    const size_t end = modes.find("line");
+    if (rows != std::string::npos && end != std::string::npos && end > rows) modes.erase(rows, end - rows);
+    return modes;
+}
+
+// After the run: the terminal's modes as before it, and no scroll region.
+void expectTerminalAsBefore(TmuxSession& session, const TempDir& dir, int rows) {
+    const std::string after = waitForFile(dir, "stty.txt");
+    EXPECT_EQ(modesWithoutSize(after), modesWithoutSize(dir.read("before.txt")));
+    EXPECT_EQ(session.scrollRegion(), std::string("0,").append(std::to_string(rows - 1)));
+}
+
+std::string manyMatches(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line with a match " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// `/P '*.TXT' match` over `lines` matching lines in a 80 x 25 pane, at its
+// first page prompt; null (after a failure) when it did not get there.
+std::unique_ptr<TmuxSession> atThePagePrompt(const TempDir& dir, int lines, bool thenScroll = false) {
+    dir.write("big.txt", manyMatches(lines));
+    auto session =
+        std::make_unique<TmuxSession>(commandLine("/P '*.TXT' match", thenScroll), TmuxOptions{80, 25, dir.path(), {}});
+    if (!session->started() || !session->waitForText("Hit any key for more (ESC to Quit)")) {
+        ADD_FAILURE() << "no page prompt:\n" << session->capture();
+        return nullptr;
+    }
+    return session;
+}
+
+// Types each answer, and Enter, once its prompt shows.
+::testing::AssertionResult answerPrompts(TmuxSession& session,
+                                         const std::vector<std::pair<std::string, std::string>>& answers) {
+    for (const auto& [prompt, answer] : answers) {
+        if (!session.waitForText(prompt))
+            return ::testing::AssertionFailure() << prompt << " not shown:\n" << session.capture();
+        session.typeText(answer);
+        session.sendKeys({"Enter"});
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The pane's rows.
+std::vector<std::string> rowsOf(const std::string& pane) {
+    std::vector<std::string> rows;
+    std::istringstream lines(pane);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    return rows;
 }
 
 // Echo, canonical input, signals and XON/XOFF on, as a shell expects.
@@ -47,18 +110,15 @@ TEST(Terminal, CtrlCAtThePromptEndsWithCode3AndRestoresTheTerminal) {
     ASSERT_TRUE(session.waitForText("Enter Switches:")) << session.capture();
     session.sendKeys({"C-c"});
     EXPECT_EQ(session.waitForExit(), 3) << session.capture();
-    expectNormalModes(waitForFile(dir, "stty.txt"));
+    expectTerminalAsBefore(session, dir, 25);
 }
 
 TEST(Terminal, CtrlCDuringPagedOutputPrintsTheSummaryAndGivesBackTheScreen) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     TempDir dir;
-    std::string text;
-    for (int i = 0; i < 200; ++i) text += "line with a match " + std::to_string(i) + "\r\n";
-    dir.write("big.txt", text);
-    TmuxSession session(commandLine("/P '*.TXT' match"), TmuxOptions{80, 25, dir.path(), {}});
-    ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.waitForText("Hit any key for more (ESC to Quit)")) << session.capture();
+    const auto paged = atThePagePrompt(dir, 200, true);
+    ASSERT_NE(paged, nullptr);
+    TmuxSession& session = *paged;
     // 23 lines on the page: the banner, the header and 21 records.
     EXPECT_NE(session.capture().find("line with a match 20\n"), std::string::npos) << session.capture();
     EXPECT_EQ(session.capture().find("line with a match 21\n"), std::string::npos) << session.capture();
@@ -72,12 +132,121 @@ TEST(Terminal, CtrlCDuringPagedOutputPrintsTheSummaryAndGivesBackTheScreen) {
     EXPECT_EQ(atExit.rfind("BIG.TXT ", 0), 0u) << atExit;
     session.sendKeys({"x"});
     EXPECT_EQ(session.waitForExit(), 3) << session.capture();
-    expectNormalModes(waitForFile(dir, "stty.txt"));
+    expectTerminalAsBefore(session, dir, 25);
     // The shell's 40 lines scrolled the whole screen: no scroll region was
     // left behind, so the status line has scrolled off the top row.
     const std::string pane = session.capture();
     EXPECT_EQ(pane.substr(0, pane.find('\n')).find("EXIT"), std::string::npos) << pane;
     EXPECT_NE(pane.find("40"), std::string::npos) << pane;
+}
+
+// A break during a Ctrl-S pause ends the run through the abort path:
+// the summary, exit code 3, the terminal as it was.
+TEST(Terminal, BreakDuringAPauseEndsTheRunWithTheSummary) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    for (const bool bySigterm : {false, true}) {
+        TempDir dir;
+        dir.write("big.txt", manyMatches(5000));
+        TmuxSession session(commandLine("/# '*.TXT'"), TmuxOptions{80, 25, dir.path(), {}});
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(session.waitForText("Enter Search strings:")) << session.capture();
+        session.typeText("match");
+        // Ctrl-S typed with the answer pauses the output before its first byte.
+        session.sendKeys({"Enter", "C-s"});
+        ASSERT_TRUE(session.waitForScreen({"Hit ESC to Quit", "QFX - Quick File eXplorer"}, {"Elapsed Time"}))
+            << session.capture();
+        if (bySigterm) {
+            ::kill(qfxPid(dir), SIGTERM);
+        } else {
+            session.sendKeys({"C-c"});
+        }
+        EXPECT_EQ(session.waitForExit(), 3) << bySigterm << "\n" << session.capture();
+        EXPECT_NE(session.capture().find("Matches: "), std::string::npos) << session.capture();
+        expectTerminalAsBefore(session, dir, 25);
+    }
+}
+
+// A process manager's SIGTERM ends the run at once: no exit prompt waits.
+TEST(Terminal, SigtermAtThePagePromptEndsWithoutAnExitPrompt) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    const auto paged = atThePagePrompt(dir, 200);
+    ASSERT_NE(paged, nullptr);
+    TmuxSession& session = *paged;
+    ::kill(qfxPid(dir), SIGTERM);
+    EXPECT_EQ(session.waitForExit(), 3) << session.capture();
+    const std::string pane = session.capture();
+    EXPECT_NE(pane.find("Matches: "), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("Hit Any KEY to EXIT"), std::string::npos) << pane;
+    expectTerminalAsBefore(session, dir, 25);
+}
+
+// Resized during paged output: every row shows the run as it stands (the
+// status line at the new width, consecutive lines, the prompt on the new
+// last row), the page follows the new height, and at the end the terminal
+// is left as it was, its whole height scrolling.
+TEST(Terminal, ResizeDuringPagedOutputRedrawsTheScreenAndFollowsThePage) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    const auto paged = atThePagePrompt(dir, 40);
+    ASSERT_NE(paged, nullptr);
+    TmuxSession& session = *paged;
+    session.resize(60, 15);
+    ASSERT_TRUE(session.waitForText(std::string(13, ' ') + "Hit any key for more")) << session.capture();
+    // While the prompt waits: the status row blank, the page's last lines
+    // that still fit, the prompt.
+    std::vector<std::string> rows = rowsOf(session.capture());
+    ASSERT_EQ(rows.size(), 15u) << session.capture();
+    EXPECT_EQ(rows[0], "");
+    for (int i = 1; i <= 13; ++i) EXPECT_EQ(rows[i], "line with a match " + std::to_string(7 + i)) << i;
+    session.sendKeys({"x"});
+    // The next page is 13 lines: the prompt again after line 33.
+    ASSERT_TRUE(session.waitForScreen({"line with a match 33", "Hit any key for more"}, {"line with a match 34"}))
+        << session.capture();
+    rows = rowsOf(session.capture());
+    ASSERT_EQ(rows.size(), 15u);
+    for (int i = 1; i <= 13; ++i) EXPECT_EQ(rows[i], "line with a match " + std::to_string(20 + i)) << i;
+    session.sendKeys({"x"});
+    ASSERT_TRUE(session.waitForText("Hit Any KEY to EXIT")) << session.capture();
+    rows = rowsOf(session.capture());
+    EXPECT_EQ(rows[0], "BIG.TXT" + std::string(13, ' ') + "Hit Any KEY to EXIT" + std::string(16, ' ') + "V1.50");
+    session.sendKeys({"x"});
+    EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+    expectTerminalAsBefore(session, dir, 15);
+}
+
+// What is typed at the last prompt stays readable above the run.
+TEST(Terminal, TypedSearchStringsStayAboveTheBanner) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    dir.write("a.txt", "one match\r\n");
+    TmuxSession session(commandLine("/# '*.TXT'"), TmuxOptions{80, 25, dir.path(), {}});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(answerPrompts(session, {{"Enter Search strings:", "match,more"}}));
+    EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+    EXPECT_NE(session.capture().find("Enter Search strings:\nmatch,more\nQFX - Quick File eXplorer V1.50\n"),
+              std::string::npos)
+        << session.capture();
+    expectTerminalAsBefore(session, dir, 25);
+}
+
+// With the output redirected, the usage screen, the prompts and the echo
+// go to the terminal the user types at; the file gets the run alone.
+TEST(Terminal, PromptsGoToTheTerminalWhenTheOutputIsRedirected) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    dir.write("a.txt", "one match\r\n");
+    TmuxSession session(commandLine("'*.TXT' > out.txt"), TmuxOptions{80, 25, dir.path(), {}});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(answerPrompts(session, {{"Enter Switches:", "/#"}, {"Enter Search strings:", "match"}}));
+    EXPECT_EQ(session.waitForExit(), 0) << session.capture();
+    EXPECT_NE(session.capture().find("%QFX-ERR-No search strings entered\nEnter Switches: /#\n"), std::string::npos)
+        << session.capture();
+    const std::string out = dir.read("out.txt");
+    EXPECT_NE(out.find("    1 one match\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Matches: 1"), std::string::npos) << out;
+    for (const char* talk : {"Usage:", "Enter", "match\nQFX"}) EXPECT_EQ(out.find(talk), std::string::npos) << talk;
+    expectTerminalAsBefore(session, dir, 25);
 }
 
 TEST(Terminal, OutputPipedToAPagerLeavesTheTerminalsModesToThePager) {
@@ -129,6 +298,42 @@ TEST(Terminal, CtrlZGivesTheShellItsTerminalAndFgTakesTheScreenBack) {
     session.typeText("exit $?");
     session.sendKeys({"Enter"});
     EXPECT_EQ(session.waitForExit(), 3) << session.capture();
+}
+
+// Sent to the background at the page prompt, QFX leaves the terminal to
+// the shell: what is typed there lands where the shell's cursor is and is
+// not read by QFX (which would stop it); `fg` brings the whole screen back.
+TEST(Terminal, InTheBackgroundTheShellKeepsItsTerminalUntilFg) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TempDir dir;
+    dir.write("big.txt", manyMatches(200));
+    TmuxSession session("exec bash --norc --noprofile -i", TmuxOptions{80, 25, dir.path(), {{"PS1", "$ "}}});
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitForText("$")) << session.capture();
+    session.typeText("'" + qfxBinary() + "' /P '*.TXT' match");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForText("Hit any key for more (ESC to Quit)")) << session.capture();
+    session.sendKeys({"C-z"});
+    ASSERT_TRUE(session.waitForText("Stopped")) << session.capture();
+    session.typeText("bg");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForText("/P '*.TXT' match &")) << session.capture();
+    session.typeText("echo typed-in-the-shell; jobs");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForScreen({"$ echo typed-in-the-shell; jobs\ntyped-in-the-shell\n[1]+  Running"}, {}))
+        << session.capture();
+    session.typeText("fg");
+    session.sendKeys({"Enter"});
+    ASSERT_TRUE(session.waitForScreen({"Hit any key for more (ESC to Quit)", "line with a match 20"},
+                                      {"typed-in-the-shell", "Running"}))
+        << session.capture();
+    session.sendKeys({"Escape"});
+    ASSERT_TRUE(session.waitForText("Elapsed Time")) << session.capture();
+    session.typeText("code=$?; stty -a > stty.txt; exit $code");
+    session.sendKeys({"Enter"});
+    EXPECT_EQ(session.waitForExit(), 3) << session.capture();
+    expectNormalModes(waitForFile(dir, "stty.txt"));
+    EXPECT_EQ(session.scrollRegion(), "0,24");
 }
 
 TEST(Terminal, StatusLineAndHighlightedMatches) {

@@ -32,6 +32,10 @@ public:
                 breakLine_.raise();
                 breakLine_.poll();
             }
+            if (key == kResizeDuringWait) {
+                changeSize(resizeRows, resizeColumns);
+                return VirtualScreen::readKey();
+            }
             return key;
         }
         return VirtualScreen::readKey();
@@ -40,6 +44,11 @@ public:
     // An answer that is no key: Ctrl-C pressed while the wait is on (the
     // break line's handler takes it).
     static constexpr int kBreakDuringWait = -2;
+    // The window is resized to resizeRows x resizeColumns while the wait
+    // is on.
+    static constexpr int kResizeDuringWait = -3;
+    int resizeRows = 25;
+    int resizeColumns = 80;
 
     bool plain = false;
     // Keys given only to a wait (a read while no key is pending), so the

@@ -96,6 +96,41 @@ TEST(RunScreen, StatusLineStandsOverTheOutputRegion) {
     EXPECT_EQ(world.screen.cellAt(5, 1).attr, 0x07);
 }
 
+TEST(RunScreen, NarrowRowsKeepNameMessageAndVersionApart) {
+    // The version gives way first, then the name field; the message stays
+    // whole wherever it fits.
+    const struct {
+        int width;
+        const char* message;
+        std::string row;
+    } cases[] = {
+        {40, "Hit ESC to Quit", "LONGNAME.TXT     Hit ESC to Quit   V1.50"},
+        {40, kExitPrompt, "LONGNAME.TXT      Hit Any KEY to EXIT"},
+        {30, kExitPrompt, "LONGNAME.T Hit Any KEY to EXIT"},
+        {15, kExitPrompt, "Hit Any KEY to"},
+    };
+    for (const auto& c : cases) {
+        OutputWorld world(25, c.width);
+        setupScreen(world.prog());
+        showFileName(world.prog(), "LONGNAME.TXT");
+        showStatusMessage(world.prog(), c.message);
+        EXPECT_EQ(world.screen.rowText(0), c.row) << c.width;
+        // A later name keeps to the field the message leaves it.
+        showFileName(world.prog(), "LONGNAME.TXT");
+        EXPECT_EQ(world.screen.rowText(0), c.row) << c.width;
+        EXPECT_EQ(world.attributes(0, 0, c.width), std::string(c.width, 'S'));
+    }
+}
+
+TEST(RunScreen, ScreensWiderThan1024ColumnsAreUsedInFull) {
+    OutputWorld world(25, 1500);
+    setupScreen(world.prog());
+    EXPECT_EQ(world.screen.rowText(0).substr(1495), "V1.50");
+    world.print(std::string(1400, 'x') + "\r\n");
+    EXPECT_EQ(world.screen.rowText(1), std::string(1400, 'x'));
+    EXPECT_EQ(world.screen.rowText(2), "");
+}
+
 TEST(RunScreen, CursorOnTheTopRowGoesToTheRegionsFirstRow) {
     OutputWorld world;
     world.screen.presetCursor(0, 3);
@@ -192,6 +227,69 @@ TEST_F(PagedOutput, BreakAtThePromptPutsTheRunScreenBackBeforeTheAbort) {
     EXPECT_EQ(world.screen.answers.size(), 0u);  // the exit prompt took its key
 }
 
+// A resized screen: the status line is laid out for the new width, the
+// output goes on below the lines still in view, and the page follows the
+// rows when /P gave no number.
+TEST_F(PagedOutput, ResizeDuringOutputLaysTheScreenOutAgain) {
+    for (const bool defaultPage : {true, false}) {
+        OutputWorld world;
+        std::strcpy(world.settings().startDirectory, "C:\\");
+        setupScreen(world.prog());
+        world.settings().pageLength = 23;
+        world.settings().pageFollowsScreen = defaultPage;
+        world.screen.answers = {' '};
+        for (int i = 1; i <= 10; ++i) world.print("line " + std::to_string(i) + "\r\n");
+        world.screen.changeSize(15, 60);
+        world.print("line 11\r\n");
+        EXPECT_EQ(world.settings().pageLength, defaultPage ? 13 : 23);
+        EXPECT_EQ(world.screen.rowText(0), std::string(22, ' ') + "Hit ESC to Quit" + std::string(18, ' ') + "V1.50");
+        for (int i = 12; i <= 13; ++i) world.print("line " + std::to_string(i) + "\r\n");
+        if (!defaultPage) {
+            EXPECT_EQ(world.screen.screenText().find(kMorePrompt), std::string::npos);
+            continue;
+        }
+        // Thirteen lines: the prompt on the new last row, under them.
+        ASSERT_FALSE(world.screen.shownAtRead.empty());
+        std::string expected;
+        for (int i = 1; i <= 13; ++i) expected += "\nline " + std::to_string(i);
+        EXPECT_EQ(world.screen.shownAtRead.back(), expected + "\n" + std::string(13, ' ') + kMorePrompt);
+    }
+}
+
+TEST_F(PagedOutput, ResizeWhileThePromptWaitsMovesItToTheNewLastRow) {
+    const struct {
+        int rows;
+        int columns;
+        int firstLineShown;  // on row 1 while the prompt waits
+    } cases[] = {{15, 60, 11}, {30, 100, 1}};
+    for (const auto& c : cases) {
+        OutputWorld world;
+        std::strcpy(world.settings().startDirectory, "C:\\");
+        setupScreen(world.prog());
+        world.settings().pageLength = 23;
+        world.settings().pageFollowsScreen = true;
+        world.screen.resizeRows = c.rows;
+        world.screen.resizeColumns = c.columns;
+        world.screen.answers = {WatchedScreen::kResizeDuringWait, ' '};
+        for (int i = 1; i <= 23; ++i) world.print("line " + std::to_string(i) + "\r\n");
+        ASSERT_EQ(world.screen.shownAtRead.size(), 2u) << c.rows;
+        std::string expected;
+        for (int i = c.firstLineShown; i <= 23; ++i) expected += "\nline " + std::to_string(i);
+        expected += std::string(static_cast<size_t>(c.rows - 1 - (24 - c.firstLineShown)), '\n');
+        const size_t centred = static_cast<size_t>(c.columns - 34) / 2;
+        EXPECT_EQ(world.screen.shownAtRead[1], expected + std::string(centred, ' ') + kMorePrompt) << c.rows;
+        // Any key: the run screen back at the new size, the output below
+        // the last line.
+        const size_t quitAt = static_cast<size_t>(c.columns - 15) / 2;
+        EXPECT_EQ(world.screen.rowText(0), std::string(quitAt, ' ') + "Hit ESC to Quit" +
+                                               std::string(static_cast<size_t>(c.columns) - 20 - quitAt, ' ') +
+                                               "V1.50");
+        EXPECT_EQ(world.settings().pageLength, c.rows - 2);
+        world.print("next");
+        EXPECT_EQ(world.screen.rowText(24 - c.firstLineShown + 1), "next") << c.rows;
+    }
+}
+
 TEST(PageBeforeTheRunScreen, PromptUsesTheWholeScreenAndOutputGoesOnBelow) {
     // The usage screen and the documentation page before the status line
     // and the output region exist.
@@ -235,6 +333,22 @@ TEST(KeyboardPoll, CtrlSPausesBeforeTheNextByteAndEscThereOnlyResumes) {
 
     world.screen.pushKeys("\x1b");
     EXPECT_THROW(world.print("d"), AbortRequest);
+}
+
+TEST(KeyboardPoll, BreakDuringAPauseEndsTheRunThroughTheAbortPath) {
+    OutputWorld world;
+    std::strcpy(world.settings().startDirectory, "C:\\");
+    world.host.breakLine.install([](void*) { throw AbortRequest{}; }, nullptr);
+    world.screen.pushKeys("\x13");
+    world.screen.answers = {WatchedScreen::kBreakDuringWait, 'x'};
+    EXPECT_THROW(world.print("abc"), AbortRequest);
+    world.host.breakLine.remove();
+    EXPECT_FALSE(world.program->paging.pauseRequested);
+    // The abort's line break and the summary do not wait again.
+    printNewline(world.prog());
+    finishRun(world.prog());
+    EXPECT_NE(world.screen.transcript().find("Elapsed Time"), std::string::npos);
+    EXPECT_EQ(world.screen.answers.size(), 1u);
 }
 
 TEST(PlainScreen, NoStatusLineNoPromptsAndNoWaits) {

@@ -3,11 +3,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,15 +32,9 @@ void drainInto(int fd, std::string& into, bool& open) {
     }
 }
 
-}  // namespace
-
-ProcessResult runProcess(const std::string& binary, const ProcessOptions& options) {
-    int outPipe[2];
-    int errPipe[2];
-    int inPipe[2] = {-1, -1};
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
-    if (options.feedStdin && pipe(inPipe) != 0) throw std::runtime_error("pipe");
-
+// Starts the binary with these descriptors as its standard input, output
+// and error (-1 for input: /dev/null).
+pid_t spawn(const std::string& binary, const ProcessOptions& options, int in, int out, int err) {
     std::vector<std::string> envText = {"LC_ALL=C", "TZ=UTC", "PATH=/usr/bin:/bin", "HOME=/tmp"};
     for (const auto& [name, value] : options.env) envText.push_back(name + "=" + value);
     std::vector<char*> envp;
@@ -52,23 +49,37 @@ ProcessResult runProcess(const std::string& binary, const ProcessOptions& option
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork");
     if (pid == 0) {
-        if (options.feedStdin) {
-            dup2(inPipe[0], 0);
-        } else {
-            const int devNull = open("/dev/null", O_RDONLY);
-            dup2(devNull, 0);
-        }
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
+        dup2(in >= 0 ? in : open("/dev/null", O_RDONLY), 0);
+        dup2(out, 1);
+        dup2(err, 2);
         for (int fd = 3; fd < 256; ++fd) close(fd);
+        for (const int signal : options.ignoredSignals) ::signal(signal, SIG_IGN);
+        if (options.fileSizeLimit > 0) {
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
         execve(binary.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    return pid;
+}
+
+int exitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+}  // namespace
+
+ProcessResult runProcess(const std::string& binary, const ProcessOptions& options) {
+    int outPipe[2];
+    int errPipe[2];
+    int inPipe[2] = {-1, -1};
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
+    if (options.feedStdin && pipe(inPipe) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = spawn(binary, options, inPipe[0], outPipe[1], errPipe[1]);
+    if (options.feedStdin) close(inPipe[0]);
     close(outPipe[1]);
     close(errPipe[1]);
     if (options.feedStdin) {
-        close(inPipe[0]);
         // Small inputs fit the pipe; the test inputs are small.
         const char* data = options.stdinData.data();
         size_t left = options.stdinData.size();
@@ -95,8 +106,70 @@ ProcessResult runProcess(const std::string& binary, const ProcessOptions& option
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exitCode = exitCodeOf(status);
     return result;
+}
+
+RunningProcess::RunningProcess(const std::string& binary, const ProcessOptions& options) {
+    int outPipe[2];
+    if (pipe(outPipe) != 0) throw std::runtime_error("pipe");
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    pid_ = spawn(binary, options, -1, outPipe[1], devNull);
+    close(devNull);
+    close(outPipe[1]);
+    out_ = outPipe[0];
+}
+
+RunningProcess::~RunningProcess() {
+    if (status_ < 0 && pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitForExit();
+    }
+    if (out_ >= 0) close(out_);
+}
+
+// The kernel names the place where the process sleeps, where it may.
+bool sleepsInPipeWrite(int pid) {
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    return std::getline(wchan, where) && where.find("pipe_write") != std::string::npos;
+}
+
+bool RunningProcess::waitUntilOutputBlocks(int limitMs) {
+    // Nearly full (small writes leave part of a page empty) and taking
+    // nothing more for a while, where the kernel does not say.
+    const int nearlyFull = fcntl(out_, F_GETPIPE_SZ) - 4096;
+    int previous = -1;
+    int unchanged = 0;
+    for (int waited = 0; waited < limitMs; waited += 10) {
+        if (sleepsInPipeWrite(pid_)) return true;
+        int waiting = 0;
+        if (ioctl(out_, FIONREAD, &waiting) != 0) return false;
+        unchanged = waiting == previous ? unchanged + 1 : 0;
+        if (waiting >= nearlyFull && unchanged >= 20) return true;
+        previous = waiting;
+        usleep(10000);
+    }
+    return false;
+}
+
+std::string RunningProcess::readAll() {
+    std::string text;
+    for (bool open = true; open;) drainInto(out_, text, open);
+    return text;
+}
+
+int RunningProcess::waitForExit(int limitMs) {
+    for (int waited = 0; status_ < 0 && waited < limitMs; waited += 10) {
+        int status = 0;
+        const pid_t ended = waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) {
+            status_ = exitCodeOf(status);
+            break;
+        }
+        usleep(10000);
+    }
+    return status_;
 }
 
 TempDir::TempDir() {

@@ -23,9 +23,40 @@ struct ProcessOptions {
     // Standard input: these bytes through a pipe, or /dev/null when unset.
     bool feedStdin = false;
     std::string stdinData;
+    // Ignored when the binary starts, as nohup leaves SIGHUP.
+    std::vector<int> ignoredSignals;
+    // The largest file the binary may write (ulimit -f), in bytes; 0: none.
+    long fileSizeLimit = 0;
 };
 
 ProcessResult runProcess(const std::string& binary, const ProcessOptions& options);
+
+// The binary running while the test steers it: its standard output is a
+// pipe the test reads when it chooses (standard error goes to /dev/null,
+// standard input is /dev/null).
+class RunningProcess {
+public:
+    RunningProcess(const std::string& binary, const ProcessOptions& options);
+    ~RunningProcess();
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+
+    int pid() const { return pid_; }
+    // Waits until the output pipe is full and nothing is read from it, so
+    // the binary is blocked writing; false when it has not come to that
+    // within the limit.
+    bool waitUntilOutputBlocks(int limitMs = 10000);
+    // Everything the binary writes from now on until it closes its output.
+    std::string readAll();
+    // The exit code (128 + signal when a signal ended it); -1 when it has
+    // not ended within the limit.
+    int waitForExit(int limitMs = 10000);
+
+private:
+    int pid_ = -1;
+    int out_ = -1;
+    int status_ = -1;
+};
 
 // A temporary directory, removed with everything in it at the end.
 class TempDir {

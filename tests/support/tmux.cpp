@@ -74,6 +74,16 @@ std::string TmuxSession::capture(bool withAttributes) {
     return tmux(args);
 }
 
+std::string TmuxSession::scrollRegion() {
+    std::string region = tmux({"display-message", "-p", "-t", "0", "#{scroll_region_upper},#{scroll_region_lower}"});
+    while (!region.empty() && region.back() == '\n') region.pop_back();
+    return region;
+}
+
+void TmuxSession::resize(int columns, int rows) {
+    tmux({"resize-window", "-t", "0", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 bool TmuxSession::waitForText(const std::string& text, int limitMs) { return waitForScreen({text}, {}, limitMs); }
 
 bool TmuxSession::waitForScreen(const std::vector<std::string>& present, const std::vector<std::string>& absent,

@@ -41,6 +41,10 @@ public:
     // `absent`.
     bool waitForScreen(const std::vector<std::string>& present, const std::vector<std::string>& absent,
                        int limitMs = 10000);
+    // The pane's scroll region as "top,bottom" (0-based rows).
+    std::string scrollRegion();
+    // Resizes the window, as a user resizing the terminal.
+    void resize(int columns, int rows);
     // The command's exit code once it has ended (128 + signal when a signal
     // ended it); -1 when it has not ended within the limit. The pane keeps
     // showing what the command left on it.

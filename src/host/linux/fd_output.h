@@ -5,25 +5,35 @@
 #include <cstddef>
 #include <memory>
 
+#include "host/break_line.h"
+
 namespace qfx {
 
 class FdOutput {
 public:
-    enum class Result { Written, Closed, Failed };
+    enum class Result { Written, Closed, Failed, Interrupted };
 
-    FdOutput(int fd, size_t capacity);
+    // A break raised on `breaks` (when given) stops a write that waits for
+    // the descriptor, so the break is taken at once.
+    FdOutput(int fd, size_t capacity, const BreakLine* breaks = nullptr);
     ~FdOutput();
     FdOutput(const FdOutput&) = delete;
     FdOutput& operator=(const FdOutput&) = delete;
 
     // Appends bytes; a full buffer is written out first, and its result is
-    // returned (Written when nothing had to go out).
+    // returned (Written when nothing had to go out). Interrupted with the
+    // buffer still full: the bytes that did not fit are dropped, as the
+    // work they belong to is abandoned for the break.
     Result put(const char* bytes, size_t count);
     Result put(char byte) { return put(&byte, 1); }
     // Writes the buffer out, retrying interrupted and partial writes.
-    // Closed: the reader of the pipe left (EPIPE); Failed: any other error
-    // (error() tells which). Either way the buffer is dropped, and so is
-    // every later byte: the descriptor is not written again.
+    // Closed: the reader of the pipe left (EPIPE), or, once a break signal
+    // has come, the descriptor took nothing for a while (a reader that has
+    // stopped reading is not waited for while the run is being ended).
+    // Failed: any other error (error() tells which). Either way the buffer
+    // is dropped, and so is every later byte: the descriptor is not written
+    // again. Interrupted: a break was raised while the write waited; the
+    // bytes not yet written stay for the next flush.
     Result flush();
     bool pending() const { return fill_ != 0; }
     bool closed() const { return closed_; }
@@ -33,9 +43,12 @@ public:
 private:
     // What every operation returns once a write has failed.
     Result stopped() const { return error_ == EPIPE ? Result::Closed : Result::Failed; }
+    bool breakRaised() const { return breaks_ != nullptr && breaks_->pending(); }
+    void keepFrom(size_t done);
 
     int fd_;
     size_t capacity_;
+    const BreakLine* breaks_;
     std::unique_ptr<char[]> buffer_;
     size_t fill_ = 0;
     bool closed_ = false;

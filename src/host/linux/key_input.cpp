@@ -107,10 +107,7 @@ void enterKeyMode(int fd) {
 
 // A process in the background may neither change the terminal's modes nor
 // read from it: either stops it (SIGTTOU, SIGTTIN), so it takes no keys.
-bool inBackgroundOf(int fd) {
-    const pid_t foreground = ::tcgetpgrp(fd);
-    return foreground >= 0 && foreground != ::getpgrp();
-}
+bool inBackgroundOf(int fd) { return !inForegroundOf(fd); }
 
 bool isTerminalSource(KeyInput::Source source) {
     return source == KeyInput::Source::Terminal || source == KeyInput::Source::SharedTerminal;
@@ -121,6 +118,7 @@ bool isTerminalSource(KeyInput::Source source) {
 void KeyInput::attach(int fd, Source source) {
     detach();
     continuesSeen_ = continueCount();
+    resizesSeen_ = resizeCount();
     const bool unusable = fd < 0 || (isTerminalSource(source) && inBackgroundOf(fd));
     fd_ = fd;
     source_ = unusable ? Source::None : source;
@@ -199,6 +197,14 @@ bool KeyInput::continuedInForeground() const {
     return fd_ < 0 || !inBackgroundOf(fd_);
 }
 
+bool KeyInput::resizePending() const { return watchResizes_ && resizeCount() != resizesSeen_; }
+
+bool KeyInput::takeResize() {
+    if (!resizePending()) return false;
+    resizesSeen_ = resizeCount();
+    return true;
+}
+
 bool KeyInput::resumeAfterStop() {
     if (!continuedInForeground()) return false;
     continuesSeen_ = continueCount();
@@ -209,9 +215,16 @@ bool KeyInput::resumeAfterStop() {
 int KeyInput::read() {
     for (;;) {
         breakLine_.poll();
+        // Asked to end (SIGTERM, SIGHUP): no one is there to answer.
+        if (endRequested()) return kNoKey;
         if (hasByte()) break;
-        if (continuedInForeground()) return kResumed;
+        if (continuedInForeground() || resizePending()) return kResumed;
         if (ended_) return kNoKey;
+        if (continueCount() != continuesSeen_) {
+            // Continued in the background: the keys typed are the shell's.
+            ::poll(nullptr, 0, kWaitSliceMs);
+            continue;
+        }
         fill(kWaitSliceMs);
     }
     const uint8_t byte = takeByte();

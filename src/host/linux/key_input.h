@@ -45,16 +45,23 @@ public:
     // shared terminal: their keys are read only when one is waited for.
     bool available();
     // Waits for a key; kNoKey when none can come (end of the stream, a
-    // closed or invalid descriptor); kResumed when the process has been
-    // continued after a stop and stands in the foreground, so the caller
-    // can take the terminal again (resumeAfterStop) and wait anew. Breaks
-    // are delivered while waiting.
+    // closed or invalid descriptor, the process asked to end by SIGTERM or
+    // SIGHUP); kResumed when the process has been continued after a stop
+    // and stands in the foreground, so the caller can take the terminal
+    // again (resumeAfterStop) and wait anew, or when a size change is
+    // watched for and waits to be taken (takeResize). Breaks are delivered
+    // while waiting.
     static constexpr int kResumed = -2;
     int read();
     // Once after each continue, as soon as the process stands in the
     // terminal's foreground: puts the terminal back in key mode and returns
     // true (the screen then redraws what the shell has written over).
     bool resumeAfterStop();
+    // From now on a change of the terminal's size ends a wait (the screen
+    // that draws on the terminal has to follow it).
+    void watchResizes() { watchResizes_ = true; }
+    // True once for each change of the terminal's size since the last.
+    bool takeResize();
     // Waits up to `timeoutMs` for the terminal's cursor-position report
     // (ESC [ row ; column R, 1-based); keys typed meanwhile stay queued.
     bool cursorReport(int& row, int& column, int timeoutMs);
@@ -71,6 +78,7 @@ private:
     int decodeCsi();
     void dropLineFeedAfterReturn();
     bool continuedInForeground() const;
+    bool resizePending() const;
 
     BreakLine& breakLine_;
     int fd_ = -1;
@@ -79,6 +87,8 @@ private:
     bool ended_ = true;
     bool afterReturn_ = false;  // a LF right after a CR is part of that Enter
     std::sig_atomic_t continuesSeen_ = 0;
+    bool watchResizes_ = false;
+    std::sig_atomic_t resizesSeen_ = 0;
     uint8_t bytes_[256] = {};
     size_t head_ = 0;
     size_t tail_ = 0;

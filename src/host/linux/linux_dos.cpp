@@ -35,9 +35,9 @@ DosError openErrorOf(int error) {
     }
 }
 
-// A full disk (or a full quota) is a short write, which the caller tells
-// from an error.
-bool diskIsFull(int error) { return error == ENOSPC || error == EDQUOT; }
+// A full disk (or a full quota, or the file size limit of `ulimit -f`) is a
+// short write, which the caller tells from an error.
+bool diskIsFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // Opens a directory to be held (O_PATH: entering it needs no permission
 // to read it) and makes sure it can be entered; 0, or the errno that tells
@@ -605,7 +605,9 @@ DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got
             // Nothing more until someone writes: what came is all there is.
             if (got == 0) return fail(kErrAccessDenied);
             break;
-        } else if (errno != EINTR) {
+        } else if (errno == EINTR) {
+            pollBreak();  // a read that blocked gives way to the break
+        } else {
             return fail(kErrReadFault);
         }
     }
@@ -624,7 +626,9 @@ DosError LinuxDos::write(FileHandle handle, const void* from, size_t count, size
             written += static_cast<size_t>(n);
         } else if (n == 0 || diskIsFull(errno)) {
             break;
-        } else if (errno != EINTR) {
+        } else if (errno == EINTR) {
+            pollBreak();  // a write that blocked gives way to the break
+        } else {
             return fail(errno == EBADF ? kErrAccessDenied : kErrWriteFault);  // EBADF: opened for reading
         }
     }

@@ -1,5 +1,6 @@
 // The Linux host: the signal handling, the DOS side on the real file
-// system, and the terminal or the plain screen for standard output.
+// system, and the terminal or the plain screen for standard output (with
+// the user's terminal for the prompts when the output is redirected).
 #include "host/linux/linux_host.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "host/linux/dialogue_screen.h"
 #include "host/linux/linux_dos.h"
 #include "host/linux/linux_signals.h"
 #include "host/linux/plain_screen.h"
@@ -31,9 +33,24 @@ void claimStandardDescriptors() {
     }
 }
 
+// The terminal the user sits at, for the talk when standard output is
+// redirected elsewhere; -1 when there is none to write to.
+int dialogueTerminal(const PlainSetup& plain) {
+    // A pipe's reader may be a pager that draws on that terminal itself.
+    if (!plain.keysFromTerminal || plain.terminalShared) return -1;
+    const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty >= 0) return tty;
+    const int mode = ::fcntl(STDIN_FILENO, F_GETFL);
+    if (mode < 0 || (mode & O_ACCMODE) == O_RDONLY) return -1;
+    return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+}
+
 std::unique_ptr<ScreenServices> screenForStandardOutput(BreakLine& breakLine) {
     if (::isatty(STDOUT_FILENO)) return std::make_unique<TerminalScreen>(breakLine, terminalSetupForStandardOutput());
-    return std::make_unique<PlainScreen>(breakLine, plainSetupForStandardOutput());
+    const PlainSetup plain = plainSetupForStandardOutput();
+    const int tty = dialogueTerminal(plain);
+    if (tty >= 0) return std::make_unique<DialogueScreen>(breakLine, tty, plain);
+    return std::make_unique<PlainScreen>(breakLine, plain);
 }
 
 }  // namespace

@@ -14,7 +14,10 @@ namespace {
 // The stated exception to "no mutable globals": a signal handler can reach
 // nothing else.
 volatile std::sig_atomic_t gBreakFlag = 0;
+volatile std::sig_atomic_t gEndRequested = 0;
+volatile std::sig_atomic_t gBreakSignalled = 0;
 volatile std::sig_atomic_t gContinueCount = 0;
+volatile std::sig_atomic_t gResizeCount = 0;
 volatile std::sig_atomic_t gModesFd = -1;
 volatile std::sig_atomic_t gScreenFd = -1;
 struct termios gSavedModes;
@@ -23,17 +26,13 @@ struct termios gSavedModes;
 // brings the cursor back, resets the attributes and starts a fresh line.
 constexpr char kTerminalReset[] = "\0337\033[r\0338\033[0m\r\n";
 
-// Only async-signal-safe calls, here and in every handler.
+// Only async-signal-safe calls, here and in every handler. In the
+// background the terminal shows the shell's screen: nothing of ours to
+// reset there.
 void writeTerminalReset(int screen) {
+    if (!inForegroundOf(screen)) return;
     const ssize_t ignored = ::write(screen, kTerminalReset, sizeof kTerminalReset - 1);
     (void)ignored;
-}
-
-// A process in the background would be stopped for changing the modes,
-// and the shell in front has set its own.
-bool inForegroundOf(int fd) {
-    const pid_t foreground = ::tcgetpgrp(fd);
-    return foreground < 0 || foreground == ::getpgrp();
 }
 
 void giveTerminalBack() {
@@ -60,6 +59,8 @@ void onStopSignal(int) {
 
 void onContinueSignal(int) { gContinueCount = gContinueCount + 1; }
 
+void onResizeSignal(int) { gResizeCount = gResizeCount + 1; }
+
 void endBySignal(int signal) {
     giveTerminalBack();
     struct sigaction action {};
@@ -74,16 +75,22 @@ void onBreakSignal(int signal) {
         endBySignal(signal);
         return;
     }
+    if (signal != SIGINT) gEndRequested = 1;
+    gBreakSignalled = 1;
     gBreakFlag = 1;
 }
 
 void onFatalSignal(int signal) { endBySignal(signal); }
 
+// No SA_RESTART: a blocked call returns with EINTR, and the caller takes
+// the break.
 void handle(int signal, void (*handler)(int)) {
     struct sigaction action {};
+    if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) return;
+    action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = 0;
     sigaction(signal, &action, nullptr);
 }
 
@@ -92,17 +99,22 @@ void handle(int signal, void (*handler)(int)) {
 volatile std::sig_atomic_t* breakFlag() { return &gBreakFlag; }
 
 void installSignalHandlers() {
-    handle(SIGINT, onBreakSignal);
-    handle(SIGTERM, onBreakSignal);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) handle(signal, onBreakSignal);
     handle(SIGPIPE, SIG_IGN);
-    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGHUP}) {
-        handle(signal, onFatalSignal);
-    }
+    handle(SIGXFSZ, SIG_IGN);
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) handle(signal, onFatalSignal);
     handle(SIGTSTP, onStopSignal);
     handle(SIGCONT, onContinueSignal);
+    handle(SIGWINCH, onResizeSignal);
 }
 
+bool endRequested() { return gEndRequested != 0; }
+
+bool breakSignalled() { return gBreakSignalled != 0; }
+
 std::sig_atomic_t continueCount() { return gContinueCount; }
+
+std::sig_atomic_t resizeCount() { return gResizeCount; }
 
 bool saveTerminalModes(int fd) {
     struct termios modes {};
@@ -122,5 +134,10 @@ void restoreTerminalModes() {
 }
 
 void setSignalScreen(int fd) { gScreenFd = fd; }
+
+bool inForegroundOf(int fd) {
+    const pid_t foreground = ::tcgetpgrp(fd);
+    return foreground < 0 || foreground == ::getpgrp();
+}
 
 }  // namespace qfx

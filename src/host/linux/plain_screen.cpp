@@ -49,7 +49,7 @@ PlainSetup plainSetupForStandardOutput() {
 }
 
 PlainScreen::PlainScreen(BreakLine& breakLine, const PlainSetup& setup)
-    : ScreenServices(breakLine), setup_(setup), out_(setup.outputFd, kOutputCapacity), keys_(breakLine) {}
+    : ScreenServices(breakLine), setup_(setup), out_(setup.outputFd, kOutputCapacity, &breakLine), keys_(breakLine) {}
 
 PlainScreen::~PlainScreen() { restore(); }
 
@@ -233,11 +233,16 @@ void PlainScreen::restore() {
     keys_.detach();
 }
 
+void PlainScreen::releaseKeys() { keys_.detach(); }
+
+void PlainScreen::takeKeys() { keys_.attach(setup_.keyFd, keySource(setup_)); }
+
 void PlainScreen::emit(const char* bytes, size_t count) { check(out_.put(bytes, count)); }
 
 void PlainScreen::check(FdOutput::Result result) {
-    // Thrown once: every later byte is dropped by the stopped output.
-    if (result == FdOutput::Result::Written || endThrown_) return;
+    // Thrown once: every later byte is dropped by the stopped output. An
+    // interrupted write is no failure: the break is taken at the next call.
+    if (result == FdOutput::Result::Written || result == FdOutput::Result::Interrupted || endThrown_) return;
     endThrown_ = true;
     if (result == FdOutput::Result::Closed) throw OutputClosed{};
     reportFailure();

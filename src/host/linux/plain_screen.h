@@ -72,6 +72,10 @@ public:
     // happens once; every later byte is dropped.
     void flush() override;
     void restore() override;
+    // The keyboard given up for a while (another screen reads the same
+    // terminal meanwhile), and taken again.
+    void releaseKeys();
+    void takeKeys();
 
     static constexpr long kSendIntervalMs = 50;
 

@@ -67,15 +67,23 @@ bool localeIsUtf8() {
     return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
+// The terminal's size; false when it does not say.
+bool terminalSize(int fd, int& rows, int& columns) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    rows = size.ws_row;
+    columns = size.ws_col;
+    return true;
+}
+
 }  // namespace
 
-TerminalSetup terminalSetupForStandardOutput() {
+TerminalSetup terminalSetupForStandardOutput() { return terminalSetupFor(STDOUT_FILENO); }
+
+TerminalSetup terminalSetupFor(int outputFd) {
     TerminalSetup setup;
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        setup.rows = size.ws_row;
-        setup.columns = std::min<int>(size.ws_col, kMaxColumns);
-    }
+    setup.outputFd = outputFd;
+    terminalSize(outputFd, setup.rows, setup.columns);
     setup.utf8 = localeIsUtf8();
     const char* noColour = std::getenv("NO_COLOR");
     setup.colour = noColour == nullptr || noColour[0] == '\0';
@@ -90,8 +98,9 @@ TerminalSetup terminalSetupForStandardOutput() {
 }
 
 TerminalScreen::TerminalScreen(BreakLine& breakLine, const TerminalSetup& setup)
-    : CellScreen(breakLine), setup_(setup), out_(setup.outputFd, kOutputCapacity), keys_(breakLine) {
+    : CellScreen(breakLine), setup_(setup), out_(setup.outputFd, kOutputCapacity, &breakLine), keys_(breakLine) {
     resize(setup_.rows, setup_.columns);
+    keys_.watchResizes();
 }
 
 TerminalScreen::~TerminalScreen() {
@@ -105,6 +114,8 @@ void TerminalScreen::initialise() {
     resize(setup_.rows, setup_.columns);
     keys_.attach(setup_.keyFd, KeyInput::Source::Terminal);
     if (setup_.forSignals) setSignalScreen(setup_.outputFd);
+    continuesSeen_ = continueCount();
+    background_ = !inForegroundOf(setup_.outputFd);
     int row = rows();
     int column = 1;
     bool answered = false;
@@ -124,6 +135,8 @@ void TerminalScreen::initialise() {
 
 bool TerminalScreen::keyAvailable() {
     breakLine_.poll();
+    followSize();
+    if (resizeToReport_) return true;
     if (millisecondsSince(lastSend_) >= kSendIntervalMs) flush();
     return keys_.available();
 }
@@ -132,38 +145,82 @@ int TerminalScreen::readKey() {
     for (;;) {
         breakLine_.poll();
         flush();
+        if (resizeToReport_) {
+            resizeToReport_ = false;
+            return kScreenResized;
+        }
         const int key = keys_.read();
         if (key != KeyInput::kResumed) return key;
     }
 }
 
+bool TerminalScreen::userCanAnswer() const { return !endRequested(); }
+
 void TerminalScreen::beep() {
     breakLine_.poll();
-    emit("\a");
+    if (!background_) emit("\a");
 }
 
 void TerminalScreen::flush() {
     breakLine_.poll();
-    if (keys_.resumeAfterStop()) redrawAll();
-    drawChanges();
-    moveTo(cursorRow(), std::min(cursorColumn(), columns() - 1));
+    followTerminal();
+    if (!background_) {
+        drawChanges();
+        moveTo(cursorRow(), std::min(cursorColumn(), columns() - 1));
+    }
     send();
+}
+
+void TerminalScreen::followTerminal() {
+    followForeground();
+    followSize();
+}
+
+void TerminalScreen::followForeground() {
+    const std::sig_atomic_t continues = continueCount();
+    if (continues == continuesSeen_) return;
+    continuesSeen_ = continues;
+    background_ = !inForegroundOf(setup_.outputFd);
+    if (background_) return;
+    // In front again: the keyboard (taken now if the run started in the
+    // background) and every cell, as the shell has written over them.
+    if (!keys_.resumeAfterStop() && !keys_.attached()) keys_.attach(setup_.keyFd, KeyInput::Source::Terminal);
+    redrawAll();
+}
+
+void TerminalScreen::followSize() {
+    if (!keys_.takeResize()) return;
+    int newRows = rows();
+    int newColumns = columns();
+    if (!terminalSize(setup_.outputFd, newRows, newColumns)) return;
+    if (newRows == rows() && newColumns == columns()) return;
+    reshape(newRows, newColumns);
+    // The terminal has moved its lines as it saw fit: every cell is drawn
+    // again, from a reset scroll region.
+    if (!background_) emit("\033[r");
+    redrawAll();
+    resizeToReport_ = true;
 }
 
 void TerminalScreen::restore() {
     if (restored_) return;
     restored_ = true;
     if (initialised_) {
-        drawChanges();
-        emit("\033[r\033[0m");  // the region reset homes the cursor
-        regionTop_ = regionBottom_ = -1;
-        termRow_ = termColumn_ = -1;
-        termAttribute_ = kNormal;
+        followForeground();
         const int row = cursorRow();
         const Cell* cells = rowCells(row);
         const bool blankRow = std::all_of(cells, cells + columns(), [](const Cell& c) { return c.ch == ' '; });
-        moveTo(row, 0);
-        if (cursorColumn() != 0 || !blankRow) emit("\r\n");
+        if (background_) {
+            if (!blankRow) emitLine(row);
+        } else {
+            drawChanges();
+            emit("\033[r\033[0m");  // the region reset homes the cursor
+            regionTop_ = regionBottom_ = -1;
+            termRow_ = termColumn_ = -1;
+            termAttribute_ = kNormal;
+            moveTo(row, 0);
+            if (cursorColumn() != 0 || !blankRow) emit("\r\n");
+        }
         send();
     }
     keys_.detach();
@@ -178,7 +235,30 @@ void TerminalScreen::redrawAll() {
     markAllChanged();
 }
 
+void TerminalScreen::byteWritten(uint8_t ch) {
+    if (ch != kScreenLineFeed) return;
+    followForeground();  // a line that ends just after a continue
+    if (background_) emitLine(cursorRow());
+}
+
+void TerminalScreen::emitLine(int row) {
+    const Cell* cells = rowCells(row);
+    int end = columns();
+    while (end > 0 && cells[end - 1].ch == ' ') --end;
+    for (int column = 0; column < end;) {
+        char32_t codePoint = 0;
+        int width = 1;
+        const int count = unitAt(row, column, codePoint, width);
+        char encoded[kLongestSequence];
+        emit(encoded, encodeUtf8(codePoint, encoded));
+        for (int blank = width; blank < count; ++blank) emit(" ");
+        column += count;
+    }
+    emit("\r\n");
+}
+
 void TerminalScreen::beforeScroll(int top, int bottom) {
+    if (background_) return;  // the line went out as it ended
     drawChanges();
     if (regionTop_ != top || regionBottom_ != bottom) {
         char region[32];
@@ -216,24 +296,28 @@ void TerminalScreen::drawRow(int row, int from, int to) {
     }
 }
 
+int TerminalScreen::unitAt(int row, int column, char32_t& codePoint, int& width) const {
+    const Cell* cells = rowCells(row);
+    width = 1;
+    codePoint = cp437Glyph(cells[column].ch);
+    if (!setup_.utf8 || cells[column].ch < 0xC2) return 1;
+    uint8_t bytes[kLongestSequence];
+    const int available = std::min(kLongestSequence, columns() - column);
+    for (int i = 0; i < available; ++i) bytes[i] = cells[column + i].ch;
+    char32_t decoded = 0;
+    const int length = static_cast<int>(decodeUtf8(bytes, static_cast<size_t>(available), decoded));
+    const int shown = length > 0 ? ::wcwidth(static_cast<wchar_t>(decoded)) : -1;
+    if (shown < 1 || shown > length) return 1;
+    width = shown;
+    codePoint = decoded;
+    return length;
+}
+
 int TerminalScreen::drawUnit(int row, int column, int drawFrom) {
     const Cell* cells = rowCells(row);
-    int count = 1;
+    char32_t codePoint = 0;
     int width = 1;
-    char32_t codePoint = cp437Glyph(cells[column].ch);
-    if (setup_.utf8 && cells[column].ch >= 0xC2) {
-        uint8_t bytes[kLongestSequence];
-        const int available = std::min(kLongestSequence, columns() - column);
-        for (int i = 0; i < available; ++i) bytes[i] = cells[column + i].ch;
-        char32_t decoded = 0;
-        const int length = static_cast<int>(decodeUtf8(bytes, static_cast<size_t>(available), decoded));
-        const int shown = length > 0 ? ::wcwidth(static_cast<wchar_t>(decoded)) : -1;
-        if (shown >= 1 && shown <= length) {
-            count = length;
-            width = shown;
-            codePoint = decoded;
-        }
-    }
+    const int count = unitAt(row, column, codePoint, width);
     if (column + count <= drawFrom) return count;
     moveTo(row, column);
     useAttribute(cells[column].attr);

@@ -3,6 +3,8 @@
 // the PC character set in UTF-8, and keys from the terminal.
 #pragma once
 
+#include <csignal>
+
 #include "host/cell_screen.h"
 #include "host/linux/fd_output.h"
 #include "host/linux/key_input.h"
@@ -21,11 +23,12 @@ struct TerminalSetup {
     bool forSignals = false;  // the signal paths reset this terminal
 };
 
-// The setup for standard output: the terminal's size (clipped to
-// kMaxColumns; 25 x 80 when it does not say), the locale's character set,
-// NO_COLOR, and standard input as the key terminal when it is one, else the
-// process's controlling terminal.
+// The setup for standard output: the terminal's size (25 x 80 when it does
+// not say), the locale's character set, NO_COLOR, and standard input as the
+// key terminal when it is one, else the process's controlling terminal.
 TerminalSetup terminalSetupForStandardOutput();
+// The same for the terminal `outputFd`.
+TerminalSetup terminalSetupFor(int outputFd);
 
 class TerminalScreen : public CellScreen {
 public:
@@ -34,33 +37,52 @@ public:
 
     // Takes the keyboard; the terminal's cursor position (or the last row
     // when it does not answer) becomes the shadow cursor, on a blank
-    // shadow.
+    // shadow. Started in the background, it draws nothing but output lines
+    // until it is brought to the front.
     void initialise() override;
     bool colour() const override { return setup_.colour; }
     bool isPlain() const override { return false; }
+    bool typedTextIsUtf8() const override { return setup_.utf8; }
+    // Not after SIGTERM or SIGHUP.
+    bool userCanAnswer() const override;
     // Looks at the keyboard at most once a coarse clock tick; sends
-    // pending output on when it has waited for a while.
+    // pending output on when it has waited for a while. True also when the
+    // terminal's size has changed: readKey then says kScreenResized.
     bool keyAvailable() override;
     int readKey() override;
     void beep() override;
     // After a stop (Ctrl-Z) and a continue in the foreground, first takes
     // the keyboard again and redraws every cell, as the shell has written
-    // over the screen meanwhile.
+    // over the screen meanwhile. Continued in the background, it writes
+    // only the output lines as they end (no status line, no cursor moves,
+    // no scroll region) until it is in front again. After a change of the
+    // terminal's size (SIGWINCH), first takes the new size: the shadow
+    // keeps its cells where they fit (CellScreen::reshape), and every cell
+    // is drawn again under a reset scroll region.
     void flush() override;
     // Scroll region and attributes reset, the cursor on a fresh line below
-    // the output, the terminal's modes put back. Safe to call twice.
+    // the output, the terminal's modes put back. Safe to call twice. In the
+    // background: only the line the cursor stands in, if it holds text.
     void restore() override;
 
 protected:
     void beforeScroll(int top, int bottom) override;
+    void byteWritten(uint8_t ch) override;
 
 private:
+    void followTerminal();
+    void followSize();
+    void followForeground();
     void redrawAll();
     void drawChanges();
     void drawRow(int row, int from, int to);
-    // The cells of the row from `column` that show as one character: drawn
-    // unless they end before `drawFrom`; returns their count.
+    // The cells of the row from `column` that show as one character, its
+    // code point and its width; returns their count.
+    int unitAt(int row, int column, char32_t& codePoint, int& width) const;
+    // The unit drawn unless it ends before `drawFrom`; returns its count.
     int drawUnit(int row, int column, int drawFrom);
+    // The row's text as a line of its own, without escape sequences.
+    void emitLine(int row);
     void moveTo(int row, int column);
     void useAttribute(uint8_t attr);
     void putGlyph(uint8_t byte);
@@ -80,6 +102,9 @@ private:
     int regionTop_ = -1;
     int regionBottom_ = -1;
     timespec lastSend_{};
+    bool background_ = false;  // another process group has the terminal
+    std::sig_atomic_t continuesSeen_ = 0;
+    bool resizeToReport_ = false;
 };
 
 }  // namespace qfx

@@ -24,6 +24,11 @@ void VirtualScreen::raiseBreakAfterPolls(int polls) {
     pollsBeforeBreak_ = polls;
 }
 
+void VirtualScreen::changeSize(int rows, int columns) {
+    reshape(rows, columns);
+    resizeToReport_ = true;
+}
+
 std::string VirtualScreen::rowText(int row) const {
     std::string text;
     for (int column = 0; column < columns(); ++column) text += static_cast<char>(cellAt(row, column).ch);
@@ -64,11 +69,15 @@ bool VirtualScreen::keyAvailable() {
         breakLine_.raise();
         breakLine_.poll();
     }
-    return !keys_.empty();
+    return resizeToReport_ || !keys_.empty();
 }
 
 int VirtualScreen::readKey() {
     breakLine_.poll();
+    if (resizeToReport_) {
+        resizeToReport_ = false;
+        return kScreenResized;
+    }
     if (keys_.empty()) return kNoKey;
     const int key = keys_.front();
     keys_.pop_front();

@@ -23,6 +23,10 @@ public:
     // raised on the break line, as if Ctrl-C had been pressed then; the
     // poll that raises it delivers it. Zero or less raises it at once.
     void raiseBreakAfterPolls(int polls);
+    // The screen takes a new size, as a terminal whose window is resized
+    // (CellScreen::reshape); the next keyAvailable() is true and the next
+    // readKey() says kScreenResized.
+    void changeSize(int rows, int columns);
 
     // --- Reading back ---
     // Cell cellAt(int row, int column) const;  (from CellScreen)
@@ -38,12 +42,18 @@ public:
     void presetAttribute(int row, int column, uint8_t attr);
     // Presets the cursor (whole-screen coordinates).
     void presetCursor(int row, int column);
+    // Typed text is UTF-8, as on a terminal in a UTF-8 locale.
+    void setTypedTextUtf8(bool on) { typedUtf8_ = on; }
+    // No one can answer a prompt any more, as after SIGTERM.
+    void setUserCanAnswer(bool can) { userCanAnswer_ = can; }
 
     // --- ScreenServices ---
     // Keeps the presets: the grid is made by the constructor.
     void initialise() override;
     bool colour() const override;
     bool isPlain() const override;
+    bool typedTextIsUtf8() const override { return typedUtf8_; }
+    bool userCanAnswer() const override { return userCanAnswer_; }
     bool keyAvailable() override;
     int readKey() override;
     void beep() override;
@@ -56,8 +66,11 @@ protected:
 private:
     std::deque<int> keys_;
     int pollsBeforeBreak_ = -1;  // negative: no break scheduled
+    bool resizeToReport_ = false;
     std::string transcript_;
     int beeps_ = 0;
+    bool typedUtf8_ = false;
+    bool userCanAnswer_ = true;
 };
 
 }  // namespace qfx

@@ -419,6 +419,132 @@ TEST(TerminalScreen, SentToTheBackgroundAfterAStopItNeitherReadsNorResetsTheTerm
     EXPECT_EQ(code, 0) << "4: stopped by the terminal, 1: took a key";
 }
 
+// What the terminal has been sent, read from the pseudo-terminal's other
+// side until it ends with `end` (or nothing more comes for a while).
+std::string readUntil(int master, const std::string& end) {
+    std::string text;
+    char chunk[4096];
+    pollfd ready{master, POLLIN, 0};
+    while (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0) {
+        if (::poll(&ready, 1, 5000) != 1) break;
+        const ssize_t n = ::read(master, chunk, sizeof chunk);
+        if (n <= 0) break;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+    return text;
+}
+
+// A run in the background, from its start or continued there after a stop,
+// writes its output lines as they end and nothing else: no status line, no
+// cursor moves, no scroll region, which would land in the shell's screen.
+TEST(TerminalScreen, InTheBackgroundOnlyTheOutputLinesAreWritten) {
+    for (const bool startsInFront : {false, true}) {
+        PseudoTerminal pty;
+        ASSERT_GE(pty.slave, 0);
+        termios raw = pty.modes();
+        ::cfmakeraw(&raw);  // bytes as they were sent
+        ::tcsetattr(pty.slave, TCSANOW, &raw);
+        const int code = runAsJob(pty, [&](int terminal) {
+            installSignalHandlers();
+            ::signal(SIGTTOU, SIG_IGN);  // the shell's part: the job in front, then back
+            if (startsInFront) ::tcsetpgrp(terminal, ::getpgrp());
+            BreakLine breakLine(breakFlag());
+            TerminalSetup setup;
+            setup.outputFd = terminal;
+            setup.keyFd = terminal;
+            setup.rows = 5;
+            setup.columns = 20;
+            setup.askCursor = false;
+            TerminalScreen screen(breakLine, setup);
+            screen.initialise();
+            if (startsInFront) {
+                screen.flush();
+                ::tcsetpgrp(terminal, ::getppid());
+                ::raise(SIGCONT);  // as `bg` sends it
+                if (::write(terminal, "@", 1) != 1) ::_exit(6);
+            }
+            screen.setCursor(0, 0);
+            screen.fillCells(' ', 0x70, 20);
+            screen.writeString("status");
+            screen.defineWindow(1, 4);
+            screen.addressWindow();
+            screen.writeString("one\r\n");
+            screen.flush();
+            screen.writeString("two\r\nthr\r\nfour\r\nfive\r\nsix");
+            screen.beep();
+            screen.restore();
+            ::_exit(0);
+        });
+        EXPECT_EQ(code, 0) << "4: stopped by the terminal";
+        std::string shown = readUntil(pty.master, "six\r\n");
+        if (startsInFront) shown.erase(0, shown.find('@') + 1);
+        EXPECT_EQ(shown, "one\r\ntwo\r\nthr\r\nfour\r\nfive\r\nsix\r\n") << startsInFront;
+    }
+}
+
+TEST(TerminalScreen, TerminalSizeIsTakenInFull) {
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
+    winsize size{};
+    size.ws_row = 60;
+    size.ws_col = 2000;
+    ASSERT_EQ(::ioctl(pty.slave, TIOCSWINSZ, &size), 0);
+    const TerminalSetup setup = terminalSetupFor(pty.slave);
+    if (setup.ownsKeyFd) ::close(setup.keyFd);
+    EXPECT_EQ(setup.rows, 60);
+    EXPECT_EQ(setup.columns, 2000);
+}
+
+// SIGWINCH: the new size at the next screen call, reported like a key, and
+// every cell drawn again under a reset scroll region.
+TEST(TerminalScreen, SizeChangeIsTakenAtTheNextCallAndEveryCellIsDrawnAgain) {
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
+    termios raw = pty.modes();
+    ::cfmakeraw(&raw);
+    ::tcsetattr(pty.slave, TCSANOW, &raw);
+    winsize size{};
+    size.ws_row = 5;
+    size.ws_col = 20;
+    ASSERT_EQ(::ioctl(pty.slave, TIOCSWINSZ, &size), 0);
+    const int status = inChild([&] {
+        installSignalHandlers();
+        BreakLine breakLine(breakFlag());
+        TerminalSetup setup = terminalSetupFor(pty.slave);
+        setup.keyFd = -1;
+        setup.askCursor = false;
+        TerminalScreen screen(breakLine, setup);
+        screen.initialise();
+        screen.setCursor(0, 0);
+        screen.writeString("top");
+        screen.defineWindow(1, 4);
+        screen.addressWindow();
+        screen.setCursor(3, 0);
+        screen.writeString("bottom");
+        screen.flush();
+        if (::write(pty.slave, "@", 1) != 1) ::_exit(6);
+        size.ws_row = 4;
+        size.ws_col = 30;
+        ::ioctl(pty.slave, TIOCSWINSZ, &size);
+        ::raise(SIGWINCH);                   // as the kernel sends it to the terminal's foreground
+        if (screen.rows() != 5) ::_exit(2);  // taken at a screen call, not before
+        if (!screen.keyAvailable() || screen.readKey() != kScreenResized) ::_exit(3);
+        if (screen.rows() != 4 || screen.columns() != 30) ::_exit(4);
+        screen.flush();
+        if (::write(pty.slave, "#", 1) != 1) ::_exit(6);
+        ::_exit(0);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "2: taken early, 3: not reported, 4: wrong size";
+    std::string shown = readUntil(pty.master, "#");
+    shown.erase(0, shown.find('@') + 1);
+    EXPECT_EQ(shown.rfind("\033[r", 0), 0u) << testing::PrintToString(shown);
+    // Every cell at the new width: the status row, the cursor's row and
+    // the row above it kept, the window's top row gone.
+    const std::string blank(30, ' ');
+    EXPECT_EQ(textOf(shown), "top" + std::string(27, ' ') + blank + blank + "bottom" + std::string(24, ' ') + "#");
+}
+
 TEST(PlainScreenKeys, TerminalSharedWithAPagerKeepsItsModesAndItsKeys) {
     // Output piped to a pager that reads the same terminal: changing its
     // modes would race with the pager's own, and a poll would take keys
@@ -471,7 +597,7 @@ TEST(TerminalSignals, EndingBySignalGivesTheTerminalBack) {
         int first;
         int second;  // 0: one signal is enough
     };
-    const Case cases[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGABRT, 0}, {SIGHUP, 0}};
+    const Case cases[] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGHUP, SIGHUP}, {SIGABRT, 0}};
     for (const Case& c : cases) {
         PseudoTerminal pty;
         ASSERT_GE(pty.slave, 0);
@@ -494,6 +620,47 @@ TEST(TerminalSignals, EndingBySignalGivesTheTerminalBack) {
         EXPECT_EQ(WTERMSIG(status), c.second != 0 ? c.second : c.first);
         EXPECT_EQ(screenOutput.drain(), "\0337\033[r\0338\033[0m\r\n");
         EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    }
+}
+
+// A signal ignored when the program starts (nohup, a job a script starts
+// in the background) stays ignored; the others raise the break.
+TEST(TerminalSignals, SignalsIgnoredAtStartStayIgnored) {
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        const int status = inChild([&] {
+            ::signal(signal, SIG_IGN);
+            installSignalHandlers();
+            ::raise(signal);
+            if (*breakFlag() != 0) ::_exit(2);
+            const int other = signal == SIGHUP ? SIGTERM : SIGHUP;
+            ::raise(other);
+            ::_exit(*breakFlag() != 0 ? 0 : 3);
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << signal << " killed it";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << signal << ": 2 its break was raised, 3 another's was not";
+    }
+}
+
+// After SIGTERM or SIGHUP no prompt waits for a key, even one typed
+// ahead: no one is there to answer. Ctrl-C (SIGINT) leaves the keys alone.
+TEST(TerminalSignals, AfterSigtermOrSighupNoKeyIsWaitedFor) {
+    const struct {
+        int signal;
+        int key;
+    } cases[] = {{SIGTERM, kNoKey}, {SIGHUP, kNoKey}, {SIGINT, 'x'}};
+    for (const auto& c : cases) {
+        Pipe keys;
+        keys.write("x");
+        const int status = inChild([&] {
+            installSignalHandlers();
+            BreakLine breakLine(breakFlag());  // no handler: the break stays pending
+            KeyInput input(breakLine);
+            input.attach(keys.reader(), KeyInput::Source::Terminal);
+            ::raise(c.signal);
+            ::_exit(input.read() == c.key ? 0 : 1);
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << c.signal;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.signal;
     }
 }
 

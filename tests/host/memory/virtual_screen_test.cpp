@@ -143,6 +143,50 @@ TEST_F(VirtualScreenTest, PresetsShowWhatTheUsersScreenHeld) {
     EXPECT_EQ(cursor(), std::make_pair(4, 2));
 }
 
+TEST_F(VirtualScreenTest, NewSizeKeepsTheRowsAboveTheWindowAndTheCursorsRowInView) {
+    // Rows "0".."4", the window 1..4, the cursor on row `cursorRow`.
+    const struct {
+        int cursorRow;
+        int rows;
+        int columns;
+        const char* shown;  // rows joined by '\n'
+        int cursorAfter;
+    } cases[] = {
+        {4, 3, 10, "0\n3\n4", 2},            // the window's top rows go
+        {2, 3, 10, "0\n1\n2", 2},            // the rows below the cursor go first
+        {3, 3, 10, "0\n2\n3", 2},            // then, still short, the top
+        {4, 7, 10, "0\n1\n2\n3\n4\n\n", 4},  // blank rows at the bottom
+        {4, 5, 1, "0\n1\n2\n3\n4", 4},       // narrower: cut at the new width
+    };
+    for (const auto& c : cases) {
+        VirtualScreen fresh(breakLine, 5, 10);
+        for (int row = 0; row < 5; ++row) {
+            fresh.setCursor(row, 0);
+            fresh.writeString((std::to_string(row) + "-row").c_str());
+        }
+        fresh.defineWindow(1, 4);
+        fresh.addressWindow();
+        fresh.setCursor(c.cursorRow - 1, 2);
+        fresh.changeSize(c.rows, c.columns);
+        std::string shown = fresh.screenText();
+        for (size_t at = 0; (at = shown.find("-row", at)) != std::string::npos;) shown.erase(at, 4);
+        EXPECT_EQ(shown, c.shown) << c.cursorRow << " " << c.rows;
+        int row = 0;
+        int column = 0;
+        fresh.cursor(row, column);
+        EXPECT_EQ(row + 1, c.cursorAfter) << "the cursor stays with its row";
+        EXPECT_EQ(column, std::min(2, c.columns));
+        // The window still reaches the last row: a line feed there scrolls
+        // rows 1 to the end, row 0 stays.
+        fresh.setCursor(c.rows - 2, 0);
+        fresh.writeString("\r\n");
+        EXPECT_EQ(fresh.rowText(0).substr(0, 1), "0");
+        EXPECT_TRUE(fresh.keyAvailable());
+        EXPECT_EQ(fresh.readKey(), kScreenResized);
+        EXPECT_FALSE(fresh.keyAvailable());
+    }
+}
+
 TEST_F(VirtualScreenTest, KeysComeInOrderThenNoKey) {
     screen.pushKeys("a\r");
     screen.pushKey(kExtendedKey + 72);
@@ -159,7 +203,30 @@ TEST_F(VirtualScreenTest, LineEditorStoresEchoesErasesAndBeepsWhenFull) {
     EXPECT_EQ(screen.readLine(line, 4), 4);
     EXPECT_STREQ(line, "acdx");
     EXPECT_EQ(screen.beepCount(), 2);
-    EXPECT_EQ(screen.transcript(), "ab\b \bcdx\r");
+    EXPECT_EQ(screen.transcript(), "ab\b \bcdx\r\n");
+}
+
+TEST_F(VirtualScreenTest, BackspaceTakesAWholeUtf8CharacterWhenTypedTextIsUtf8) {
+    const struct {
+        bool utf8;
+        const char* keys;
+        const char* answer;
+    } cases[] = {
+        {true, "caf\xc3\xa9\b\r", "caf"},
+        {true, "\xe6\x97\xa5\xf0\x9f\x98\x80\b\r", "\xe6\x97\xa5"},
+        {true, "x\xa9\b\r", "x"},                // a lone continuation byte is one character
+        {true, "\xe0\x80\x80\b\r", "\xe0\x80"},  // an overlong form is no character
+        {false, "caf\xc3\xa9\b\r", "caf\xc3"},
+    };
+    for (const auto& c : cases) {
+        VirtualScreen fresh(breakLine, 5, 10);
+        fresh.setTypedTextUtf8(c.utf8);
+        fresh.pushKeys(c.keys);
+        char line[16];
+        fresh.readLine(line, 15);
+        EXPECT_STREQ(line, c.answer) << c.keys;
+        EXPECT_EQ(fresh.rowText(0), c.answer) << "every byte removed is erased";
+    }
 }
 
 TEST_F(VirtualScreenTest, LongAnswerEchoGoesOnOnTheNextRowAndBackspaceFollowsIt) {
@@ -174,7 +241,7 @@ TEST_F(VirtualScreenTest, LongAnswerEchoGoesOnOnTheNextRowAndBackspaceFollowsIt)
     EXPECT_EQ(screen.rowText(1), "Files:abcd");
     EXPECT_EQ(screen.rowText(2), "efghXY");
     EXPECT_EQ(screen.rowText(3), "");
-    EXPECT_EQ(cursor(), std::make_pair(2, 0));  // Enter: column 0 of the last row
+    EXPECT_EQ(cursor(), std::make_pair(3, 0));  // Enter: below the answer
 
     // On the last row the echo scrolls; erased back onto the row above.
     screen.setCursor(4, 0);

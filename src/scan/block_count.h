@@ -1,0 +1,40 @@
+// Counting the text blocks of a binary file in bulk. A block is a run of
+// text bytes ended by an LF (which belongs to it) or by a non-text byte
+// (which does not); non-text bytes between blocks belong to none.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "scan/record_run.h"
+
+namespace qfx {
+
+// Which bytes are text, in the forms the counters test them in.
+struct TextClasses {
+    bool text[256] = {};
+    // Nibble tables: bit (high nibble & 7) of entry [low nibble] is set when
+    // the byte is text; `nibbleLow` for high nibbles 0 to 7, `nibbleHigh`
+    // for 8 to 15.
+    uint8_t nibbleLow[16] = {};
+    uint8_t nibbleHigh[16] = {};
+    // The text bytes as ranges [start, start + span], when they fit.
+    static constexpr uint8_t kMaxRanges = 8;
+    uint8_t rangeCount = 0;
+    bool rangesFit = false;
+    uint8_t rangeStart[kMaxRanges] = {};
+    uint8_t rangeSpan[kMaxRanges] = {};
+};
+
+void buildTextClasses(TextClasses& classes, const bool* textByte);
+
+// Passes the blocks that begin at or after `from` (where a block may
+// begin) and end before `limit`, the byte that ends a block by not being
+// text included. Stops before the first block holding `longRun` or more
+// text bytes other than LF in a row (at least 64): such a block is cut by
+// rules these counters do not follow. Reads no byte at or after `limit`.
+RecordRun passBlocksScalar(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun);
+RecordRun passBlocksSse2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun);
+RecordRun passBlocksAvx2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun);
+
+}  // namespace qfx

@@ -1,0 +1,65 @@
+#include "scan/pair_filter.h"
+
+#include "scan/byte_rarity.h"
+
+namespace qfx {
+
+namespace {
+
+bool isUpperLetter(uint8_t ch) { return ch >= 'A' && ch <= 'Z'; }
+
+// A folded letter occurs in both cases.
+unsigned commonness(uint8_t ch, bool fold) {
+    if (fold && isUpperLetter(ch)) return kByteCommonness[ch] + kByteCommonness[ch + 32];
+    return 2u * kByteCommonness[ch];
+}
+
+}  // namespace
+
+void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, bool fold) {
+    filter = PairFilter{};
+    filter.string = string;
+    filter.length = length;
+    filter.fold = fold;
+    size_t rarest = 0;
+    for (size_t k = 1; k < length; ++k) {
+        if (commonness(string[k], fold) < commonness(string[rarest], fold)) rarest = k;
+    }
+    // The second: the rarest other byte value, else any other offset.
+    size_t second = rarest;
+    for (size_t k = 0; k < length; ++k) {
+        if (k == rarest) continue;
+        const bool better =
+            second == rarest || (string[second] == string[rarest] && string[k] != string[rarest]) ||
+            (string[k] != string[rarest] && commonness(string[k], fold) < commonness(string[second], fold));
+        if (better) second = k;
+    }
+    filter.firstOffset = rarest < second ? rarest : second;
+    filter.secondOffset = rarest < second ? second : rarest;
+    const auto pick = [&](size_t offset, uint8_t& value, uint8_t& mask) {
+        const uint8_t ch = string[offset];
+        mask = fold && isUpperLetter(ch) ? 0x20 : 0;
+        value = static_cast<uint8_t>(ch | mask);
+    };
+    pick(filter.firstOffset, filter.firstValue, filter.firstMask);
+    pick(filter.secondOffset, filter.secondValue, filter.secondMask);
+}
+
+bool occursAt(const PairFilter& filter, const uint8_t* text) {
+    for (size_t k = 0; k < filter.length; ++k) {
+        uint8_t ch = text[k];
+        if (filter.fold && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 32);
+        if (ch != filter.string[k]) return false;
+    }
+    return true;
+}
+
+size_t findStringScalar(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {
+    if (limit < filter.length) return limit;
+    for (size_t p = from; p + filter.length <= limit; ++p) {
+        if (occursAt(filter, bytes + p)) return p;
+    }
+    return limit;
+}
+
+}  // namespace qfx

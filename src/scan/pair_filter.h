@@ -1,0 +1,39 @@
+// Finding one string fast: a vector search for two of its rarest bytes
+// (both cases of a letter when case is folded), each hit then compared in
+// full.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qfx {
+
+struct PairFilter {
+    const uint8_t* string = nullptr;  // as stored: upper case when folded
+    size_t length = 0;
+    bool fold = false;  // a..z in the text compare as A..Z
+    // The two bytes looked for, at these offsets in the string: a text byte
+    // t is a hit when (t | mask) == value (mask 0x20 for a folded letter).
+    size_t firstOffset = 0;
+    size_t secondOffset = 0;
+    uint8_t firstValue = 0;
+    uint8_t firstMask = 0;
+    uint8_t secondValue = 0;
+    uint8_t secondMask = 0;
+};
+
+// `string` must stay valid while the filter is used; length at least 1.
+void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, bool fold);
+
+// Whether the string occurs at `text`, the text folded when the filter
+// folds.
+bool occursAt(const PairFilter& filter, const uint8_t* text);
+
+// The first position in [from, limit) at which the string occurs whole
+// before `limit`; `limit` when there is none. Reads no byte at or after
+// `limit`.
+size_t findStringScalar(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit);
+size_t findStringSse2(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit);
+size_t findStringAvx2(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit);
+
+}  // namespace qfx

@@ -1,0 +1,25 @@
+// The vector forms exist only in x86-64 builds; elsewhere every level is
+// the scalar one.
+#include "scan/scan_kernels.h"
+
+namespace qfx {
+
+ScanKernels kernelsFor(SimdLevel level) {
+    ScanKernels kernels;
+    kernels.level = level;
+#if defined(__x86_64__)
+    if (level == SimdLevel::Sse2) {
+        kernels.passLines = passLinesSse2;
+        kernels.passBlocks = passBlocksSse2;
+        kernels.findString = findStringSse2;
+    }
+    if (level == SimdLevel::Avx2) {
+        kernels.passLines = passLinesAvx2;
+        kernels.passBlocks = passBlocksAvx2;
+        kernels.findString = findStringAvx2;
+    }
+#endif
+    return kernels;
+}
+
+}  // namespace qfx

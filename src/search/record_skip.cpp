@@ -1,0 +1,143 @@
+// Passing records without a candidate: a filter finds the next place one
+// of the strings occurs, and the line or block counter passes the whole
+// records before it.
+#include "search/record_skip.h"
+
+#include "core/program.h"
+#include "search/extractors.h"
+#include "search/read_buffer.h"
+#include "search/record_gate.h"
+
+namespace qfx {
+
+namespace {
+
+// A block of 149 text bytes or more may be cut where a search string
+// allows; the exact extractor takes it.
+constexpr size_t kLongBlockRun = kLongLineLimit - 1;
+
+using Finder = size_t (*)(Program& program, size_t from, size_t limit);
+
+size_t findOneString(Program& program, size_t from, size_t limit) {
+    SkipState& skip = program.skip;
+    return skip.kernels.findString(skip.oneString, program.buffer.bytes, from, limit);
+}
+
+size_t findManyStrings(Program& program, size_t from, size_t limit) {
+    SkipState& skip = program.skip;
+    return skip.kernels.findAny(skip.manyStrings, program.buffer.bytes, from, limit);
+}
+
+// The first occurrence at or after `from` in the buffered data; what one
+// search found holds for every later record of the same pass before it.
+size_t nextCandidate(Program& program, size_t from, Finder find) {
+    SkipState& skip = program.skip;
+    const uint32_t pass = program.match.scanPass;
+    if (pass != 0 && skip.pass == pass && skip.origin <= from && skip.found >= from) return skip.found;
+    const size_t found = find(program, from, program.buffer.dataLength);
+    skip.pass = pass;
+    skip.origin = static_cast<uint16_t>(from);
+    skip.found = static_cast<uint16_t>(found);
+    return found;
+}
+
+// Lines: never one that ends in the guard zone before the end of the file
+// (it waits for the refill), nor one of 150 bytes or more where such a
+// line turns the file binary. Under /K every line counts once, searched or
+// not.
+RecordRun passLines(Program& program, size_t candidate) {
+    const RunSettings& settings = program.settings;
+    const ReadBuffer& buffer = program.buffer;
+    size_t limit = candidate;
+    if (!buffer.endOfFile && limit > kGuardLimit - 1) limit = kGuardLimit - 1;
+    const bool longLinesTurnBinary =
+        settings.maxLineLength == 0 && !settings.treatAllAsText && !settings.longLinesStayText;
+    return program.skip.kernels.passLines(buffer.bytes, program.record.start, limit,
+                                          longLinesTurnBinary ? kLongLineLimit : 0);
+}
+
+RecordRun passBlocks(Program& program, size_t candidate) {
+    const SkipState& skip = program.skip;
+    return skip.kernels.passBlocks(skip.textClasses, program.buffer.bytes, program.record.start, candidate,
+                                   kLongBlockRun);
+}
+
+// Moves `start` over the whole records before the next candidate and
+// counts them.
+template <Finder find>
+void skipTo(Program& program) {
+    Record& record = program.record;
+    const Extractor extractor = program.settings.activeExtractor;
+    const bool lines = extractor == extractTextLine;
+    if (!lines && extractor != extractTextBlock) return;
+    const size_t candidate = nextCandidate(program, record.start, find);
+    if (candidate == record.start) return;
+    const RecordRun run = lines ? passLines(program, candidate) : passBlocks(program, candidate);
+    record.start = static_cast<uint16_t>(run.resume);
+    program.totals.fileRecordCount += run.records;
+}
+
+// NOR and NAND under /T: once the file's header is out, a record without
+// a match has no effect but its count.
+template <Finder find>
+void skipToAfterHeader(Program& program) {
+    if (fileHeaderDue(program)) return;
+    skipTo<find>(program);
+}
+
+// Strings the filters and counters take as the exact path does: with a
+// length, of text bytes other than LF.
+bool filterable(const Program& program, const uint8_t* bytes, uint8_t length) {
+    for (uint8_t k = 0; k < length; ++k) {
+        if (bytes[k] == '\n' || !program.textByte[bytes[k]]) return false;
+    }
+    return true;
+}
+
+// Every record must be decided in NOR and NAND: one without a match
+// prints. Under /T only the file's header is printed.
+RecordSkipper skipperFor(const Program& program, RecordSkipper always, RecordSkipper afterHeader) {
+    const RunSettings& settings = program.settings;
+    const bool everyRecordDecided =
+        settings.combineMode == CombineMode::Nor || settings.combineMode == CombineMode::Nand;
+    if (!everyRecordDecided) return always;
+    return settings.totalsOnly ? afterHeader : skipNothing;
+}
+
+}  // namespace
+
+void skipNothing(Program&) {}
+
+void chooseRecordSkipper(Program& program, bool reference) {
+    RunSettings& settings = program.settings;
+    settings.recordSkipper = skipNothing;
+    if (reference || settings.wildSearch) return;
+    const SearchStringList& list = program.strings;
+    static_assert(kMaxStrings <= kMultiFilterStrings);
+    const uint8_t* strings[kMaxStrings];
+    uint8_t lengths[kMaxStrings];
+    size_t count = 0;
+    uint16_t position = 0;
+    for (uint16_t i = 0; i < list.stringCount; ++i, position = list.linkAt(position)) {
+        const uint8_t length = list.lengthAt(position);
+        if (length == 0) continue;
+        if (!filterable(program, list.bytesAt(position), length)) return;
+        strings[count] = list.bytesAt(position);
+        lengths[count] = length;
+        ++count;
+    }
+    if (count == 0) return;
+    SkipState& skip = program.skip;
+    skip.pass = 0;
+    buildTextClasses(skip.textClasses, program.textByte);
+    const bool fold = program.foldTable['a'] != 'a';
+    if (count == 1) {
+        buildPairFilter(skip.oneString, strings[0], lengths[0], fold);
+        settings.recordSkipper = skipperFor(program, skipTo<findOneString>, skipToAfterHeader<findOneString>);
+        return;
+    }
+    buildMultiFilter(skip.manyStrings, strings, lengths, count, fold);
+    settings.recordSkipper = skipperFor(program, skipTo<findManyStrings>, skipToAfterHeader<findManyStrings>);
+}
+
+}  // namespace qfx

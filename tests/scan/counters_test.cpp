@@ -1,0 +1,121 @@
+// The bulk line and block counters: the scalar forms on the cases that
+// matter, and every vector form against the scalar one on seeded data.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "scan/scan_kernels.h"
+#include "scan/scan_levels.h"
+
+namespace qfx::test {
+namespace {
+
+const uint8_t* bytesOf(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
+
+TextClasses defaultClasses() {
+    bool text[256] = {};
+    for (int ch = 32; ch <= 126; ++ch) text[ch] = true;
+    for (int ch : {9, 10, 12, 13}) text[ch] = true;
+    TextClasses classes;
+    buildTextClasses(classes, text);
+    return classes;
+}
+
+TEST(LineCounter, PassesWholeLinesUpToTheLimitAndStopsBeforeALongOne) {
+    const std::string long149 = std::string(148, 'a') + "\n";
+    const std::string long150 = std::string(149, 'a') + "\n";
+    const struct {
+        std::string text;
+        size_t from, limit, longLine, records, resume;
+    } cases[] = {
+        {"ab\ncd\r\nef", 0, 9, 0, 2, 7},
+        {"ab\ncd\r\nef", 0, 6, 0, 1, 3},  // the LF at 6 lies at the limit
+        {"ab\ncd\r\nef", 3, 9, 0, 1, 7},
+        {"no line end", 0, 11, 150, 0, 0},
+        {"a\n" + long149 + "b\n", 0, 153, 150, 3, 153},
+        {"a\n" + long150 + "b\n", 0, 154, 150, 1, 2},
+        {"a\n" + long150 + "b\n", 0, 154, 0, 3, 154},
+    };
+    for (const auto& c : cases) {
+        const RecordRun run = passLinesScalar(bytesOf(c.text), c.from, c.limit, c.longLine);
+        EXPECT_EQ(run.records, c.records) << c.text.substr(0, 20) << " limit " << c.limit;
+        EXPECT_EQ(run.resume, c.resume) << c.text.substr(0, 20) << " limit " << c.limit;
+    }
+}
+
+TEST(BlockCounter, PassesBlocksAsTheExtractorCutsThem) {
+    const TextClasses classes = defaultClasses();
+    const std::string tail = "abc\ndef\x01ghi\x02\x03\njkl";
+    const std::string run148 = std::string(148, 'q') + "\x01" + "b\x02";
+    const std::string run149 = "a\x01" + std::string(149, 'q') + "\x01";
+    const struct {
+        std::string text;
+        size_t limit, records, resume;
+    } cases[] = {
+        // abc LF, def, ghi, a lone LF; jkl has not ended.
+        {tail, tail.size(), 4, 14},
+        // def ends only when the byte after it is seen.
+        {tail, 7, 1, 4},
+        {tail, 8, 2, 7},
+        {"\x01\x02\x03", 3, 0, 0},
+        {run148, run148.size(), 2, 150},
+        {run149, run149.size(), 1, 1},
+    };
+    for (const auto& c : cases) {
+        const RecordRun run = passBlocksScalar(classes, bytesOf(c.text), 0, c.limit, 149);
+        EXPECT_EQ(run.records, c.records) << c.text.substr(0, 20) << " limit " << c.limit;
+        EXPECT_EQ(run.resume, c.resume) << c.text.substr(0, 20) << " limit " << c.limit;
+    }
+}
+
+TEST(BlockCounter, TextTablesOfManyRangesAndNibblesAgree) {
+    // A table of scattered text bytes (more ranges than the range form
+    // holds) and one of high bytes.
+    bool scattered[256] = {};
+    bool high[256] = {};
+    for (int ch = 0; ch < 256; ch += 3) scattered[ch] = true;
+    scattered[10] = true;
+    for (int ch = 10; ch < 256; ch += 1) high[ch] = ch == 10 || ch >= 180;
+    std::mt19937 random(7);
+    for (const bool* table : {static_cast<const bool*>(scattered), static_cast<const bool*>(high)}) {
+        TextClasses classes;
+        buildTextClasses(classes, table);
+        std::vector<uint8_t> bytes(4096);
+        for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+        const RecordRun expected = passBlocksScalar(classes, bytes.data(), 0, bytes.size(), 149);
+        for (const ScanKernels& kernels : vectorLevels()) {
+            const RecordRun run = kernels.passBlocks(classes, bytes.data(), 0, bytes.size(), 149);
+            EXPECT_EQ(run.records, expected.records) << levelName(kernels);
+            EXPECT_EQ(run.resume, expected.resume) << levelName(kernels);
+        }
+    }
+}
+
+// Lines and blocks of every length near the limits, random stretches.
+TEST(Counters, VectorFormsGiveTheScalarResults) {
+    const TextClasses classes = defaultClasses();
+    std::mt19937 random(1992);
+    const std::string alphabets[] = {"abcdefgh \n", "abcdefghijklmnopqrstuvwxyz0123456789 \t\r\n",
+                                     std::string("ab\n\x01\x02\xfe\r", 7)};
+    for (int round = 0; round < 600; ++round) {
+        const std::vector<uint8_t> bytes = randomBytes(random, 8194, alphabets[round % 3]);
+        const size_t from = random() % 300;
+        const size_t limit = from + random() % (bytes.size() - from + 1);
+        const size_t longLine = round % 2 == 0 ? 150 : 0;
+        const RecordRun lines = passLinesScalar(bytes.data(), from, limit, longLine);
+        const RecordRun blocks = passBlocksScalar(classes, bytes.data(), from, limit, 149);
+        for (const ScanKernels& kernels : vectorLevels()) {
+            const RecordRun vectorLines = kernels.passLines(bytes.data(), from, limit, longLine);
+            ASSERT_EQ(vectorLines.records, lines.records) << levelName(kernels) << " round " << round;
+            ASSERT_EQ(vectorLines.resume, lines.resume) << levelName(kernels) << " round " << round;
+            const RecordRun vectorBlocks = kernels.passBlocks(classes, bytes.data(), from, limit, 149);
+            ASSERT_EQ(vectorBlocks.records, blocks.records) << levelName(kernels) << " round " << round;
+            ASSERT_EQ(vectorBlocks.resume, blocks.resume) << levelName(kernels) << " round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qfx::test

@@ -1,0 +1,141 @@
+// The bulk skip against the record-by-record path: random files, strings
+// and switch sets, each run whole on both paths (the fast one at every
+// vector level), must print the same bytes and reach the same figures and
+// exit code. QFX_DIFFERENTIAL_ROUNDS sets a longer run (default 400).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/scan_kernels.h"
+#include "search/two_paths.h"
+
+namespace qfx::test {
+namespace {
+
+const char* const kWords[] = {"alpha", "Beta", "gamma",     "printk", "print", "the", "and", "x", "q",   "ab",
+                              "zz",    "line", "\xE9t\xE9", "[x]",    "a.b",   "#if", "99",  "e", "THE", "Printk"};
+
+struct Maker {
+    std::mt19937 random;
+
+    size_t below(size_t n) { return n == 0 ? 0 : random() % n; }
+    const char* word() { return kWords[below(sizeof kWords / sizeof kWords[0])]; }
+    std::string lineEnd() { return below(3) == 0 ? "\n" : "\r\n"; }
+
+    // A line of words and filler, `length` bytes with its line end.
+    std::string line(size_t length) {
+        const std::string end = lineEnd();
+        std::string text;
+        while (text.size() + end.size() < length) text += below(4) == 0 ? std::string(word()) + " " : "filler ";
+        text.resize(length > end.size() ? length - end.size() : 0);
+        return text + end;
+    }
+
+    std::string textLines(size_t size) {
+        std::string text;
+        while (text.size() < size) text += line(1 + below(90));
+        return text;
+    }
+
+    // Lines that end at the edges of the first buffer: the guard point,
+    // the guard zone, the buffer's end, and lines longer than a buffer.
+    std::string edges() {
+        const size_t ends[] = {7934, 7935, 7936, 8192, 8193, 16384};
+        const size_t at = ends[below(6)];
+        std::string text = textLines(at - 200);
+        text.resize(at - 200);
+        const size_t lineEndAt = text.rfind('\n');
+        text.resize(lineEndAt == std::string::npos ? 0 : lineEndAt + 1);
+        while (text.size() + 100 < at) text += line(60);
+        text += line(at - text.size());
+        if (below(2) == 0) text += line(below(3) == 0 ? 9000 : 149 + below(3));
+        // A match right behind the edge, where a context window reaches
+        // back over it.
+        if (below(2) == 0) text += std::string(word()) + " " + word() + " " + word() + lineEnd();
+        return text + textLines(below(20000));
+    }
+
+    // Bytes of every value with text runs of every length near 150 in them.
+    std::string binary(size_t size) {
+        std::string text;
+        while (text.size() < size) {
+            switch (below(5)) {
+                case 0: {
+                    // Runs around the block limit, of filler or of words.
+                    const size_t run = 145 + below(8);
+                    std::string part;
+                    while (part.size() < run) part += below(3) == 0 ? std::string(word()) + "-" : "yyyy";
+                    text += part.substr(0, run) + static_cast<char>(below(2) == 0 ? 1 : 200);
+                    break;
+                }
+                case 1:
+                    text += std::string(word()) + (below(2) == 0 ? "\n" : "");
+                    break;
+                default:
+                    for (size_t k = below(30); k > 0; --k) text += static_cast<char>(random());
+            }
+        }
+        return text;
+    }
+
+    std::string file() {
+        switch (below(8)) {
+            case 0:
+                return "";
+            case 1:
+                return textLines(8192).substr(0, 8192 - 2) + "\r\n";
+            case 2:
+                return binary(1000 + below(30000));
+            case 3:
+                return textLines(500).substr(0, 300) + std::string(130 + below(40), 'y') + "\n" + textLines(20000);
+            case 4:
+            case 5:
+                return edges();
+            default:
+                return textLines(below(40000));
+        }
+    }
+
+    // One to five strings; sometimes none of them occurs.
+    std::string strings() {
+        std::string list;
+        for (size_t n = 1 + below(5); n > 0; --n) {
+            if (!list.empty()) list += ",";
+            list += below(8) == 0 ? std::string("nowhere") : std::string(word());
+        }
+        return list;
+    }
+};
+
+const char* const kSwitchSets[] = {
+    "",      "/A",        "/K",         "/K:20",        "/W",          "/W=1,3",    "/#",           "/N",        "/T",
+    "/J",    "/E",        "/C:3",       "/M=AND",       "/M=NOR",      "/M=NAND",   "/WP",          "/WR:3",     "/B",
+    "/A /T", "/M=NOR /T", "/M=NAND /T", "/M=NOR /T /N", "/A /K:60 /#", "/E /W=2,0", "/M=AND /T /E", "/A /WP /T", "/X",
+    "/N /J", "/W=3,3",    "/A /W",      "/W /#",        "/G",
+};
+
+TEST(SkipDifferential, FastAndReferencePathsAgree) {
+    const char* rounds = std::getenv("QFX_DIFFERENTIAL_ROUNDS");
+    const int total = rounds != nullptr ? std::atoi(rounds) : 400;
+    Maker make{std::mt19937(20240612)};
+    for (int round = 0; round < total; ++round) {
+        std::vector<std::string> files;
+        for (size_t n = 1 + make.below(3); n > 0; --n) files.push_back(make.file());
+        const std::string switches = kSwitchSets[make.below(sizeof kSwitchSets / sizeof kSwitchSets[0])];
+        // Strings with LF come only through a strings file.
+        const bool fromFile = make.below(6) == 0;
+        const std::string stringsFile =
+            std::string(make.word()) + (make.below(2) == 0 ? "\nfiller" : "") + "\r\n" + make.word() + "\r\n";
+        const std::string tail =
+            "/O=D:\\OUT.TXT " + switches + (fromFile ? " /R=D:\\S.LST *.DAT" : " *.DAT " + make.strings());
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + tail);
+        expectSamePaths(files, stringsFile, tail);
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace qfx::test
