@@ -65,8 +65,8 @@ inline void buildWorld(test::TestHost& host) {
     dos.setToday({1996, 6, 15});
     dos.setTimes({{10, 0, 0, 0}, {10, 0, 1, 50}});
     dos.setEnvironment("PATH", "C:\\");
-    dos.addFile("C:\\A.TXT", "what where when\r\nwhat\r\nwhere\r\nwhen\r\nWhAt ThE hElL\r\n",
-                kAttrArchive, packDate(1995, 12, 31), packTime(23, 59, 58));
+    dos.addFile("C:\\A.TXT", "what where when\r\nwhat\r\nwhere\r\nwhen\r\nWhAt ThE hElL\r\n", kAttrArchive,
+                packDate(1995, 12, 31), packTime(23, 59, 58));
     dos.addFile("C:\\B.DOC", "mixed\nline ends\r\rhere\r\n\r\nPARAGRAPH two\r\nDESC ription\r\n   more\r\n",
                 kAttrArchive, packDate(1996, 1, 1));
     std::string binary;

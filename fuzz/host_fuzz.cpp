@@ -117,8 +117,15 @@ void fuzzTerminal(uint8_t options, std::string_view rest) {
             const auto byte = static_cast<uint8_t>(rest[i]);
             const uint8_t arg = i + 1 < rest.size() ? static_cast<uint8_t>(rest[i + 1]) : 0;
             switch (byte) {
-                case 0xF0: screen.addressWholeScreen(); screen.setCursor(arg % rows, arg % (columns + 1)); ++i; break;
-                case 0xF1: screen.setAttribute(arg); ++i; break;
+                case 0xF0:
+                    screen.addressWholeScreen();
+                    screen.setCursor(arg % rows, arg % (columns + 1));
+                    ++i;
+                    break;
+                case 0xF1:
+                    screen.setAttribute(arg);
+                    ++i;
+                    break;
                 case 0xF2: {
                     const int top = 1 + arg % (rows - 1);
                     screen.defineWindow(top, top + (arg >> 4) % (rows - top));
@@ -126,11 +133,23 @@ void fuzzTerminal(uint8_t options, std::string_view rest) {
                     ++i;
                     break;
                 }
-                case 0xF3: screen.fillCells(arg, static_cast<uint8_t>(arg * 7), arg % (columns + 1)); ++i; break;
-                case 0xF4: screen.saveRow(arg % rows, saved.data()); ++i; break;
-                case 0xF5: screen.restoreRow(arg % rows, saved.data()); ++i; break;
+                case 0xF3:
+                    screen.fillCells(arg, static_cast<uint8_t>(arg * 7), arg % (columns + 1));
+                    ++i;
+                    break;
+                case 0xF4:
+                    screen.saveRow(arg % rows, saved.data());
+                    ++i;
+                    break;
+                case 0xF5:
+                    screen.restoreRow(arg % rows, saved.data());
+                    ++i;
+                    break;
                 case 0xF6: screen.flush(); break;
-                case 0xF7: screen.writeRepeated(arg, arg % 90); ++i; break;
+                case 0xF7:
+                    screen.writeRepeated(arg, arg % 90);
+                    ++i;
+                    break;
                 default: screen.writeChar(byte); break;
             }
         }

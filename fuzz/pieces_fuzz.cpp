@@ -123,15 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     program.settings.wildOne = (options & 8) != 0 ? '%' : '?';
 
     switch (piece) {
-        case 0:
-            fuzzTokenizer(options, std::string(rest.substr(0, 1200)));
-            break;
-        case 1:
-            fuzzList(options, std::string(rest));
-            break;
-        case 2:
-            fuzzDate(program, options, std::string(rest.substr(0, 300)));
-            break;
+        case 0: fuzzTokenizer(options, std::string(rest.substr(0, 1200))); break;
+        case 1: fuzzList(options, std::string(rest)); break;
+        case 2: fuzzDate(program, options, std::string(rest.substr(0, 300))); break;
         case 3: {
             const std::string pattern(qfx::fuzz::takePart(rest));
             fuzzNames(program, pattern.substr(0, 80), std::string(rest.substr(0, 80)));

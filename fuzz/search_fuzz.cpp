@@ -121,8 +121,8 @@ void put(Program& program, const Snapshot& from) {
 
 std::string describe(const Program& program) {
     const qfx::Record& r = program.record;
-    return "record " + std::to_string(r.start) + ".." + std::to_string(r.end) + " length " +
-           std::to_string(r.length) + " data " + std::to_string(program.buffer.dataLength);
+    return "record " + std::to_string(r.start) + ".." + std::to_string(r.end) + " length " + std::to_string(r.length) +
+           " data " + std::to_string(program.buffer.dataLength);
 }
 
 bool sameCounts(const Snapshot& a, const Snapshot& b) {
@@ -153,8 +153,8 @@ bool sameSpans(Snapshot& a, Snapshot& b) {
 void checkedTester(Program& program) {
     const qfx::Record& record = program.record;
     const qfx::ReadBuffer& buffer = program.buffer;
-    if (buffer.dataLength > qfx::kBufferSize + 2 || record.start > record.end ||
-        record.end > buffer.dataLength || record.length != record.end - record.start) {
+    if (buffer.dataLength > qfx::kBufferSize + 2 || record.start > record.end || record.end > buffer.dataLength ||
+        record.length != record.end - record.start) {
         qfx::fuzz::fail("record outside the data", describe(program));
     }
     ++checker.recordsTested;
@@ -166,9 +166,8 @@ void checkedTester(Program& program) {
     for (uint16_t i = spansBefore; i < before.spanCount; ++i) {
         const qfx::MatchSpan& span = before.spans[i];
         if (span.position < record.start || span.position + span.spanLength > record.end) {
-            qfx::fuzz::fail("span outside its record", describe(program) + " span " +
-                                                            std::to_string(span.position) + "+" +
-                                                            std::to_string(span.spanLength));
+            qfx::fuzz::fail("span outside its record", describe(program) + " span " + std::to_string(span.position) +
+                                                           "+" + std::to_string(span.spanLength));
         }
     }
     if (!fresh) return;
@@ -302,7 +301,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string output = host.dos.fileContent("D:\\OUT.TXT");
         if (output != expected) {
             const auto [at, _] = std::mismatch(output.begin(), output.end(), expected.begin(), expected.end());
-            const size_t from = static_cast<size_t>(at - output.begin()) < 40 ? 0 : static_cast<size_t>(at - output.begin()) - 40;
+            const size_t from =
+                static_cast<size_t>(at - output.begin()) < 40 ? 0 : static_cast<size_t>(at - output.begin()) - 40;
             qfx::fuzz::fail("printed lines are not the lines holding the string",
                             "printed:  " + qfx::fuzz::escaped(output.substr(from, 80)) +
                                 "\nexpected: " + qfx::fuzz::escaped(expected.substr(from, 80)));
@@ -319,7 +319,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto reference = referenceHost.makeProgram();
     qfx::runProgram(*reference);
     const qfx::RunTotals& expectedTotals = reference->totals;
-    if (reference->settings.exitCode != program.settings.exitCode || expectedTotals.totalRecordCount != totals.totalRecordCount ||
+    if (reference->settings.exitCode != program.settings.exitCode ||
+        expectedTotals.totalRecordCount != totals.totalRecordCount ||
         expectedTotals.totalMatchCount != totals.totalMatchCount ||
         expectedTotals.filesSearchedCount != totals.filesSearchedCount) {
         qfx::fuzz::fail("the reference path counts otherwise",

@@ -23,11 +23,10 @@ struct RunResult {
 
 // Files a run may write: the default output name on both drives and the
 // names the dictionary offers.
-constexpr const char* kOutputPaths[] = {"C:\\QFX.OUT", "D:\\QFX.OUT", "C:\\OUT.TXT", "D:\\OUT.TXT",
-                                        "C:\\QFX.DOC", "C:\\SUB\\QFX.OUT"};
+constexpr const char* kOutputPaths[] = {"C:\\QFX.OUT", "D:\\QFX.OUT", "C:\\OUT.TXT",
+                                        "D:\\OUT.TXT", "C:\\QFX.DOC", "C:\\SUB\\QFX.OUT"};
 
-RunResult runOnce(std::string_view tail, std::string_view variable, std::string_view keys,
-                  std::string_view strings) {
+RunResult runOnce(std::string_view tail, std::string_view variable, std::string_view keys, std::string_view strings) {
     int rows = 25;
     int columns = 80;
     if (keys.size() >= 3 && static_cast<uint8_t>(keys[0]) == 0xFF) {

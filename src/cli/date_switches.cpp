@@ -156,8 +156,7 @@ bool handleDateLimit(Program& program, const char* word, size_t length, LimitSid
 
 }  // namespace
 
-void extractDateValue(Program& program, const char* word, size_t length, const char*& value,
-                      size_t& valueLength) {
+void extractDateValue(Program& program, const char* word, size_t length, const char*& value, size_t& valueLength) {
     ArgumentTokenizer& tokenizer = program.tokenizer;
     tokenizer.keepTokenizerPosition = true;
     tokenizer.setPosition(tokenizer.tokenScanEnd);
@@ -207,8 +206,7 @@ void extractDateValue(Program& program, const char* word, size_t length, const c
     }
 }
 
-bool parseDateValue(Program& program, const char* value, size_t length, LimitSide side,
-                    const CalendarDate& today) {
+bool parseDateValue(Program& program, const char* value, size_t length, LimitSide side, const CalendarDate& today) {
     DateTimeLimit& limit = limitOf(program, side);
     while (length > 0 && isTrailingBlank(value[length - 1])) --length;
     const uint16_t todayNumber = toDayNumber(today.year, today.month, today.day);

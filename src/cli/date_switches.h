@@ -22,15 +22,13 @@ enum class LimitSide : uint8_t { Since, Before };
 // value and keeps it there, so the value is never read as another
 // argument: /SI:01/02/96/X gives 01/02/96 and leaves /X as the next word.
 // A word without ":" or "=" has no value (length 0).
-void extractDateValue(Program& program, const char* word, size_t length, const char*& value,
-                      size_t& valueLength);
+void extractDateValue(Program& program, const char* word, size_t length, const char*& value, size_t& valueLength);
 
 // Fills the side's limit from the value: empty is today; a word starting
 // with Y, T, TO, TOD or TOM is yesterday, today or tomorrow; HH:MM[:SS] a
 // time of day (hours unchecked); otherwise a date in the country's order
 // with missing fields from `today`. False on an invalid value, which
 // leaves the limit as it was.
-bool parseDateValue(Program& program, const char* value, size_t length, LimitSide side,
-                    const CalendarDate& today);
+bool parseDateValue(Program& program, const char* value, size_t length, LimitSide side, const CalendarDate& today);
 
 }  // namespace qfx

@@ -1,7 +1,6 @@
 // The documentation that /? shows after the usage screen: the program's
 // manual, kept as constant text with CR LF line ends and tab indents.
 #include "cli/usage.h"
-
 #include "core/program.h"
 #include "output/output_channel.h"
 

@@ -162,14 +162,10 @@ bool loadRedirectedStrings(Program& program, const char* value, size_t length) {
     parse.data = program.loadArea;
     parse.dataEnd = dataEnd(program.loadArea, got);
     switch (parseLoadArea(program, parse)) {
-        case ParseResult::TooLarge:
-            return refuseTooLarge(program, parse.completed);
-        case ParseResult::LineTooLong:
-            return refuse(program, kStringTooLongMessage);
-        case ParseResult::NotAscii:
-            return refuse(program, kNotAsciiMessage);
-        case ParseResult::Loaded:
-            break;
+        case ParseResult::TooLarge: return refuseTooLarge(program, parse.completed);
+        case ParseResult::LineTooLong: return refuse(program, kStringTooLongMessage);
+        case ParseResult::NotAscii: return refuse(program, kNotAsciiMessage);
+        case ParseResult::Loaded: break;
     }
     if (parse.completed > kMaxStrings) return refuse(program, kTooManyStringsMessage);
     setRequiredMatches(program);

@@ -17,14 +17,12 @@ struct SwitchEntry {
 
 // In the order the letters are documented: there are no Q, V, Y or Z.
 constexpr SwitchEntry kSwitchTable[] = {
-    {'A', handleAllText},     {'B', handleListing},     {'C', handleColumn},
-    {'D', handleDelimiter},   {'E', handleExact},       {'F', handleFilesOnly},
-    {'G', handleGraphics},    {'H', handleHighlight},   {'I', handleAttributes},
-    {'J', handleJustMatches}, {'K', handleSkipLong},    {'L', handleWild},
-    {'M', handleMode},        {'N', handleNames},       {'O', handleOutput},
-    {'P', handlePause},       {'R', handleRedirect},    {'S', handleSubdirectories},
-    {'T', handleTotals},      {'U', handleDosWildcards}, {'X', handleExclude},
-    {'W', handleWindow},      {'?', handleHelp},        {'#', handleLineNumbers},
+    {'A', handleAllText},    {'B', handleListing},        {'C', handleColumn},   {'D', handleDelimiter},
+    {'E', handleExact},      {'F', handleFilesOnly},      {'G', handleGraphics}, {'H', handleHighlight},
+    {'I', handleAttributes}, {'J', handleJustMatches},    {'K', handleSkipLong}, {'L', handleWild},
+    {'M', handleMode},       {'N', handleNames},          {'O', handleOutput},   {'P', handlePause},
+    {'R', handleRedirect},   {'S', handleSubdirectories}, {'T', handleTotals},   {'U', handleDosWildcards},
+    {'X', handleExclude},    {'W', handleWindow},         {'?', handleHelp},     {'#', handleLineNumbers},
 };
 
 const SwitchEntry* tableEntry(char letter) {

@@ -1,7 +1,6 @@
 // The switches that choose how strings are matched: /C, /D, /E, /L and
 // the combination modes of /M (which also leads to /MIN and /MAX).
 #include "cli/switch_handlers.h"
-
 #include "cli/switches.h"
 #include "core/program.h"
 #include "search/match_state.h"
@@ -15,12 +14,8 @@ namespace {
 bool modeNamed(const char* value, size_t length, CombineMode& mode) {
     const char second = length > 1 ? value[1] : '\0';
     switch (value[0]) {
-        case 'O':
-            mode = CombineMode::Or;
-            return true;
-        case 'A':
-            mode = CombineMode::And;
-            return true;
+        case 'O': mode = CombineMode::Or; return true;
+        case 'A': mode = CombineMode::And; return true;
         case 'N':
             if (second == 'O') {
                 mode = CombineMode::Nor;
@@ -31,8 +26,7 @@ bool modeNamed(const char* value, size_t length, CombineMode& mode) {
                 return true;
             }
             return false;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -1,9 +1,8 @@
 // The switches that shape the output: /H, /J, /N, /O, /P, /T, /? and /#.
-#include "cli/switch_handlers.h"
-
 #include <algorithm>
 #include <cstring>
 
+#include "cli/switch_handlers.h"
 #include "cli/switches.h"
 #include "core/program.h"
 #include "output/attributes.h"
@@ -27,15 +26,9 @@ uint8_t clampToByte(uint32_t number) { return number > UINT8_MAX ? UINT8_MAX : s
 void takeHighlightValue(RunSettings& settings, const char* value, size_t length) {
     const char second = length > 1 ? value[1] : '\0';
     switch (value[0]) {
-        case 'N':
-            settings.highlightStyle = HighlightStyle::None;
-            return;
-        case 'R':
-            settings.highlightStyle = HighlightStyle::Reverse;
-            return;
-        case 'B':
-            settings.highlightStyle = second == 'L' ? HighlightStyle::Blink : HighlightStyle::Bold;
-            return;
+        case 'N': settings.highlightStyle = HighlightStyle::None; return;
+        case 'R': settings.highlightStyle = HighlightStyle::Reverse; return;
+        case 'B': settings.highlightStyle = second == 'L' ? HighlightStyle::Blink : HighlightStyle::Bold; return;
         default:
             if (length < 2) return;
             settings.bracketOpen = static_cast<uint8_t>(value[0]);

@@ -1,7 +1,6 @@
 // The switches that choose how files are cut into records: /A, /B, /G, /K
 // and the windows of /W, /WP and /WR.
 #include "cli/switch_handlers.h"
-
 #include "cli/switches.h"
 #include "core/program.h"
 #include "search/extractors.h"

@@ -1,9 +1,8 @@
 // The switches that choose which files are taken: /F, /I, /MIN, /MAX, /S,
 // /U and /X.
-#include "cli/switch_handlers.h"
-
 #include "cli/file_list.h"
 #include "cli/messages.h"
+#include "cli/switch_handlers.h"
 #include "cli/switches.h"
 #include "core/program.h"
 #include "select/tree_walk.h"
@@ -85,8 +84,7 @@ bool handleAttributes(Program& program, const char* word, size_t length, char) {
                 settings.attributeLetters[kLetterEverything] = 1;
                 mask = kEverythingMask;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     settings.attributeMask = mask;

@@ -22,9 +22,7 @@ void ArgumentTokenizer::setMode(TokenizerMode mode, uint8_t delimiter) {
             blank_[' '] = blank_['\t'] = true;
             lead_['/'] = true;
             break;
-        case TokenizerMode::StringList:
-            blank_[delimiter] = true;
-            break;
+        case TokenizerMode::StringList: blank_[delimiter] = true; break;
         case TokenizerMode::WindowValue:
             for (const char* p = " \t=(,:;)<>[]{}"; *p != '\0'; ++p) blank_[static_cast<uint8_t>(*p)] = true;
             lead_['/'] = true;

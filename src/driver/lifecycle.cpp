@@ -8,11 +8,11 @@
 
 #include "cli/arguments.h"
 #include "cli/usage.h"
-#include "core/version.h"
-#include "host/output_closed.h"
 #include "core/abort.h"
 #include "core/exits.h"
 #include "core/program.h"
+#include "core/version.h"
+#include "host/output_closed.h"
 #include "output/attributes.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
@@ -134,9 +134,7 @@ bool argumentPhase(Program& program) {
                 phase = (settings.documentationRequested || settings.switchesAccepted == 0) ? Phase::Usage
                                                                                             : Phase::AskMissing;
                 break;
-            case Phase::AskMissing:
-                phase = askForMissing(program) ? Phase::Run : Phase::Usage;
-                break;
+            case Phase::AskMissing: phase = askForMissing(program) ? Phase::Run : Phase::Usage; break;
             case Phase::Usage:
                 showUsage(program);
                 if (settings.pendingMessage != nullptr) {

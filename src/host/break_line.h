@@ -19,7 +19,10 @@ public:
         handler_ = handler;
         context_ = context;
     }
-    void remove() { handler_ = nullptr; context_ = nullptr; }
+    void remove() {
+        handler_ = nullptr;
+        context_ = nullptr;
+    }
     bool installed() const { return handler_ != nullptr; }
 
     bool checking() const { return checking_; }

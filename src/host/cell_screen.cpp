@@ -98,9 +98,7 @@ void CellScreen::writeChar(uint8_t ch) {
     breakLine_.poll();
     byteWritten(ch);
     switch (ch) {
-        case kScreenReturn:
-            cursorColumn_ = 0;
-            return;
+        case kScreenReturn: cursorColumn_ = 0; return;
         case kScreenLineFeed:
             if (cursorRow_ >= areaBottom()) {
                 scrollArea();
@@ -108,14 +106,11 @@ void CellScreen::writeChar(uint8_t ch) {
                 ++cursorRow_;
             }
             return;
-        case kScreenBell:
-            beep();
-            return;
+        case kScreenBell: beep(); return;
         case kScreenBackspace:
             if (cursorColumn_ > 0) --cursorColumn_;
             return;
-        default:
-            putGlyph(ch);
+        default: putGlyph(ch);
     }
 }
 

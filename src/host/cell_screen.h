@@ -69,11 +69,16 @@ protected:
     Span takeChanges(int row);
     // Every cell counts as changed, as when what shows has been lost.
     void markAllChanged();
-    bool rowChanged(int row) const { return changes_[static_cast<size_t>(row)].from < changes_[static_cast<size_t>(row)].to; }
+    bool rowChanged(int row) const {
+        return changes_[static_cast<size_t>(row)].from < changes_[static_cast<size_t>(row)].to;
+    }
 
     // Called before rows top..bottom move up by one; the new bottom row is
     // then blank in the current attribute.
-    virtual void beforeScroll(int top, int bottom) { (void)top; (void)bottom; }
+    virtual void beforeScroll(int top, int bottom) {
+        (void)top;
+        (void)bottom;
+    }
     // Called with each byte given to writeChar or writeRepeated.
     virtual void byteWritten(uint8_t ch) { (void)ch; }
 

@@ -35,7 +35,10 @@ public:
     bool breakChecking() const { return breakLine_.checking(); }
     void setBreakChecking(bool on) { breakLine_.setChecking(on); }
     void setBreakHandler(BreakLine::Handler handler, void* context) {
-        if (handler) breakLine_.install(handler, context); else breakLine_.remove();
+        if (handler)
+            breakLine_.install(handler, context);
+        else
+            breakLine_.remove();
     }
     BreakLine& breakLine() { return breakLine_; }
 

@@ -61,9 +61,9 @@ constexpr size_t kDirTextSize = kMaxDirText + 1;
 // state itself; the record only carries the entry.
 struct FindRecord {
     uint8_t attributes = 0;
-    uint16_t time = 0;  // hours << 11 | minutes << 5 | seconds / 2
-    uint16_t date = 0;  // (year - 1980) << 9 | month << 5 | day
-    uint64_t size = 0;  // full size, never capped
+    uint16_t time = 0;   // hours << 11 | minutes << 5 | seconds / 2
+    uint16_t date = 0;   // (year - 1980) << 9 | month << 5 | day
+    uint64_t size = 0;   // full size, never capped
     char name[13] = {};  // upper-case 8.3 name, NUL-terminated
 };
 

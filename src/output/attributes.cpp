@@ -36,12 +36,9 @@ uint8_t highlightFor(uint8_t normal, HighlightStyle style) {
         case HighlightStyle::Bold:
             // A bright colour is highlighted by its dull one and vice versa.
             return normal ^ kIntensityBit;
-        case HighlightStyle::Reverse:
-            return reverseAttribute(normal);
-        case HighlightStyle::Blink:
-            return normal | kBlinkBit;
-        case HighlightStyle::None:
-            break;
+        case HighlightStyle::Reverse: return reverseAttribute(normal);
+        case HighlightStyle::Blink: return normal | kBlinkBit;
+        case HighlightStyle::None: break;
     }
     return normal;
 }

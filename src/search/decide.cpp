@@ -42,10 +42,8 @@ RecordDecision decideRecord(Program& program) {
             const bool print = found >= testedStrings(program);
             return {print, print};
         }
-        case CombineMode::Nor:
-            return {found == 0 && passesLengthTest(program), true};
-        case CombineMode::Nand:
-            return {found != testedStrings(program) && passesLengthTest(program), true};
+        case CombineMode::Nor: return {found == 0 && passesLengthTest(program), true};
+        case CombineMode::Nand: return {found != testedStrings(program) && passesLengthTest(program), true};
     }
     return {};
 }

@@ -1,8 +1,7 @@
 // Records of several lines: file descriptions of a listing (/B), paragraphs
 // (/WP) and fixed groups of lines (/WR), each taken line by line.
-#include "search/extractors.h"
-
 #include "core/program.h"
+#include "search/extractors.h"
 #include "search/read_buffer.h"
 
 namespace qfx {

@@ -1,8 +1,7 @@
 // Text blocks of binary files: runs of text bytes, cut at 150 bytes where
 // the cut splits no search string.
-#include "search/extractors.h"
-
 #include "core/program.h"
+#include "search/extractors.h"
 #include "search/read_buffer.h"
 
 namespace qfx {

@@ -1,9 +1,8 @@
 // The default record extractor: one text line per record.
-#include "search/extractors.h"
-
 #include <cstring>
 
 #include "core/program.h"
+#include "search/extractors.h"
 #include "search/read_buffer.h"
 
 namespace qfx {
@@ -18,9 +17,7 @@ bool waitsForRefill(const Program& program, uint16_t lineEnd) {
     return !program.buffer.endOfFile && lineEnd >= kGuardLimit && program.record.start != 0;
 }
 
-bool longLinesAllowed(const RunSettings& settings) {
-    return settings.treatAllAsText || settings.longLinesStayText;
-}
+bool longLinesAllowed(const RunSettings& settings) { return settings.treatAllAsText || settings.longLinesStayText; }
 
 }  // namespace
 

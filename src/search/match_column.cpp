@@ -1,11 +1,10 @@
 // The column matcher of /C: a string matches only where it starts at the
 // search column, and nothing elsewhere in the record is found.
-#include "search/matchers.h"
-
 #include <cstddef>
 #include <cstdint>
 
 #include "core/program.h"
+#include "search/matchers.h"
 
 namespace qfx {
 

@@ -1,11 +1,10 @@
 // Plain string matching: the folding table and the scan of one string over
 // the current record.
-#include "search/matchers.h"
-
 #include <cstring>
 
 #include "core/program.h"
 #include "search/match_state.h"
+#include "search/matchers.h"
 
 namespace qfx {
 

@@ -1,7 +1,5 @@
 // The wildcard record matcher of /L: every occurrence of a pattern with
 // any-run and one-character wildcards in the current record.
-#include "search/matchers.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "search/match_state.h"
+#include "search/matchers.h"
 
 namespace qfx {
 
@@ -31,7 +30,7 @@ struct WildPattern {
     const uint8_t* bytes;
     size_t length;
     uint8_t many;
-    uint8_t one;  // NUL: no character is the one-character wildcard
+    uint8_t one;          // NUL: no character is the one-character wildcard
     size_t leading = 0;   // one-character wildcards before anything else
     size_t trailing = 0;  // one-character wildcards after everything else
 
@@ -208,8 +207,7 @@ void matchWild(Program& program, const uint8_t* string, size_t length) {
             continue;
         }
         const uint32_t matchStart = pattern.isMany(0) ? scan.start : attempt.first.start;
-        uint32_t matchEnd =
-            pattern.endsWithMany() ? scan.textEnd : uint32_t{attempt.last.start} + attempt.last.length;
+        uint32_t matchEnd = pattern.endsWithMany() ? scan.textEnd : uint32_t{attempt.last.start} + attempt.last.length;
         // Trailing one-character wildcards behind a run cut at the window can
         // reach past the record, and a run inside the line end past the end
         // of the text: the match keeps inside the record either way.

@@ -10,11 +10,11 @@
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
-#include "search/record_gate.h"
 #include "search/classify.h"
 #include "search/decide.h"
 #include "search/match_state.h"
 #include "search/read_buffer.h"
+#include "search/record_gate.h"
 
 namespace qfx {
 
@@ -31,11 +31,10 @@ bool sameText(const char* a, const char* b) {
 // The name in the current directory is the file open under `handle`, known
 // by its typed name and directory, or by the host (a long real name shows
 // as its 8.3 alias).
-bool isOpenFile(Program& program, const char* name, FileHandle handle, const char* typedName,
-                const char* directory) {
+bool isOpenFile(Program& program, const char* name, FileHandle handle, const char* typedName, const char* directory) {
     char current[kDirTextSize] = {};
-    const bool sameName = sameText(name, typedName) && program.dos.currentDirectory(0, current) &&
-                          sameText(current, directory);
+    const bool sameName =
+        sameText(name, typedName) && program.dos.currentDirectory(0, current) && sameText(current, directory);
     return sameName || program.dos.isSameFile(handle, name);
 }
 

@@ -11,8 +11,8 @@
 #include "search/match_state.h"
 #include "search/search_file.h"
 #include "select/filters.h"
-#include "select/paths.h"
 #include "select/listing.h"
+#include "select/paths.h"
 #include "select/wildcard.h"
 
 namespace qfx {
@@ -88,8 +88,8 @@ bool runFileList(Program& program) {
     for (uint16_t i = state.groupStart; i < last && i < kListEntriesMax; ++i) {
         const char* entry = program.fileList.entries[i];
         if (entry == nullptr) continue;
-        const bool reached = saveEntryDrive(program, entry) &&
-                             (program.settings.searchSubdirectories || changeToPath(program, entry));
+        const bool reached =
+            saveEntryDrive(program, entry) && (program.settings.searchSubdirectories || changeToPath(program, entry));
         if (!reached) {
             printDirectorySubtotal(program);
             return false;

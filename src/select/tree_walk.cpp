@@ -9,8 +9,8 @@
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "select/file_enum.h"
-#include "select/paths.h"
 #include "select/listing.h"
+#include "select/paths.h"
 
 namespace qfx {
 

@@ -63,10 +63,21 @@ size_t count(const std::string& text, const std::string& piece) {
 TEST(Documentation, HasItsSectionsInOrder) {
     const std::string doc = documentation();
     const Strings headings = {
-        "Disclaimer of warranty:", "Some further info about switches:", "Prompting:",
-        "An example to try:", "Files:", "Search Strings:", "Statistical Info:", "Limitations:",
-        "Screen Display:", "Environment Variable:", "Error handling:", "Error levels:",
-        "Known problems:", "Technical:", "Future enhancements under consideration:",
+        "Disclaimer of warranty:",
+        "Some further info about switches:",
+        "Prompting:",
+        "An example to try:",
+        "Files:",
+        "Search Strings:",
+        "Statistical Info:",
+        "Limitations:",
+        "Screen Display:",
+        "Environment Variable:",
+        "Error handling:",
+        "Error levels:",
+        "Known problems:",
+        "Technical:",
+        "Future enhancements under consideration:",
     };
     Strings lines;
     for (const std::string& heading : headings) lines.push_back("\r\n" + heading + "\r\n");
@@ -83,10 +94,12 @@ TEST(Documentation, HasAnEntryForEverySwitchInOrder) {
     ASSERT_NE(to, std::string::npos);
     const std::string entries = doc.substr(from, to - from);
     const Strings forms = {
-        "/A", "/B", "/C:#", "/D#", "/E", "/F", "/FR", "/FS", "/G", "/H", "/I=ASHRE", "/J", "/K:#",
-        "/L:*?", "/MIN=#", "/MAX=#", "/M=A", "/M=O", "/M=NOR", "/M=NAND", "/M", "/N", "/O=filename",
-        "/P:#", "/R=filename", "/S", "/SN", "/BEfore=", "/SInce=", "/T", "/U", "/W", "/WP", "/WR:#",
-        "/X=file,file,etc", "/?", "/#=n",
+        "/A",      "/B",          "/C:#", "/D#",         "/E",     "/F",      "/FR",
+        "/FS",     "/G",          "/H",   "/I=ASHRE",    "/J",     "/K:#",    "/L:*?",
+        "/MIN=#",  "/MAX=#",      "/M=A", "/M=O",        "/M=NOR", "/M=NAND", "/M",
+        "/N",      "/O=filename", "/P:#", "/R=filename", "/S",     "/SN",     "/BEfore=",
+        "/SInce=", "/T",          "/U",   "/W",          "/WP",    "/WR:#",   "/X=file,file,etc",
+        "/?",      "/#=n",
     };
     // Each entry is headed by its form at the start of a line and a tab.
     Strings heads;

@@ -268,12 +268,32 @@ TEST(Redirect, ControlBytesOfRedirectedStringsAreFoundInBinaryFiles) {
         std::string tail;
         const char* block;  // null: nothing found
     };
-    const std::string binary = std::string(200, '\x01') + "see c\x07" "d here\x01" "and c\xc8" "d there\x01";
+    const std::string binary = std::string(200, '\x01') +
+                               "see c\x07"
+                               "d here\x01"
+                               "and c\xc8"
+                               "d there\x01";
     const Case cases[] = {
-        {"from the file", "c\x07" "d\r\n", "", "", "see c\x07" "d here"},
-        {"from the command line", "\r\n", "", " c\x07" "d", nullptr},
-        {"graphics byte", "c\xc8" "d\r\n", "", "", nullptr},
-        {"graphics byte under /G", "c\xc8" "d\r\n", "/G", "", "and c\xc8" "d there"},
+        {"from the file",
+         "c\x07"
+         "d\r\n",
+         "", "",
+         "see c\x07"
+         "d here"},
+        {"from the command line", "\r\n", "",
+         " c\x07"
+         "d",
+         nullptr},
+        {"graphics byte",
+         "c\xc8"
+         "d\r\n",
+         "", "", nullptr},
+        {"graphics byte under /G",
+         "c\xc8"
+         "d\r\n",
+         "/G", "",
+         "and c\xc8"
+         "d there"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/messages.h"
 #include "cli/cli_support.h"
+#include "cli/messages.h"
 #include "search/match_state.h"
 
 namespace qfx {

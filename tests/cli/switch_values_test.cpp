@@ -15,8 +15,8 @@ TEST(SwitchValue, TakesTheTextAfterTheFirstColonOrEquals) {
         const char* value;  // null: no value
     };
     const Case cases[] = {
-        {"/P:30", "30"}, {"/P=30", "30"},   {"/PAUSE:30", "30"}, {"/P30", nullptr},
-        {"/P", nullptr}, {"/P:", nullptr},  {"/P=", nullptr},    {"/W=(1,1)", "(1,1)"},
+        {"/P:30", "30"},   {"/P=30", "30"},       {"/PAUSE:30", "30"}, {"/P30", nullptr},
+        {"/P", nullptr},   {"/P:", nullptr},      {"/P=", nullptr},    {"/W=(1,1)", "(1,1)"},
         {"/X=A:B", "A:B"}, {"/O:C:\\X", "C:\\X"}, {"/H==", "="},
     };
     for (const Case& c : cases) {

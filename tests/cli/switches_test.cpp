@@ -249,8 +249,8 @@ const Case kCases[] = {
     {"/A/G/J/N/T/U", true,
      [](const Program& p) {
          const RunSettings& s = p.settings;
-         EXPECT_TRUE(s.treatAllAsText && s.graphicsAsText && s.justMatches && s.namesForNonMatches &&
-                     s.totalsOnly && s.dosWildcards);
+         EXPECT_TRUE(s.treatAllAsText && s.graphicsAsText && s.justMatches && s.namesForNonMatches && s.totalsOnly &&
+                     s.dosWildcards);
          EXPECT_EQ(s.switchesAccepted, 6);
      }},
     // No such switch; the parse stops there.

@@ -125,8 +125,9 @@ TEST(Lifecycle, LimitFailureDumpsTheStateAndAborts) {
     const std::string& shown = host.screen.transcript();
     EXPECT_TRUE(contains(shown, " AX = 0101   BX = 0000   CX = 0000   DX = 0000   SI = 0000   DI = 0000\r\n"));
     EXPECT_TRUE(contains(shown, " CS = 0000   DS = 0000   ES = 0000   SS = 0000   BP = 0000   SP = 0000\r\n"));
-    EXPECT_TRUE(contains(shown, "\r\n%QFX-ERR-error passed limit of array boundary\r\n"
-                                "         AX register contains address of error\r\n"));
+    EXPECT_TRUE(contains(shown,
+                         "\r\n%QFX-ERR-error passed limit of array boundary\r\n"
+                         "         AX register contains address of error\r\n"));
 }
 
 TEST(Lifecycle, AbortWritesItsLineBreakIntoTheOutputFile) {

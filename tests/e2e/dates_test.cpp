@@ -76,4 +76,4 @@ TEST(Dates, BeforeTheFirstDaySelectsNothing) {
 }
 
 }  // namespace
-}  // namespace qfx
+}  // namespace qfx::test

@@ -21,8 +21,7 @@ TEST(Groups, DescriptionsOfAListingAndTheirNames) {
     dir.write("files.lst",
               "FILE1.ZIP  12345 first\r\n  zip inside\r\nFILE2.ARC  none\r\n\r\n  more\r\nFILE3.ZIP  last\r\n");
     const ProcessResult whole = runQfx(dir, {"/B", "FILES.LST", "zip"});
-    EXPECT_NE(whole.out.find("FILES.LST\nFILE1.ZIP  12345 first\n  zip inside\nFILE3.ZIP  last\n\n"),
-              std::string::npos)
+    EXPECT_NE(whole.out.find("FILES.LST\nFILE1.ZIP  12345 first\n  zip inside\nFILE3.ZIP  last\n\n"), std::string::npos)
         << whole.out;
     EXPECT_EQ(summaryFigure(whole.out, "Records: "), 6);
     EXPECT_EQ(summaryFigure(whole.out, "Matches: "), 3);

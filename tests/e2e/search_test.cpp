@@ -59,11 +59,8 @@ TEST(Search, ExitCodesTellWhatWasFound) {
         std::vector<std::string> args;
         int exitCode;
     } cases[] = {
-        {{"*.TXT", "alpha"}, 0},
-        {{"*.XYZ", "alpha"}, 1},
-        {{"*.TXT", "omega"}, 2},
-        {{"/J", "*.TXT", "omega"}, 0},
-        {{"/J", "*.XYZ", "alpha"}, 0},
+        {{"*.TXT", "alpha"}, 0},       {{"*.XYZ", "alpha"}, 1},       {{"*.TXT", "omega"}, 2},
+        {{"/J", "*.TXT", "omega"}, 0}, {{"/J", "*.XYZ", "alpha"}, 0},
     };
     for (const Case& c : cases) {
         const ProcessResult run = runQfx(dir, c.args);
@@ -128,8 +125,8 @@ TEST(Search, NulBytesAsPromptInputEndTheInput) {
 // same number of non-overlapping matches as grep -F -i.
 TEST(Search, AgreesWithGrepOnOrdinaryText) {
     TempDir dir;
-    const char* words[] = {"the", "cat", "sat", "on", "mat", "Theory", "caTalog", "at", "a", "ON",
-                           "mattress", "satin", "onion", "th", "e"};
+    const char* words[] = {"the", "cat", "sat",      "on",    "mat",   "Theory", "caTalog", "at",
+                           "a",   "ON",  "mattress", "satin", "onion", "th",     "e"};
     std::mt19937 rng(1992);
     std::vector<std::string> names;
     for (int f = 0; f < 12; ++f) {

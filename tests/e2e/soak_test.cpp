@@ -31,7 +31,7 @@ const std::string& soakBinary() {
 // Short names, and long ones that need aliases and so shift when a sibling
 // comes or goes.
 std::string someName(std::mt19937& random) {
-    static const char* const names[] = {"a", "b", "c", "longdirectory1", "longdirectory2", "longdirectory3",
+    static const char* const names[] = {"a",   "b", "c", "longdirectory1", "longdirectory2", "longdirectory3",
                                         "x.y", "zz"};
     return names[random() % std::size(names)];
 }

@@ -258,9 +258,10 @@ TEST(Terminal, OutputPipedToAPagerLeavesTheTerminalsModesToThePager) {
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "line with a match " + std::to_string(i) + "\r\n";
     dir.write("big.txt", text);
-    const std::string command = "'" + qfxBinary() +
-                                "' /P '*.TXT' match | { read -r first; stty -a < /dev/tty > during.txt; cat > /dev/null; }; "
-                                "stty -a > after.txt";
+    const std::string command =
+        "'" + qfxBinary() +
+        "' /P '*.TXT' match | { read -r first; stty -a < /dev/tty > during.txt; cat > /dev/null; }; "
+        "stty -a > after.txt";
     TmuxSession session(command, TmuxOptions{80, 25, dir.path(), {}});
     ASSERT_TRUE(session.started());
     EXPECT_EQ(session.waitForExit(), 0) << session.capture();
@@ -287,8 +288,8 @@ TEST(Terminal, CtrlZGivesTheShellItsTerminalAndFgTakesTheScreenBack) {
     // keys.
     session.typeText("stty -a > stty.txt; clear; echo CLEARED; fg");
     session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitForScreen({"Hit any key for more (ESC to Quit)", "line with a match 20"},
-                                      {"Stopped", "CLEARED"}))
+    ASSERT_TRUE(
+        session.waitForScreen({"Hit any key for more (ESC to Quit)", "line with a match 20"}, {"Stopped", "CLEARED"}))
         << session.capture();
     expectNormalModes(dir.read("stty.txt"));
     session.sendKeys({"x"});

@@ -1,7 +1,7 @@
 // The tmux helper itself: a command's screen, typed keys and exit code.
-#include "support/tmux.h"
-
 #include <gtest/gtest.h>
+
+#include "support/tmux.h"
 
 namespace qfx::test {
 namespace {

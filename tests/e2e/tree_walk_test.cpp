@@ -33,15 +33,16 @@ TEST(TreeWalk, WalksDepthFirstInNameOrder) {
         std::vector<std::string> args;
         std::string body;
     } cases[] = {
-        {{"/S", "*.TXT", "key"}, heading("C:\\T.TXT") + "C:\\ALPHA\\\n" + heading("C:\\ALPHA\\T.TXT") +
-                                      "C:\\ALPHA\\DEEP\\\n" + heading("C:\\ALPHA\\DEEP\\T.TXT") + "C:\\BETA\\\n" +
-                                      heading("C:\\BETA\\T.TXT")},
-        {{"/SN", "*.TXT", "key"}, heading("C:\\T.TXT") + heading("C:\\ALPHA\\T.TXT") +
-                                       heading("C:\\ALPHA\\DEEP\\T.TXT") + heading("C:\\BETA\\T.TXT")},
+        {{"/S", "*.TXT", "key"},
+         heading("C:\\T.TXT") + "C:\\ALPHA\\\n" + heading("C:\\ALPHA\\T.TXT") + "C:\\ALPHA\\DEEP\\\n" +
+             heading("C:\\ALPHA\\DEEP\\T.TXT") + "C:\\BETA\\\n" + heading("C:\\BETA\\T.TXT")},
+        {{"/SN", "*.TXT", "key"},
+         heading("C:\\T.TXT") + heading("C:\\ALPHA\\T.TXT") + heading("C:\\ALPHA\\DEEP\\T.TXT") +
+             heading("C:\\BETA\\T.TXT")},
         // Two groups: the second is walked from ALPHA only.
-        {{"/SN", "T.TXT,\\ALPHA\\*.DOC", "key"}, heading("C:\\T.TXT") + heading("C:\\ALPHA\\T.TXT") +
-                                                   heading("C:\\ALPHA\\DEEP\\T.TXT") + heading("C:\\BETA\\T.TXT") +
-                                                   heading("C:\\ALPHA\\DEEP\\OTHER.DOC")},
+        {{"/SN", "T.TXT,\\ALPHA\\*.DOC", "key"},
+         heading("C:\\T.TXT") + heading("C:\\ALPHA\\T.TXT") + heading("C:\\ALPHA\\DEEP\\T.TXT") +
+             heading("C:\\BETA\\T.TXT") + heading("C:\\ALPHA\\DEEP\\OTHER.DOC")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -90,7 +91,7 @@ TEST(TreeWalk, DirectoryTooDeepForADirectoryTextIsSkipped) {
     dir.write(deep + "longnam1/t.txt", "key\n");  // C:\...\LONGNAM1\ has 72 characters
     dir.write(deep + "longnam1/z/t.txt", "key\n");
     dir.write(deep + "longnam2/t.txt", "key\n");
-    dir.write(deep + "zz/t.txt", "key\n");          // 66
+    dir.write(deep + "zz/t.txt", "key\n");  // 66
     dir.write("zlast/t.txt", "key\n");
     const ProcessResult run = runQfx(dir, {"/SN", "*.TXT", "key"});
     EXPECT_EQ(run.exitCode, 0);

@@ -20,11 +20,11 @@ TEST(FindPattern, FollowsTheEightDotThreeRules) {
         {"*", "READ.ME", false},  // no "." means an empty extension
         {"*.TXT", "A.TXT", true},
         {"*.TXT", "A.TX", false},
-        {"*.txt", "A.TXT", true},  // a-z folds
+        {"*.txt", "A.TXT", true},       // a-z folds
         {"A*B.TXT", "AXYZ.TXT", true},  // what follows "*" in its part is ignored
         {"A?C", "ABC", true},
         {"A?C", "AC", false},  // "?" inside a part needs a character
-        {"AB?", "AB", true},  // ... but matches nothing past the end
+        {"AB?", "AB", true},   // ... but matches nothing past the end
         {"AB??????.???", "AB", true},
         {"ABC.T*", "ABC.TXT", true},
         {"ABC.T*", "ABC.T", true},

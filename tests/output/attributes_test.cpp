@@ -1,7 +1,8 @@
 // The display attributes derived from the colour the screen already shows.
+#include "output/attributes.h"
+
 #include <gtest/gtest.h>
 
-#include "output/attributes.h"
 #include "output/output_world.h"
 #include "output/render.h"
 

@@ -66,7 +66,8 @@ inline size_t occurrences(const std::string& text, const std::string& part) {
 
 struct OutputWorld {
     explicit OutputWorld(int rows = 25, int columns = 80)
-        : host(rows, columns), screen(host.breakLine, rows, columns),
+        : host(rows, columns),
+          screen(host.breakLine, rows, columns),
           program(std::make_unique<Program>(Host{host.dos, screen})) {}
 
     Program& prog() { return *program; }

@@ -1,5 +1,7 @@
 // Printing a record to be shown: merged display spans, highlights and
 // brackets, the line-number field.
+#include "output/render.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "output/output_world.h"
-#include "output/render.h"
 #include "search/record_gate.h"
 
 namespace qfx::test {

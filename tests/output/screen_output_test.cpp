@@ -8,8 +8,8 @@
 
 #include "core/exits.h"
 #include "driver/lifecycle.h"
-#include "output/paging.h"
 #include "output/output_world.h"
+#include "output/paging.h"
 
 namespace qfx::test {
 namespace {

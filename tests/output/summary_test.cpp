@@ -1,12 +1,13 @@
 // The run summary: its layout, figures and exit codes, and the 13-column
 // count field.
+#include "output/summary.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "output/output_world.h"
 #include "output/render.h"
-#include "output/summary.h"
 
 namespace qfx::test {
 namespace {
@@ -42,14 +43,16 @@ protected:
 
 TEST_F(Summary, SearchRunShowsTwoLinesUnderTheRule) {
     EXPECT_EQ(summary({123456, 3, 1000, 7}, {10, 0, 0, 0}, {10, 0, 2, 49}),
-              kRule + "      123,456 bytes   49,382 cps   \r\n"
-                      "Files: 3   Records: 1,000   Matches: 7   Elapsed Time: 00:00:02.50\r\n");
+              kRule +
+                  "      123,456 bytes   49,382 cps   \r\n"
+                  "Files: 3   Records: 1,000   Matches: 7   Elapsed Time: 00:00:02.50\r\n");
     EXPECT_EQ(exitCode(), kExitNormal);
 }
 
 TEST_F(Summary, RunWithoutFilesIsExitCode1WithZeroBytesAndZeroCps) {
-    EXPECT_EQ(summary({}), kRule + "            0 bytes   0 cps   \r\n"
-                                   "Files: 0   Records: 0   Matches: 0   Elapsed Time: 00:00:00.01\r\n");
+    EXPECT_EQ(summary({}), kRule +
+                               "            0 bytes   0 cps   \r\n"
+                               "Files: 0   Records: 0   Matches: 0   Elapsed Time: 00:00:00.01\r\n");
     EXPECT_EQ(exitCode(), kExitNoFiles);
 }
 
@@ -62,8 +65,9 @@ TEST_F(Summary, FileListingStandsOnOneLineAcrossMidnight) {
 
 TEST_F(Summary, TotalsBeyondSixteenAndThirtyTwoBitsPrintInFull) {
     EXPECT_EQ(summary({5'000'000'000ull, 70'000, 123'456'789'012ull, 65'536}),
-              kRule + "5,000,000,000 bytes   500,000,000,000 cps   \r\n"
-                      "Files: 70,000   Records: 123,456,789,012   Matches: 65,536   Elapsed Time: 00:00:00.01\r\n");
+              kRule +
+                  "5,000,000,000 bytes   500,000,000,000 cps   \r\n"
+                  "Files: 70,000   Records: 123,456,789,012   Matches: 65,536   Elapsed Time: 00:00:00.01\r\n");
     // A match count that a 16-bit counter would have wrapped to 0.
     EXPECT_EQ(exitCode(), kExitNormal);
 }

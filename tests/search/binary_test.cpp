@@ -106,22 +106,50 @@ TEST(TextBlocks, Cutting) {
         std::string data;
         Blocks blocks;
     } cases[] = {
-        {"line feeds end blocks, other bytes separate them", "zzz", false,
-         "abc\ndef\x01ghi\x02\x03\njkl\r\n", {"abc\n", "def", "ghi", "\n", "jkl\r\n"}},
+        {"line feeds end blocks, other bytes separate them",
+         "zzz",
+         false,
+         "abc\ndef\x01ghi\x02\x03\njkl\r\n",
+         {"abc\n", "def", "ghi", "\n", "jkl\r\n"}},
         {"149 letters and a non-text byte", "zzz", false, std::string(149, 'a') + "\x01", {std::string(149, 'a')}},
         {"150 letters cut before the last", "zzz", false, letters150 + "\x01", {std::string(149, 'a'), "a"}},
-        {"a run of search bytes stays whole", "QQQQ", false, std::string(200, 'Q') + "\x01",
+        {"a run of search bytes stays whole",
+         "QQQQ",
+         false,
+         std::string(200, 'Q') + "\x01",
          {std::string(150, 'Q'), std::string(50, 'Q')}},
         // The cut falls before the last byte that is not a search byte.
-        {"cut behind the last search byte", "b", false, repeated("AB", 100) + "\x01",
+        {"cut behind the last search byte",
+         "b",
+         false,
+         repeated("AB", 100) + "\x01",
          {repeated("AB", 74), repeated("AB", 26)}},
         // Lower-case b is not a search byte when the strings are stored
         // upper-cased.
-        {"search bytes tested unfolded", "b", false, repeated("ab", 100) + "\x01",
+        {"search bytes tested unfolded",
+         "b",
+         false,
+         repeated("ab", 100) + "\x01",
          {repeated("ab", 74) + "a", repeated("ba", 25) + "b"}},
-        {"line-drawing bytes separate blocks", "zzz", false, "ab\xC4\xC4" "cd\x01", {"ab", "cd"}},
-        {"line-drawing bytes are text under /G", "zzz", true, "ab\xC4\xC4" "cd\x01", {"ab\xC4\xC4" "cd"}},
-        {"179 is never text", "zzz", true, "ab\xB3" "cd\x01", {"ab", "cd"}},
+        {"line-drawing bytes separate blocks",
+         "zzz",
+         false,
+         "ab\xC4\xC4"
+         "cd\x01",
+         {"ab", "cd"}},
+        {"line-drawing bytes are text under /G",
+         "zzz",
+         true,
+         "ab\xC4\xC4"
+         "cd\x01",
+         {"ab\xC4\xC4"
+          "cd"}},
+        {"179 is never text",
+         "zzz",
+         true,
+         "ab\xB3"
+         "cd\x01",
+         {"ab", "cd"}},
         {"nothing but non-text bytes", "zzz", false, "\x01\x02\x03", {}},
     };
     for (const auto& c : cases) {
@@ -164,7 +192,9 @@ TEST(TextBlocks, BlockEndingAtTheBufferEndCountsOnce) {
     std::string content(300, '\x01');
     content.resize(kBufferSize - 8, '\x01');
     content += "KEY one\n";
-    content += "\x01" "KEY two\x01";
+    content +=
+        "\x01"
+        "KEY two\x01";
     s.searchText(content);
     EXPECT_EQ(s.results(), "KEY one\r\nKEY two");
     EXPECT_EQ(s.program.totals.totalRecordCount, 3u);  // and the appended line end

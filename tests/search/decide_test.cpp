@@ -1,8 +1,9 @@
 // The combination modes on whole files: which records print and how many
 // matches count.
+#include "search/decide.h"
+
 #include <string>
 
-#include "search/decide.h"
 #include "search/search_fixture.h"
 
 namespace qfx::test {

@@ -26,8 +26,7 @@ struct MatchInColumnTest : ::testing::Test {
     // Puts the line at buffer position 2, followed by the next line, and
     // runs the column matcher; the spans as "position+length" joined by
     // ",", positions counted from the line's first byte.
-    std::string spans(const std::string& line, const std::string& string, uint16_t column, bool wild,
-                      Matcher inner) {
+    std::string spans(const std::string& line, const std::string& string, uint16_t column, bool wild, Matcher inner) {
         const std::string data = "\r\n" + line + "efgh\r\n";
         std::memcpy(program->buffer.bytes, data.data(), data.size());
         Record& record = program->record;

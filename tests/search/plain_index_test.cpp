@@ -1,12 +1,13 @@
 // The one-pass test of many plain strings finds exactly what the string by
 // string scan finds: the same matches, counts and strings matched.
+#include "search/plain_index.h"
+
 #include <algorithm>
 #include <random>
 #include <tuple>
 #include <vector>
 
 #include "search/matchers.h"
-#include "search/plain_index.h"
 #include "search/search_fixture.h"
 
 namespace qfx::test {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "cli/switch_handlers.h"
 #include "cli/file_list.h"
+#include "cli/switch_handlers.h"
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "search/match_state.h"

@@ -71,9 +71,7 @@ struct Maker {
                     text += part.substr(0, run) + static_cast<char>(below(2) == 0 ? 1 : 200);
                     break;
                 }
-                case 1:
-                    text += std::string(word()) + (below(2) == 0 ? "\n" : "");
-                    break;
+                case 1: text += std::string(word()) + (below(2) == 0 ? "\n" : ""); break;
                 default:
                     for (size_t k = below(30); k > 0; --k) text += static_cast<char>(random());
             }
@@ -83,19 +81,13 @@ struct Maker {
 
     std::string file() {
         switch (below(8)) {
-            case 0:
-                return "";
-            case 1:
-                return textLines(8192).substr(0, 8192 - 2) + "\r\n";
-            case 2:
-                return binary(1000 + below(30000));
-            case 3:
-                return textLines(500).substr(0, 300) + std::string(130 + below(40), 'y') + "\n" + textLines(20000);
+            case 0: return "";
+            case 1: return textLines(8192).substr(0, 8192 - 2) + "\r\n";
+            case 2: return binary(1000 + below(30000));
+            case 3: return textLines(500).substr(0, 300) + std::string(130 + below(40), 'y') + "\n" + textLines(20000);
             case 4:
-            case 5:
-                return edges();
-            default:
-                return textLines(below(40000));
+            case 5: return edges();
+            default: return textLines(below(40000));
         }
     }
 

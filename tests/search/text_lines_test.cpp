@@ -142,8 +142,7 @@ TEST(TextLines, LinesOverTheLengthLimitAreCountedNotSearched) {
     s.program.settings.lineNumbers = true;
     s.useStrings({"key"});
     s.resultsToFile();
-    s.searchText(lineOf("KEY too long", 21) + lineOf("KEY fits", 20) + lineOf("KEY long again", 22) +
-                 lineOf("KEY", 5));
+    s.searchText(lineOf("KEY too long", 21) + lineOf("KEY fits", 20) + lineOf("KEY long again", 22) + lineOf("KEY", 5));
     // Each printed line carries its own line number.
     EXPECT_EQ(s.results(), "    2 KEY fits..........\r\n    4 KEY\r\n");
     EXPECT_EQ(s.program.totals.totalRecordCount, 4u);

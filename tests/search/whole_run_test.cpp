@@ -15,8 +15,7 @@ TEST(WholeSearchRun, ExitCodeFollowsFilesAndMatches) {
         int exitCode;
         const char* records;  // the output file up to the summary
     } cases[] = {
-        {"/O=D:\\OUT.TXT *.TXT what,where", kExitNormal,
-         "--------  C:\\A.TXT\r\nwhat where when\r\nwhat\r\nwhere\r\n"},
+        {"/O=D:\\OUT.TXT *.TXT what,where", kExitNormal, "--------  C:\\A.TXT\r\nwhat where when\r\nwhat\r\nwhere\r\n"},
         {"/O=D:\\OUT.TXT *.NON what", kExitNoFiles, ""},
         {"/O=D:\\OUT.TXT *.TXT zzz", kExitNoMatches, ""},
         // The repeat WHEN is disabled before the run and not required.

@@ -73,9 +73,9 @@ const Case kCases[] = {
 TEST(DateFilters, AcceptTheFilesTheLimitsLetThrough) {
     for (const Case& c : kCases) {
         const Stamp& f = c.file;
-        SCOPED_TRACE(std::string(c.switches) + " file " + std::to_string(f.year) + "-" + std::to_string(f.month) +
-                     "-" + std::to_string(f.day) + " " + std::to_string(f.hours) + ":" + std::to_string(f.minutes) +
-                     ":" + std::to_string(f.seconds));
+        SCOPED_TRACE(std::string(c.switches) + " file " + std::to_string(f.year) + "-" + std::to_string(f.month) + "-" +
+                     std::to_string(f.day) + " " + std::to_string(f.hours) + ":" + std::to_string(f.minutes) + ":" +
+                     std::to_string(f.seconds));
         test::TestHost host;
         host.dos.setToday({1996, 6, 15});
         auto program = host.makeProgram();

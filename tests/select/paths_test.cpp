@@ -1,9 +1,10 @@
 // Changing to the drive and directory of a path, the entry parts and the
 // check of entry names.
+#include "select/paths.h"
+
 #include <string>
 
 #include "search/search_fixture.h"
-#include "select/paths.h"
 
 namespace qfx::test {
 namespace {
@@ -75,8 +76,12 @@ TEST(EntryParts, FileNamePart) {
         const char* entry;
         const char* name;
     } cases[] = {
-        {"C:\\DIR\\SUB\\*.TXT", "*.TXT"}, {"SUB\\A.B", "A.B"}, {"D:X.TXT", "X.TXT"},
-        {"*.*", "*.*"},                   {"C:\\", ""},        {"A:B\\C", "C"},
+        {"C:\\DIR\\SUB\\*.TXT", "*.TXT"},
+        {"SUB\\A.B", "A.B"},
+        {"D:X.TXT", "X.TXT"},
+        {"*.*", "*.*"},
+        {"C:\\", ""},
+        {"A:B\\C", "C"},
     };
     for (const auto& c : cases) EXPECT_STREQ(fileNamePart(c.entry), c.name) << c.entry;
 }

@@ -1,6 +1,8 @@
 // Whole /S runs on the in-memory host: the order of the walk, directory
 // lines, groups of entries, subtotals and root totals, directories that are
 // passed over, and the directories put back after an abort.
+#include "select/tree_walk.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "cli/file_list.h"
 #include "core/exits.h"
 #include "output/output_world.h"
-#include "select/tree_walk.h"
 #include "support/test_host.h"
 #include "support/watched_dos.h"
 
@@ -129,8 +130,7 @@ TEST(TreeWalk, BareNameBeforeADriveEntryOfTheSameGroup) {
         r.file("C:\\ROOT.TXT");
         r.host.screen.raiseBreakAfterPolls(2000);
         EXPECT_EQ(r.run("/SN *.DOC,,C:\\X\\*.TXT key"), kExitNormal);
-        EXPECT_EQ(r.results(),
-                  heading("C:\\X\\A.TXT") + heading("C:\\X\\Y\\D.DOC") + heading("C:\\X\\Y\\B.TXT"));
+        EXPECT_EQ(r.results(), heading("C:\\X\\A.TXT") + heading("C:\\X\\Y\\D.DOC") + heading("C:\\X\\Y\\B.TXT"));
     }
 }
 
@@ -265,7 +265,8 @@ TEST(TreeWalk, DirectoriesThatCannotBeEnteredOrListed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         TreeRun r;
-        for (const char* directory : {"NOR\\IN", "NOR", "NOX", "OK"}) r.file("C:\\CUR\\" + std::string(directory) + "\\T.TXT");
+        for (const char* directory : {"NOR\\IN", "NOR", "NOX", "OK"})
+            r.file("C:\\CUR\\" + std::string(directory) + "\\T.TXT");
         r.host.dos.setDirectoryAccess("C:\\CUR\\NOX", true, false);
         r.host.dos.setDirectoryAccess("C:\\CUR\\NOR", false, true);
         r.run(c.arguments);

@@ -77,7 +77,9 @@ private:
     struct Directory {
         std::string names;
         std::vector<Kept> kept;  // ascending byte order of the real names, once finished
-        std::string_view nameOf(const Kept& k) const { return std::string_view(names).substr(k.nameOffset, k.nameLength); }
+        std::string_view nameOf(const Kept& k) const {
+            return std::string_view(names).substr(k.nameOffset, k.nameLength);
+        }
     };
     struct IdentityHash {
         size_t operator()(const DirectoryIdentity& id) const {

@@ -55,8 +55,8 @@ private:
         std::vector<unsigned> values_;
     };
 
-    Table shown_;     // every 8.3 name given so far
-    Table nextTry_;   // per alias stem, the N its next name starts from
+    Table shown_;    // every 8.3 name given so far
+    Table nextTry_;  // per alias stem, the N its next name starts from
     std::vector<char> claimed_;
 };
 

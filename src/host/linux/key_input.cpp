@@ -53,7 +53,10 @@ int scanForFinal(uint8_t final) {
         case 'D': return kScanLeft;
         case 'H': return kScanHome;
         case 'F': return kScanEnd;
-        case 'P': case 'Q': case 'R': case 'S': return kScanF1 + (final - 'P');
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S': return kScanF1 + (final - 'P');
         default: return kScanUnknown;
     }
 }
@@ -64,14 +67,24 @@ constexpr int kLargestKeyNumber = 1000;
 
 int scanForNumber(int number) {
     switch (number) {
-        case 1: case 7: return kScanHome;
+        case 1:
+        case 7: return kScanHome;
         case 2: return kScanInsert;
         case 3: return kScanDelete;
-        case 4: case 8: return kScanEnd;
+        case 4:
+        case 8: return kScanEnd;
         case 5: return kScanPageUp;
         case 6: return kScanPageDown;
-        case 11: case 12: case 13: case 14: case 15: return kScanF1 + (number - 11);
-        case 17: case 18: case 19: case 20: case 21: return kScanF1 + 5 + (number - 17);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return kScanF1 + (number - 11);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return kScanF1 + 5 + (number - 17);
         case 23: return kScanF11;
         case 24: return kScanF12;
         default: return kScanUnknown;

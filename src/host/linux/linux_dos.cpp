@@ -70,7 +70,7 @@ bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 void localNow(struct tm& local, long& nanoseconds) {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     localtime_r(&now.tv_sec, &local);
     nanoseconds = now.tv_nsec;

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/linux/directory_listing.h"
 #include "host/dos_pattern.h"
 #include "host/dos_services.h"
+#include "host/linux/directory_listing.h"
 
 namespace qfx {
 

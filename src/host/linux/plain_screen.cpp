@@ -105,18 +105,13 @@ void PlainScreen::writeChar(uint8_t ch) {
             carriageReturnPending_ = true;
             column_ = 0;
             return;
-        case kScreenLineFeed:
-            endLine();
-            return;
+        case kScreenLineFeed: endLine(); return;
         case kScreenBackspace:
             emitByte(ch);
             if (column_ > 0) --column_;
             return;
-        case kScreenBell:
-            emitByte(ch);
-            return;
-        default:
-            emitText(ch);
+        case kScreenBell: emitByte(ch); return;
+        default: emitText(ch);
     }
 }
 

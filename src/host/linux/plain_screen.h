@@ -10,7 +10,7 @@ namespace qfx {
 
 struct PlainSetup {
     int outputFd = 1;
-    int keyFd = 0;  // standard input; -1: no keys
+    int keyFd = 0;                  // standard input; -1: no keys
     bool keysFromTerminal = false;  // keyFd is a terminal
     // The output goes to a pipe, whose reader (a pager) may use the same
     // terminal: its modes are left alone and the polls do not read it.

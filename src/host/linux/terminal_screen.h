@@ -13,13 +13,13 @@ namespace qfx {
 
 struct TerminalSetup {
     int outputFd = 1;
-    int keyFd = -1;  // the terminal keys come from; -1: none
+    int keyFd = -1;          // the terminal keys come from; -1: none
     bool ownsKeyFd = false;  // closed with the screen
     int rows = 25;
     int columns = 80;
-    bool utf8 = false;  // the locale's character set is UTF-8
-    bool colour = true;  // false when NO_COLOR is set
-    bool askCursor = true;  // start at the terminal's cursor position
+    bool utf8 = false;        // the locale's character set is UTF-8
+    bool colour = true;       // false when NO_COLOR is set
+    bool askCursor = true;    // start at the terminal's cursor position
     bool forSignals = false;  // the signal paths reset this terminal
 };
 

@@ -76,8 +76,9 @@ Node* addChild(Node* directory, std::string_view name) {
     node->parent = directory;
     Node* added = node.get();
     auto& children = directory->children;
-    auto at = std::lower_bound(children.begin(), children.end(), added->name,
-                               [](const std::unique_ptr<Node>& child, const std::string& n) { return child->name < n; });
+    auto at =
+        std::lower_bound(children.begin(), children.end(), added->name,
+                         [](const std::unique_ptr<Node>& child, const std::string& n) { return child->name < n; });
     children.insert(at, std::move(node));
     return added;
 }
@@ -403,8 +404,8 @@ void MemoryDos::setCurrentDirectoryOf(char drive, const std::string& path) {
 void MemoryDos::setStandardOutput(const std::string& path) { state_->standardOutput = state_->find(path); }
 
 int MemoryDos::openHandles() const {
-    return static_cast<int>(std::count_if(state_->handles.begin(), state_->handles.end(),
-                                          [](const OpenFile& file) { return file.open; }));
+    return static_cast<int>(
+        std::count_if(state_->handles.begin(), state_->handles.end(), [](const OpenFile& file) { return file.open; }));
 }
 
 // --- Process and clock ------------------------------------------------------
@@ -510,7 +511,8 @@ DosError MemoryDos::findAfter(const char* pattern, uint8_t mask, const char* aft
     if (directory == nullptr || !directory->directory || !directory->enterable) return state_->fail(kErrPathNotFound);
     if (!directory->listable) {
         // Only a name without wildcards is found, looked up directly.
-        Node* named = namePart.find_first_of("*?") == std::string_view::npos ? childNamed(directory, namePart) : nullptr;
+        Node* named =
+            namePart.find_first_of("*?") == std::string_view::npos ? childNamed(directory, namePart) : nullptr;
         if (named == nullptr || !maskAdmits(named->attributes, mask)) return state_->fail(kErrAccessDenied);
         fillRecord(*named, out);
         return kNoError;

@@ -44,7 +44,10 @@ TEST(DosNames, EachNameAlone) {
         {"x.t+x+t", "X~1.TXT"},
         {"+++", "~1"},
         {"...", "~1"},
-        {"\xc3\xbc" "ber.txt", "\xc3\xbc" "BER.TXT"},  // bytes above 127 are valid
+        {"\xc3\xbc"
+         "ber.txt",
+         "\xc3\xbc"
+         "BER.TXT"},  // bytes above 127 are valid
         {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", "\xe6\x97\xa5\xe6\x9c\xac~1.TXT"},
         {"tab\there", "TABHER~1"},
     };

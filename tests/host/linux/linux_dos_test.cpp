@@ -3,10 +3,9 @@
 #include "host/linux/linux_dos.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -396,10 +395,14 @@ TEST_F(LinuxDosTest, ABreakIsDeliveredOnlyWhileCheckingIsOn) {
 
 TEST(DateOrderOfFormat, TellsWhichPartComesFirst) {
     const std::pair<const char*, DateOrder> cases[] = {
-        {"%m/%d/%y", DateOrder::MonthDayYear},      {"%m/%d/%Y", DateOrder::MonthDayYear},
-        {"%D", DateOrder::MonthDayYear},            {"%d.%m.%Y", DateOrder::DayMonthYear},
-        {"%e/%m/%y", DateOrder::DayMonthYear},      {"%-d/%-m/%Y", DateOrder::DayMonthYear},
-        {"%Y-%m-%d", DateOrder::YearMonthDay},      {"%F", DateOrder::YearMonthDay},
+        {"%m/%d/%y", DateOrder::MonthDayYear},
+        {"%m/%d/%Y", DateOrder::MonthDayYear},
+        {"%D", DateOrder::MonthDayYear},
+        {"%d.%m.%Y", DateOrder::DayMonthYear},
+        {"%e/%m/%y", DateOrder::DayMonthYear},
+        {"%-d/%-m/%Y", DateOrder::DayMonthYear},
+        {"%Y-%m-%d", DateOrder::YearMonthDay},
+        {"%F", DateOrder::YearMonthDay},
         {"%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d\xe6\x97\xa5", DateOrder::YearMonthDay},
         {"%Ey/%m/%d", DateOrder::YearMonthDay},
     };

@@ -2,14 +2,11 @@
 // UTF-8 text with its blank columns, attributes with and without colour,
 // the scroll region, keys and escape sequences, the cursor report, the
 // terminal's modes, and the terminal given back.
-#include "host/linux/terminal_screen.h"
-
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
-
-#include <poll.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -19,6 +16,7 @@
 #include "host/linux/cp437.h"
 #include "host/linux/linux_signals.h"
 #include "host/linux/plain_screen.h"
+#include "host/linux/terminal_screen.h"
 #include "screen_pipes.h"
 
 namespace qfx {
@@ -101,7 +99,8 @@ TEST(TerminalScreen, NoRawControlByteReachesTheTerminal) {
             size_t length = 1;
             if (codePoint >= 0x80) length = decodeUtf8(bytes + at, text.size() - at, codePoint);
             ASSERT_GT(length, 0u) << "invalid UTF-8 at " << at;
-            EXPECT_FALSE(codePoint < 32 || (codePoint >= 0x7F && codePoint < 0xA0)) << "raw control " << static_cast<uint32_t>(codePoint);
+            EXPECT_FALSE(codePoint < 32 || (codePoint >= 0x7F && codePoint < 0xA0))
+                << "raw control " << static_cast<uint32_t>(codePoint);
             at += length;
         }
     }
@@ -114,12 +113,12 @@ TEST(TerminalScreen, Utf8CharactersKeepEveryCellInItsColumn) {
         const char* shown;
     };
     const Case cases[] = {
-        {"\xc3\xa9x", "\xc3\xa9 x"},                     // é: 2 bytes, 1 column
-        {"\xe6\x97\xa5x", "\xe6\x97\xa5 x"},             // 日: 3 bytes, 2 columns
-        {"\xf0\x9f\x98\x80x", "\xf0\x9f\x98\x80  x"},    // 😀: 4 bytes, 2 columns
-        {"\xc3x", "├x"},                                 // broken sequence
-        {"\xed\xa0\x80", "φá\u00c7"},                    // a surrogate is no character
-        {"a\xcc\x81", "a╠ü"},                            // no column of its own
+        {"\xc3\xa9x", "\xc3\xa9 x"},                   // é: 2 bytes, 1 column
+        {"\xe6\x97\xa5x", "\xe6\x97\xa5 x"},           // 日: 3 bytes, 2 columns
+        {"\xf0\x9f\x98\x80x", "\xf0\x9f\x98\x80  x"},  // 😀: 4 bytes, 2 columns
+        {"\xc3x", "├x"},                               // broken sequence
+        {"\xed\xa0\x80", "φá\u00c7"},                  // a surrogate is no character
+        {"a\xcc\x81", "a╠ü"},                          // no column of its own
     };
     for (const Case& c : cases) {
         Terminal terminal(true);
@@ -149,11 +148,10 @@ TEST(TerminalScreen, AttributesMapToTheTerminalsOwnColoursOrAnsiColours) {
         const char* sequence;
     };
     const Case cases[] = {
-        {0x07, true, "\033[0m"},      {0x0F, true, "\033[0;1m"},     {0x70, true, "\033[0;7m"},
-        {0x87, true, "\033[0;5m"},    {0x1E, true, "\033[0;93;44m"}, {0x4A, true, "\033[0;92;41m"},
-        {0x9C, true, "\033[0;91;44;5m"}, {0x01, true, "\033[0;34;40m"},
-        {0x1E, false, "\033[0;1;7m"}, {0x04, false, "\033[0m"},      {0x0F, false, "\033[0;1m"},
-        {0x87, false, "\033[0;5m"},
+        {0x07, true, "\033[0m"},         {0x0F, true, "\033[0;1m"},     {0x70, true, "\033[0;7m"},
+        {0x87, true, "\033[0;5m"},       {0x1E, true, "\033[0;93;44m"}, {0x4A, true, "\033[0;92;41m"},
+        {0x9C, true, "\033[0;91;44;5m"}, {0x01, true, "\033[0;34;40m"}, {0x1E, false, "\033[0;1;7m"},
+        {0x04, false, "\033[0m"},        {0x0F, false, "\033[0;1m"},    {0x87, false, "\033[0;5m"},
     };
     for (const Case& c : cases) {
         Terminal terminal(false, c.colour);
@@ -274,8 +272,8 @@ TEST(TerminalScreen, EscapeSequencesAreOneExtendedKey) {
     std::vector<int> read;
     for (int i = 0; i < 11; ++i) read.push_back(terminal.screen->readKey());
     const std::vector<int> expected = {kExtendedKey + 72, kExtendedKey + 59, kExtendedKey + 83, kExtendedKey + 134,
-                                       kExtendedKey + 77, kKeyEscape, kExtendedKey + 80, kKeyBackspace,
-                                       kKeyEnter, kKeyEnter, kKeyCtrlS};
+                                       kExtendedKey + 77, kKeyEscape,        kExtendedKey + 80, kKeyBackspace,
+                                       kKeyEnter,         kKeyEnter,         kKeyCtrlS};
     EXPECT_EQ(read, expected);
     EXPECT_EQ(terminal.screen->readKey(), kKeyEscape);  // alone: nothing follows within the gap
     keys.closeWriter();

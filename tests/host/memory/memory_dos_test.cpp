@@ -84,10 +84,14 @@ TEST_F(MemoryDosTest, ChangeDirectoryTakesEveryForm) {
         const char* after;
     };
     const Step steps[] = {
-        {"A", kNoError, "C:\\A\\"},         {"b\\C", kNoError, "C:\\A\\B\\C\\"},
-        {"..", kNoError, "C:\\A\\B\\"},     {"\\", kNoError, "C:\\"},
-        {"..", kErrPathNotFound, "C:\\"},   {"\\A\\B", kNoError, "C:\\A\\B\\"},
-        {"NOSUCH", kErrPathNotFound, "C:\\A\\B\\"}, {"..\\..\\..", kErrPathNotFound, "C:\\A\\B\\"},
+        {"A", kNoError, "C:\\A\\"},
+        {"b\\C", kNoError, "C:\\A\\B\\C\\"},
+        {"..", kNoError, "C:\\A\\B\\"},
+        {"\\", kNoError, "C:\\"},
+        {"..", kErrPathNotFound, "C:\\"},
+        {"\\A\\B", kNoError, "C:\\A\\B\\"},
+        {"NOSUCH", kErrPathNotFound, "C:\\A\\B\\"},
+        {"..\\..\\..", kErrPathNotFound, "C:\\A\\B\\"},
         {".", kNoError, "C:\\A\\B\\"},
     };
     for (const auto& step : steps) {
