@@ -44,6 +44,14 @@ using StringTester = void (*)(Program&);
 // them, before the next record is taken.
 using RecordSkipper = void (*)(Program&);
 
+// A file of the walk searched: here and now, or handed on to a searching
+// thread.
+using EntrySearcher = bool (*)(Program&);
+// What a recording of the output does when an entry does not fit, and
+// after an entry that ends the run (output/output_state.h).
+using RecordingFull = void (*)(Program&, size_t needed);
+using RecordingEnds = void (*)(Program&);
+
 // The routines the slots start with (defined by their subsystems).
 bool runFileList(Program&);
 void screenPutChar(Program&, uint8_t ch);
@@ -52,6 +60,7 @@ bool extractTextLine(Program&);
 void matchPlain(Program&, const uint8_t* string, size_t length);
 void testStringsOneByOne(Program&);
 void skipNothing(Program&);
+bool searchHere(Program&);
 
 // Exit codes of the process.
 enum : uint8_t {
@@ -157,6 +166,9 @@ struct RunSettings {
     // Chosen at run start: nothing skipped (the record-by-record path), or
     // the records before the next candidate passed in bulk.
     RecordSkipper recordSkipper = skipNothing;
+    // Chosen at run start: every file searched on the main thread, or
+    // handed on to the searching threads.
+    EntrySearcher entrySearcher = searchHere;
 };
 
 }  // namespace qfx

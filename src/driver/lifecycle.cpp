@@ -21,6 +21,7 @@
 #include "search/matchers.h"
 #include "search/plain_index.h"
 #include "search/record_skip.h"
+#include "search/search_ahead.h"
 #include "search/search_file.h"
 #include "search/string_list.h"
 #include "select/paths.h"
@@ -206,11 +207,14 @@ void runPhase(Program& program) {
         for (int ch = 180; ch <= 223; ++ch) program.textByte[ch] = false;
     }
     chooseRecordSkipper(program, referenceWanted(program));
+    chooseEntrySearcher(program);
     settings.runDriver(program);
+    finishSearchAhead(program);
 }
 
 void finishRun(Program& program) {
     RunSettings& settings = program.settings;
+    stopSearchAhead(program);
     if (!settings.usagePhase && !settings.justMatches) {
         guarded(program, [&] { printSummary(program); });
     }
@@ -238,6 +242,9 @@ int runProgram(Program& program) {
             const bool complete = startUp(program);
             if (complete || argumentPhase(program)) runPhase(program);
         } catch (const AbortRequest&) {
+            // The output still waiting is dropped: the run ends where
+            // its output stands.
+            stopSearchAhead(program);
             abortSteps(program);
         }
         finishRun(program);

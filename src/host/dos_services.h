@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/break_line.h"
+#include "host/found_files.h"
 #include "host/types.h"
 
 namespace qfx {
@@ -102,6 +103,26 @@ public:
     // Whether the entry `name` of the current directory is the file open
     // under `handle` (the output file behind an 8.3 alias, say).
     virtual bool isSameFile(FileHandle handle, const char* name) = 0;
+
+    // --- Searching threads ------------------------------------------------
+    // The reader of found files, for any thread; null when the host has
+    // none, and the search then stays on the main thread.
+    virtual FoundFiles* foundFiles() { return nullptr; }
+    // Looks the entry `name` of the current directory up for foundFiles(),
+    // with the errors openForReading gives for it, and holds what opening
+    // it takes until releaseFound, wherever the walk goes meanwhile.
+    virtual DosError holdFound(const char* name, FoundFile& out) {
+        (void)name;
+        (void)out;
+        return kErrAccessDenied;
+    }
+    // Never polls the break line: the abort path releases what it holds.
+    virtual void releaseFound(FoundFile& file) { (void)file; }
+    // The processors this process may run on.
+    virtual unsigned processorCount() { return 1; }
+    // While on, threads that this thread starts take no break signals, so
+    // a break always interrupts the main thread's waits.
+    virtual void shieldNewThreads(bool on) { (void)on; }
 
 protected:
     BreakLine& breakLine_;

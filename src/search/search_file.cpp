@@ -38,6 +38,8 @@ bool isOpenFile(Program& program, const char* name, FileHandle handle, const cha
     return sameName || program.dos.isSameFile(handle, name);
 }
 
+}  // namespace
+
 // The output file, the redirected-strings file and the program's own
 // standard output are never searched: the output would feed itself.
 bool mustSkip(Program& program, const char* name) {
@@ -53,6 +55,8 @@ bool mustSkip(Program& program, const char* name) {
     return program.dos.isStandardOutput(name);
 }
 
+namespace {
+
 void resetForFile(Program& program, const char* name) {
     program.match.clear();
     program.record = Record{};
@@ -66,11 +70,15 @@ void resetForFile(Program& program, const char* name) {
     buffer.readFailed = false;
     std::strncpy(buffer.fileName, name, sizeof buffer.fileName - 1);
     buffer.fileName[sizeof buffer.fileName - 1] = '\0';
+    buffer.foundReader = nullptr;
+    buffer.directory = nullptr;
     program.render.headerPrinted = false;
     // Until classification says otherwise the file is cut as configured.
     program.settings.activeExtractor = program.settings.configuredExtractor;
     program.settings.windowActive = program.settings.windowRequested;
 }
+
+}  // namespace
 
 void reportOpenFailure(Program& program, const char* name, DosError error) {
     writeScreen(program, "%QFX-ERR-reading file ");
@@ -81,6 +89,22 @@ void reportOpenFailure(Program& program, const char* name, DosError error) {
         writeScreen(program, reason);
     }
     writeScreenNewline(program);
+}
+
+namespace {
+
+// The file just opened counts as searched; its first chunk is read and
+// classified. A first read that fails closes it again.
+void beginSearch(Program& program) {
+    ReadBuffer& buffer = program.buffer;
+    buffer.fileOpen = true;
+    ++program.totals.filesSearchedCount;
+    if (!readChunk(program)) {
+        closeSearchFile(program);
+        return;
+    }
+    if (!program.settings.treatAllAsText) classifyFile(program);
+    if (buffer.fileOpen && program.settings.namesForNonMatches) printFileHeader(program);
 }
 
 // Takes a record, decides on it and prints and counts it; clears the match
@@ -123,22 +147,31 @@ bool openSearchFile(Program& program, const char* name) {
         reportOpenFailure(program, name, error);
         return true;
     }
-    buffer.fileOpen = true;
-    ++program.totals.filesSearchedCount;
-
-    if (!readChunk(program)) {
-        closeSearchFile(program);
-        return true;
-    }
-    if (!program.settings.treatAllAsText) classifyFile(program);
-    if (buffer.fileOpen && program.settings.namesForNonMatches) printFileHeader(program);
+    beginSearch(program);
     return true;
+}
+
+void searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job) {
+    resetForFile(program, job.name);
+    ReadBuffer& buffer = program.buffer;
+    const DosError error = reader.open(job.file, buffer.fileHandle);
+    if (error != kNoError) {
+        buffer.fileHandle = kNoHandle;
+        reportOpenFailure(program, job.name, error);
+        return;
+    }
+    buffer.foundReader = &reader;
+    buffer.directory = job.directory;
+    beginSearch(program);
+    if (!buffer.fileOpen) return;
+    searchFile(program);
+    closeSearchFile(program);
 }
 
 void searchFile(Program& program) {
     const ReadBuffer& buffer = program.buffer;
     Record& record = program.record;
-    program.render.lineNumbersActive = program.settings.lineNumbers;
+    setLineNumbersActive(program, program.settings.lineNumbers);
     program.match.beginScanPass();
     for (;;) {
         pollKeyboard(program);
@@ -155,15 +188,20 @@ void searchFile(Program& program) {
         if (!refillBuffer(program, record.start)) break;
     }
     program.match.endScanPass();
-    program.render.lineNumbersActive = false;
+    setLineNumbersActive(program, false);
 }
 
 void closeSearchFile(Program& program) {
     ReadBuffer& buffer = program.buffer;
-    if (!buffer.fileOpen) return;
-    program.dos.close(buffer.fileHandle);
-    buffer.fileHandle = kNoHandle;
-    buffer.fileOpen = false;
+    if (buffer.fileOpen) {
+        if (buffer.foundReader != nullptr) {
+            buffer.foundReader->close(buffer.fileHandle);
+        } else {
+            program.dos.close(buffer.fileHandle);
+        }
+        buffer.fileHandle = kNoHandle;
+        buffer.fileOpen = false;
+    }
     RunTotals& totals = program.totals;
     totals.totalRecordCount += totals.fileRecordCount;
     totals.fileRecordCount = 0;

@@ -1,8 +1,12 @@
 // Opening, searching and closing one selected file.
 #pragma once
 
+#include "host/types.h"
+
 namespace qfx {
 
+class FoundFiles;
+struct FileJob;
 struct Program;
 
 // Opens `name` of the current directory for searching. True (ok) with
@@ -10,7 +14,20 @@ struct Program;
 bool openSearchFile(Program& program, const char* name);
 // The search loop, until the file is exhausted or a read fails.
 void searchFile(Program& program);
-// Closes the file and accounts its records; nothing when none is open.
+// Closes the file if one is open, and accounts the records of the file
+// searched last (those of a file whose search another thread recorded
+// included).
 void closeSearchFile(Program& program);
+
+// Opens, searches and closes a file the walk found, through the host's
+// found-file reader: on a searching thread, or on the main thread for a
+// file none of them could take.
+void searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job);
+// Whether the entry `name` of the current directory is one that is never
+// searched (the output file, the redirected-strings file, the program's
+// own standard output).
+bool mustSkip(Program& program, const char* name);
+// "%QFX-ERR-reading file NAME: reason" for a file that cannot be opened.
+void reportOpenFailure(Program& program, const char* name, DosError error);
 
 }  // namespace qfx

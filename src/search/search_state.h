@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/found_files.h"
 #include "host/types.h"
 #include "scan/block_count.h"
 #include "scan/multi_filter.h"
@@ -71,6 +72,19 @@ struct ReadBuffer {
     // A read failed: the file's search ends.
     bool readFailed = false;
     char fileName[13] = {};
+    // A file the walk found for a searching thread is read through the
+    // host's found-file reader, and its header names the directory it was
+    // found in (null: the current one).
+    FoundFiles* foundReader = nullptr;
+    const char* directory = nullptr;
+};
+
+// A file the walk found and handed on, to be searched away from where the
+// walk stands.
+struct FileJob {
+    FoundFile file;
+    char name[13] = {};
+    char directory[kDirTextSize] = {};
 };
 
 struct Record {

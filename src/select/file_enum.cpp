@@ -59,20 +59,25 @@ bool listingLinesWanted(const RunSettings& settings) {
 // Lists or searches the entry in the find record; false when it could not
 // be opened for search.
 bool handleEntry(Program& program) {
-    program.totals.addFileSize(program.find.size);
     if (program.settings.filesOnly) {
+        program.totals.addFileSize(program.find.size);
         ++program.totals.filesSearchedCount;
         if (listingLinesWanted(program.settings)) printListingLine(program);
         return true;
     }
+    return program.settings.entrySearcher(program);
+}
+
+}  // namespace
+
+bool searchHere(Program& program) {
+    program.totals.addFileSize(program.find.size);
     if (!openSearchFile(program, program.find.name)) return false;
     if (!program.buffer.fileOpen) return true;
     searchFile(program);
     closeSearchFile(program);
     return true;
 }
-
-}  // namespace
 
 // Stops at the first entry whose drive or directory cannot be made current;
 // the entries after it are not processed.

@@ -1,0 +1,99 @@
+// What the search ahead of the output keeps: the files the walk handed on,
+// in the order it found them; the threads that search them, each with its
+// own program and its own ring for the output it records; the main
+// thread's ring for the walk's own output while files before it wait.
+// Types only.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/run_settings.h"
+#include "host/searcher_host.h"
+#include "output/output_state.h"
+#include "search/search_state.h"
+
+namespace qfx {
+
+struct Program;
+
+enum class Searcher : uint8_t {
+    Thread,  // a searching thread takes it
+    Main,    // the main thread searches it when its turn comes
+};
+
+// One file handed on. The main thread fills it in before it hands it on;
+// the thread that takes it fills in the rest and then sets `done`.
+struct AheadFile {
+    // The walk's own output before this file ends here in the walk's ring.
+    uint64_t walkOutputEnd = 0;
+    Searcher searcher = Searcher::Thread;
+    FileJob job;
+    // Set by the searching thread.
+    uint32_t thread = 0;
+    uint64_t outputStart = 0;
+    uint64_t outputEnd = 0;
+    bool gaveUp = false;  // it recorded too much: the main thread searches it again
+    bool done = false;    // under the lock
+};
+
+// A searching thread: its program (made and filled in by the main thread
+// before the thread starts) and its output ring.
+struct SearchThread {
+    SearcherHost host;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<uint8_t[]> ring;
+    uint64_t written = 0;  // the thread's own
+    uint64_t freed = 0;    // under the lock: the main thread gives space back
+    std::thread thread;
+};
+
+struct SearchAhead {
+    SearchAhead() = default;
+    SearchAhead(const SearchAhead&) = delete;
+    SearchAhead& operator=(const SearchAhead&) = delete;
+    ~SearchAhead();
+
+    // Chosen at run start.
+    unsigned threadsWanted = 0;  // besides the main thread
+    FoundFiles* reader = nullptr;
+    RunSettings searcherSettings;  // as the run starts, for the programs of the threads
+    bool started = false;
+
+    // The files handed on: number n is files[n % kAheadFiles]; those from
+    // `replayed` to `handedOut` wait for their turn. The main thread's own;
+    // a place is made into a file when it is first taken, so the memory
+    // of places never used is never touched.
+    AheadFile* files = nullptr;
+    uint64_t handedOut = 0;
+    uint64_t replayed = 0;
+
+    // The walk's own output while files wait: sent out up to `walkReplayed`.
+    std::unique_ptr<uint8_t[]> walkRing;
+    OutputRecording walkRecording;
+    uint64_t walkReplayed = 0;
+
+    std::vector<std::unique_ptr<SearchThread>> threads;
+
+    // Shared with the searching threads, under `lock`: the numbers of the
+    // files for the threads, from `taken` to `queued`, and the state of
+    // the threads.
+    std::mutex lock;
+    std::condition_variable workQueued;  // the threads wait for a file
+    std::condition_variable fileDone;    // the main thread waits for its turn's file
+    std::condition_variable spaceFreed;  // a thread waits for room in its ring
+    std::unique_ptr<uint64_t[]> queue;
+    uint64_t queued = 0;
+    uint64_t taken = 0;
+    unsigned idleThreads = 0;
+    // Set under the lock; the threads' recordings look at it without.
+    std::atomic<bool> stopping{false};
+};
+
+}  // namespace qfx

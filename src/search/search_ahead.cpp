@@ -1,0 +1,413 @@
+// Searching a run's files on every core with the output of one core. The
+// walk hands each selected file on; a searching thread (std::thread, fed
+// through a small queue under one lock) searches it with a program of its
+// own and records its output; the main thread sends the recordings out in
+// the walk's order. While files wait, the walk's own output (directory
+// lines, messages, keyboard polls, file sizes) is recorded too, in its
+// place between them.
+#include "search/search_ahead.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "core/abort.h"
+#include "core/exits.h"
+#include "core/program.h"
+#include "output/paging.h"
+#include "output/recording.h"
+#include "search/plain_index.h"
+#include "search/record_skip.h"
+#include "search/search_file.h"
+
+namespace qfx {
+
+namespace {
+
+// Files handed on ahead of the output at most: enough that the threads
+// stay busy while the turn waits for a big file.
+constexpr uint64_t kAheadFiles = 1024;
+// A searching thread's ring, and the most one file may record in it: the
+// main thread searches a file that records more again itself, its output
+// going straight out.
+constexpr size_t kThreadRing = size_t{256} << 10;
+constexpr uint64_t kFileOutputLimit = uint64_t{64} << 10;
+// The walk's own output while files wait.
+constexpr size_t kWalkRing = size_t{64} << 10;
+// Files this big are searched by the main thread when their turn comes: on
+// a thread the turn would wait as long, with the keys unanswered.
+constexpr uint64_t kMainThreadFileSize = uint64_t{64} << 20;
+constexpr unsigned kDefaultThreadsMax = 16;
+constexpr unsigned kThreadsMax = 64;
+// How often a wait for a searching thread looks for a break.
+constexpr auto kBreakPollInterval = std::chrono::milliseconds(10);
+
+// QFX_THREADS: a number of threads from 1 (beyond kThreadsMax counts as
+// that); anything else leaves the default.
+unsigned threadsWanted(Program& program) {
+    const char* value = program.dos.environmentValue("QFX_THREADS");
+    unsigned long wanted = 0;
+    if (value != nullptr && *value != '\0') {
+        char* end = nullptr;
+        wanted = std::strtoul(value, &end, 10);
+        if (*end != '\0' || !(*value >= '0' && *value <= '9')) wanted = 0;
+    }
+    if (wanted == 0) wanted = std::min(program.dos.processorCount(), kDefaultThreadsMax);
+    return static_cast<unsigned>(std::clamp<unsigned long>(wanted, 1, kThreadsMax));
+}
+
+AheadFile& fileAt(SearchAhead& ahead, uint64_t number) { return ahead.files[number % kAheadFiles]; }
+
+void pollBreak(Program& program) {
+    if (program.dos.breakChecking()) program.dos.breakLine().poll();
+}
+
+// --- A searching thread -----------------------------------------------------
+
+struct ThreadWork {
+    SearchAhead& ahead;
+    SearchThread& thread;
+    bool gaveUp = false;
+};
+
+// The ring is full, the file has recorded too much, or the run is ending.
+// Room comes as the main thread sends out the files before this one; when
+// only this file's own output is left in the ring, or the file passed its
+// limit, or the run ends, the file is given up.
+void threadRecordingFull(Program& program, size_t needed) {
+    OutputRecording& recording = *program.recording;
+    auto& work = *static_cast<ThreadWork*>(recording.owner);
+    SearchAhead& ahead = work.ahead;
+    if (recording.written + needed - recording.start <= recording.limit) {
+        std::unique_lock<std::mutex> guard(ahead.lock);
+        for (;;) {
+            recording.freed = work.thread.freed;
+            if (ahead.stopping.load()) break;
+            if (recording.written + needed - recording.freed <= recording.capacity) return;
+            if (recording.freed >= recording.start) break;
+            ahead.spaceFreed.wait(guard);
+        }
+    }
+    work.gaveUp = true;
+    throw AbortRequest{};
+}
+
+// A limit failure ends the file's search; its output ends with it.
+void threadSearchEnds(Program&) { throw AbortRequest{}; }
+
+// Searches one file into the thread's ring; the figures start at zero, so
+// those recorded are the file's own.
+void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
+    SearchThread& thread = work.thread;
+    OutputRecording recording;
+    recording.bytes = thread.ring.get();
+    recording.capacity = kThreadRing;
+    recording.written = thread.written;
+    recording.start = thread.written;
+    recording.limit = kFileOutputLimit;
+    recording.keepsFigures = true;
+    recording.full = threadRecordingFull;
+    recording.runEnds = threadSearchEnds;
+    recording.stopped = &work.ahead.stopping;
+    recording.owner = &work;
+    {
+        std::lock_guard<std::mutex> guard(work.ahead.lock);
+        recording.freed = thread.freed;
+    }
+    program.totals = RunTotals{};
+    work.gaveUp = false;
+    startRecording(program, recording);
+    try {
+        searchFoundFile(program, *work.ahead.reader, file.job);
+        recordFigures(program);
+    } catch (const AbortRequest&) {
+        closeSearchFile(program);
+    }
+    stopRecording(program);
+    thread.written = recording.written;
+    file.outputStart = recording.start;
+    file.outputEnd = recording.written;
+    file.gaveUp = work.gaveUp;
+}
+
+void runThread(SearchAhead& ahead, SearchThread& thread, uint32_t index) {
+    Program& program = *thread.program;
+    ThreadWork work{ahead, thread};
+    for (;;) {
+        uint64_t number = 0;
+        {
+            std::unique_lock<std::mutex> guard(ahead.lock);
+            ++ahead.idleThreads;
+            ahead.workQueued.wait(guard, [&] { return ahead.stopping.load() || ahead.taken < ahead.queued; });
+            --ahead.idleThreads;
+            if (ahead.stopping.load()) return;
+            number = ahead.queue[ahead.taken++ % kAheadFiles];
+        }
+        AheadFile& file = fileAt(ahead, number);
+        searchRecorded(program, work, file);
+        {
+            std::lock_guard<std::mutex> guard(ahead.lock);
+            file.thread = index;
+            file.done = true;
+        }
+        ahead.fileDone.notify_one();
+    }
+}
+
+// A program for a searching thread, on a host that refuses everything:
+// the settings as the run started and the tables the search reads, those
+// built on the strings built again on its own copy of them.
+std::unique_ptr<Program> makeSearcher(Program& main, SearcherHost& host) {
+    auto searcher = std::make_unique<Program>(host.host());
+    Program& program = *searcher;
+    program.settings = main.ahead.searcherSettings;
+    program.attributes = main.attributes;
+    program.strings = main.strings;
+    std::memcpy(program.foldTable, main.foldTable, sizeof program.foldTable);
+    std::memcpy(program.textByte, main.textByte, sizeof program.textByte);
+    program.skip.kernels = main.skip.kernels;
+    choosePlainIndex(program);
+    chooseRecordSkipper(program, main.ahead.searcherSettings.recordSkipper == skipNothing);
+    return searcher;
+}
+
+// One more searching thread; false when the system gives none. A break
+// signal never goes to it: it must interrupt the main thread's waits.
+bool addThread(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    auto thread = std::make_unique<SearchThread>();
+    thread->program = makeSearcher(program, thread->host);
+    thread->ring.reset(new uint8_t[kThreadRing]);
+    const auto index = static_cast<uint32_t>(ahead.threads.size());
+    program.dos.shieldNewThreads(true);
+    try {
+        thread->thread = std::thread(runThread, std::ref(ahead), std::ref(*thread), index);
+    } catch (const std::system_error&) {
+        program.dos.shieldNewThreads(false);
+        ahead.threadsWanted = static_cast<unsigned>(ahead.threads.size());
+        return false;
+    }
+    program.dos.shieldNewThreads(false);
+    ahead.threads.push_back(std::move(thread));
+    return true;
+}
+
+void endThreads(SearchAhead& ahead) {
+    {
+        std::lock_guard<std::mutex> guard(ahead.lock);
+        ahead.stopping.store(true);
+    }
+    ahead.workQueued.notify_all();
+    ahead.spaceFreed.notify_all();
+    for (const auto& thread : ahead.threads) {
+        if (thread->thread.joinable()) thread->thread.join();
+    }
+}
+
+// --- The main thread --------------------------------------------------------
+
+void replayWalkOutput(Program& program, uint64_t end) {
+    SearchAhead& ahead = program.ahead;
+    replayOutput(program, ahead.walkRing.get(), kWalkRing, ahead.walkReplayed, end);
+    ahead.walkReplayed = end;
+    ahead.walkRecording.freed = end;
+}
+
+// Nothing waits before the walk's own output: it goes out, and what the
+// walk does next goes out at once.
+void sendWalkOutput(Program& program) {
+    stopRecording(program);
+    replayWalkOutput(program, program.ahead.walkRecording.written);
+}
+
+void waitUntilDone(Program& program, const AheadFile& file) {
+    SearchAhead& ahead = program.ahead;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> guard(ahead.lock);
+            if (ahead.fileDone.wait_for(guard, kBreakPollInterval, [&] { return file.done; })) return;
+        }
+        pollBreak(program);
+    }
+}
+
+// The next file's turn: the walk's output before it, then its own, from
+// its thread's recording or searched here.
+void replayNext(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    AheadFile& file = fileAt(ahead, ahead.replayed);
+    OutputRecording* const walkRecording = program.recording;
+    stopRecording(program);
+    replayWalkOutput(program, file.walkOutputEnd);
+    if (file.searcher == Searcher::Main) {
+        searchFoundFile(program, *ahead.reader, file.job);
+    } else {
+        waitUntilDone(program, file);
+        SearchThread& thread = *ahead.threads[file.thread];
+        if (file.gaveUp) {
+            searchFoundFile(program, *ahead.reader, file.job);
+        } else {
+            replayOutput(program, thread.ring.get(), kThreadRing, file.outputStart, file.outputEnd);
+        }
+        {
+            std::lock_guard<std::mutex> guard(ahead.lock);
+            thread.freed = file.outputEnd;
+        }
+        ahead.spaceFreed.notify_all();
+    }
+    program.dos.releaseFound(file.job.file);
+    ++ahead.replayed;
+    if (walkRecording != nullptr) startRecording(program, *walkRecording);
+}
+
+bool turnIsReady(SearchAhead& ahead, const AheadFile& file) {
+    if (file.searcher == Searcher::Main) return true;
+    std::lock_guard<std::mutex> guard(ahead.lock);
+    return file.done;
+}
+
+// The files whose search is done go out, in order, up to the first one
+// still being searched.
+void replayReady(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    while (ahead.replayed < ahead.handedOut && turnIsReady(ahead, fileAt(ahead, ahead.replayed))) {
+        replayNext(program);
+    }
+    if (ahead.replayed == ahead.handedOut) sendWalkOutput(program);
+}
+
+// The walk's ring is full: the next file's turn makes room.
+void walkRecordingFull(Program& program, size_t) {
+    SearchAhead& ahead = program.ahead;
+    if (ahead.replayed < ahead.handedOut) {
+        replayNext(program);
+        return;
+    }
+    sendWalkOutput(program);
+}
+
+// A limit failure during the walk: everything before it goes out, and then
+// the failure itself, which ends the run.
+void walkRunEnds(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    while (ahead.replayed < ahead.handedOut) replayNext(program);
+    sendWalkOutput(program);
+}
+
+void startAhead(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    ahead.files = std::allocator<AheadFile>().allocate(kAheadFiles);
+    ahead.queue.reset(new uint64_t[kAheadFiles]);
+    ahead.walkRing.reset(new uint8_t[kWalkRing]);
+    OutputRecording& walk = ahead.walkRecording;
+    walk.bytes = ahead.walkRing.get();
+    walk.capacity = kWalkRing;
+    walk.full = walkRecordingFull;
+    walk.runEnds = walkRunEnds;
+    walk.owner = &ahead;
+    ahead.threads.reserve(ahead.threadsWanted);
+    ahead.started = true;
+}
+
+void countFileSize(Program& program, uint64_t size) {
+    if (program.recording != nullptr && recordFileSize(program, size)) return;
+    program.totals.addFileSize(size);
+}
+
+// Whether a thread will take the file: one that waits for work, or one
+// more started for it.
+bool threadFor(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    bool idle = false;
+    {
+        std::lock_guard<std::mutex> guard(ahead.lock);
+        idle = ahead.idleThreads > ahead.queued - ahead.taken;
+    }
+    if (idle || ahead.threads.size() >= ahead.threadsWanted) return !ahead.threads.empty();
+    return addThread(program) || !ahead.threads.empty();
+}
+
+void queueForThread(SearchAhead& ahead, uint64_t number) {
+    {
+        std::lock_guard<std::mutex> guard(ahead.lock);
+        ahead.queue[ahead.queued++ % kAheadFiles] = number;
+    }
+    ahead.workQueued.notify_one();
+}
+
+}  // namespace
+
+SearchAhead::~SearchAhead() {
+    endThreads(*this);
+    if (files != nullptr) std::allocator<AheadFile>().deallocate(files, kAheadFiles);
+}
+
+void chooseEntrySearcher(Program& program) {
+    RunSettings& settings = program.settings;
+    SearchAhead& ahead = program.ahead;
+    settings.entrySearcher = searchHere;
+    if (settings.filesOnly) return;
+    FoundFiles* reader = program.dos.foundFiles();
+    if (reader == nullptr) return;
+    const unsigned threads = threadsWanted(program);
+    if (threads <= 1) return;
+    ahead.threadsWanted = threads - 1;
+    ahead.reader = reader;
+    ahead.searcherSettings = settings;
+    settings.entrySearcher = searchAhead;
+}
+
+// As searchHere, up to the open: the size counted, the name shown, the
+// files never searched skipped; then the file is held for a thread, in its
+// place after the walk's output so far.
+bool searchAhead(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    const FindRecord& entry = program.find;
+    countFileSize(program, entry.size);
+    showFileName(program, entry.name);
+    if (mustSkip(program, entry.name)) return true;
+    if (!ahead.started) startAhead(program);
+    while (ahead.handedOut - ahead.replayed >= kAheadFiles) replayNext(program);
+
+    const uint64_t number = ahead.handedOut;
+    AheadFile& file = *std::construct_at(&fileAt(ahead, number));
+    if (!program.dos.currentDirectory(0, file.job.directory)) file.job.directory[0] = '\0';
+    std::memcpy(file.job.name, entry.name, sizeof file.job.name);
+    file.searcher = entry.size < kMainThreadFileSize && threadFor(program) ? Searcher::Thread : Searcher::Main;
+    // The last host call before the file is handed on, so that a break
+    // cannot leave it held.
+    const DosError error = program.dos.holdFound(entry.name, file.job.file);
+    if (error != kNoError) {
+        reportOpenFailure(program, entry.name, error);
+        return true;
+    }
+    file.walkOutputEnd = ahead.walkRecording.written;
+    ++ahead.handedOut;
+    if (file.searcher == Searcher::Thread) queueForThread(ahead, number);
+    if (program.recording == nullptr) startRecording(program, ahead.walkRecording);
+    replayReady(program);
+    return true;
+}
+
+void finishSearchAhead(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    if (!ahead.started) return;
+    while (ahead.replayed < ahead.handedOut) replayNext(program);
+    sendWalkOutput(program);
+    endThreads(ahead);
+}
+
+void stopSearchAhead(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    if (!ahead.started) return;
+    if (program.recording == &ahead.walkRecording) stopRecording(program);
+    endThreads(ahead);
+    for (; ahead.replayed < ahead.handedOut; ++ahead.replayed) {
+        program.dos.releaseFound(fileAt(ahead, ahead.replayed).job.file);
+    }
+}
+
+}  // namespace qfx
