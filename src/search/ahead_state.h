@@ -82,16 +82,20 @@ struct SearchAhead {
     std::vector<std::unique_ptr<SearchThread>> threads;
 
     // Shared with the searching threads, under `lock`: the numbers of the
-    // files for the threads, from `taken` to `queued`, and the state of
-    // the threads.
+    // files for the threads, from `taken` to `queued` (which a thread
+    // also reads without the lock, to look for a file before it sleeps),
+    // and who waits for what.
     std::mutex lock;
     std::condition_variable workQueued;  // the threads wait for a file
     std::condition_variable fileDone;    // the main thread waits for its turn's file
     std::condition_variable spaceFreed;  // a thread waits for room in its ring
     std::unique_ptr<uint64_t[]> queue;
-    uint64_t queued = 0;
+    std::atomic<uint64_t> queued{0};
     uint64_t taken = 0;
-    unsigned idleThreads = 0;
+    unsigned threadsStarted = 0;
+    unsigned sleepingThreads = 0;
+    unsigned threadsWaitingForSpace = 0;
+    bool mainWaiting = false;
     // Set under the lock; the threads' recordings look at it without.
     std::atomic<bool> stopping{false};
 };

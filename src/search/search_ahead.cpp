@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "core/abort.h"
 #include "core/exits.h"
@@ -44,6 +45,9 @@ constexpr unsigned kDefaultThreadsMax = 16;
 constexpr unsigned kThreadsMax = 64;
 // How often a wait for a searching thread looks for a break.
 constexpr auto kBreakPollInterval = std::chrono::milliseconds(10);
+// How long a searching thread without work looks for a file before it
+// sleeps.
+constexpr auto kLookBeforeSleeping = std::chrono::microseconds(50);
 
 // QFX_THREADS: a number of threads from 1 (beyond kThreadsMax counts as
 // that); anything else leaves the default.
@@ -88,7 +92,9 @@ void threadRecordingFull(Program& program, size_t needed) {
             if (ahead.stopping.load()) break;
             if (recording.written + needed - recording.freed <= recording.capacity) return;
             if (recording.freed >= recording.start) break;
+            ++ahead.threadsWaitingForSpace;
             ahead.spaceFreed.wait(guard);
+            --ahead.threadsWaitingForSpace;
         }
     }
     work.gaveUp = true;
@@ -133,27 +139,59 @@ void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
     file.gaveUp = work.gaveUp;
 }
 
+// Under the lock: more files wait than the threads awake (this one aside,
+// or the main thread) will take soon, and one asleep could take them. The
+// threads wake one another so, as waking costs the main thread most.
+bool tooFewAwake(const SearchAhead& ahead) {
+    const unsigned awake = ahead.threadsStarted - ahead.sleepingThreads;
+    return ahead.sleepingThreads > 0 && ahead.queued.load() - ahead.taken > (awake > 0 ? awake - 1 : 0);
+}
+
+// The next file for a thread; false when the run ends. The walk hands a
+// file on every few microseconds, so a thread looks for one a while
+// before it sleeps: waking it would cost the main thread more than that.
+bool takeFile(SearchAhead& ahead, uint64_t& number) {
+    const auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+    uint64_t taken = 0;
+    {
+        std::lock_guard<std::mutex> guard(ahead.lock);
+        taken = ahead.taken;
+    }
+    for (unsigned look = 1; ahead.queued.load() == taken && !ahead.stopping.load(); ++look) {
+        if (look % 64 == 0 && std::chrono::steady_clock::now() >= lookUntil) break;
+        std::this_thread::yield();
+    }
+    bool wake = false;
+    {
+        std::unique_lock<std::mutex> guard(ahead.lock);
+        while (!ahead.stopping.load() && ahead.taken == ahead.queued.load()) {
+            ++ahead.sleepingThreads;
+            ahead.workQueued.wait(guard);
+            --ahead.sleepingThreads;
+        }
+        if (ahead.stopping.load()) return false;
+        number = ahead.queue[ahead.taken++ % kAheadFiles];
+        wake = tooFewAwake(ahead);
+    }
+    if (wake) ahead.workQueued.notify_one();
+    return true;
+}
+
 void runThread(SearchAhead& ahead, SearchThread& thread, uint32_t index) {
     Program& program = *thread.program;
     ThreadWork work{ahead, thread};
-    for (;;) {
-        uint64_t number = 0;
-        {
-            std::unique_lock<std::mutex> guard(ahead.lock);
-            ++ahead.idleThreads;
-            ahead.workQueued.wait(guard, [&] { return ahead.stopping.load() || ahead.taken < ahead.queued; });
-            --ahead.idleThreads;
-            if (ahead.stopping.load()) return;
-            number = ahead.queue[ahead.taken++ % kAheadFiles];
-        }
+    uint64_t number = 0;
+    while (takeFile(ahead, number)) {
         AheadFile& file = fileAt(ahead, number);
         searchRecorded(program, work, file);
+        bool wake = false;
         {
             std::lock_guard<std::mutex> guard(ahead.lock);
             file.thread = index;
             file.done = true;
+            wake = ahead.mainWaiting;
         }
-        ahead.fileDone.notify_one();
+        if (wake) ahead.fileDone.notify_one();
     }
 }
 
@@ -192,6 +230,8 @@ bool addThread(Program& program) {
     }
     program.dos.shieldNewThreads(false);
     ahead.threads.push_back(std::move(thread));
+    std::lock_guard<std::mutex> guard(ahead.lock);
+    ++ahead.threadsStarted;
     return true;
 }
 
@@ -228,7 +268,10 @@ void waitUntilDone(Program& program, const AheadFile& file) {
     for (;;) {
         {
             std::unique_lock<std::mutex> guard(ahead.lock);
-            if (ahead.fileDone.wait_for(guard, kBreakPollInterval, [&] { return file.done; })) return;
+            ahead.mainWaiting = true;
+            const bool done = ahead.fileDone.wait_for(guard, kBreakPollInterval, [&] { return file.done; });
+            ahead.mainWaiting = false;
+            if (done) return;
         }
         pollBreak(program);
     }
@@ -252,11 +295,13 @@ void replayNext(Program& program) {
         } else {
             replayOutput(program, thread.ring.get(), kThreadRing, file.outputStart, file.outputEnd);
         }
+        bool wake = false;
         {
             std::lock_guard<std::mutex> guard(ahead.lock);
             thread.freed = file.outputEnd;
+            wake = ahead.threadsWaitingForSpace > 0;
         }
-        ahead.spaceFreed.notify_all();
+        if (wake) ahead.spaceFreed.notify_all();
     }
     program.dos.releaseFound(file.job.file);
     ++ahead.replayed;
@@ -317,25 +362,32 @@ void countFileSize(Program& program, uint64_t size) {
     program.totals.addFileSize(size);
 }
 
-// Whether a thread will take the file: one that waits for work, or one
-// more started for it.
+// Whether a thread will take the file: the threads awake are enough for
+// the files waiting for one, or one more is started.
 bool threadFor(Program& program) {
     SearchAhead& ahead = program.ahead;
-    bool idle = false;
-    {
-        std::lock_guard<std::mutex> guard(ahead.lock);
-        idle = ahead.idleThreads > ahead.queued - ahead.taken;
+    if (ahead.threads.size() < ahead.threadsWanted) {
+        bool enough = false;
+        {
+            std::lock_guard<std::mutex> guard(ahead.lock);
+            enough = ahead.threadsStarted - ahead.sleepingThreads > ahead.queued.load() - ahead.taken;
+        }
+        if (!enough) addThread(program);
     }
-    if (idle || ahead.threads.size() >= ahead.threadsWanted) return !ahead.threads.empty();
-    return addThread(program) || !ahead.threads.empty();
+    return !ahead.threads.empty();
 }
 
+// The main thread wakes a thread only when all of them sleep; the one it
+// wakes wakes more when more files wait.
 void queueForThread(SearchAhead& ahead, uint64_t number) {
+    bool wake = false;
     {
         std::lock_guard<std::mutex> guard(ahead.lock);
-        ahead.queue[ahead.queued++ % kAheadFiles] = number;
+        ahead.queue[ahead.queued.load() % kAheadFiles] = number;
+        ahead.queued.store(ahead.queued.load() + 1);
+        wake = ahead.sleepingThreads == ahead.threadsStarted;
     }
-    ahead.workQueued.notify_one();
+    if (wake) ahead.workQueued.notify_one();
 }
 
 }  // namespace
@@ -379,7 +431,12 @@ bool searchAhead(Program& program) {
     file.searcher = entry.size < kMainThreadFileSize && threadFor(program) ? Searcher::Thread : Searcher::Main;
     // The last host call before the file is handed on, so that a break
     // cannot leave it held.
-    const DosError error = program.dos.holdFound(entry.name, file.job.file);
+    DosError error = program.dos.holdFound(entry.name, file.job.file);
+    // A host short of descriptors gets back those of the files before.
+    while (error == kErrTooManyOpenFiles && ahead.replayed < ahead.handedOut) {
+        replayNext(program);
+        error = program.dos.holdFound(entry.name, file.job.file);
+    }
     if (error != kNoError) {
         reportOpenFailure(program, entry.name, error);
         return true;

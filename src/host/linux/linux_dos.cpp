@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "host/dos_path.h"
+#include "host/linux/dos_errors.h"
 
 namespace qfx {
 
@@ -22,18 +23,6 @@ namespace {
 constexpr FileHandle kFirstHandle = 5;  // 0 to 4 belong to the standard devices
 constexpr const char* kNullDevice = "/dev/null";
 constexpr DosError kErrSeek = DosError(25);
-
-DosError openErrorOf(int error) {
-    switch (error) {
-        case ENOENT: return kErrFileNotFound;
-        case ENOTDIR: return kErrPathNotFound;
-        case EMFILE:
-        case ENFILE: return kErrTooManyOpenFiles;
-        case EROFS: return kErrWriteProtected;
-        case EEXIST: return kErrFileExists;
-        default: return kErrAccessDenied;
-    }
-}
 
 // A full disk (or a full quota, or the file size limit of `ulimit -f`) is a
 // short write, which the caller tells from an error.
@@ -680,6 +669,35 @@ bool LinuxDos::isSameFile(FileHandle handle, const char* name) {
                 opened.st_dev == at.entry->device && opened.st_ino == at.entry->inode;
     resetWork();
     return same;
+}
+
+// As openForReading looks the entry up; the directory it stands in is held
+// for it.
+DosError LinuxDos::holdFound(const char* name, FoundFile& out) {
+    pollBreak();
+    Walked at;
+    DosError error = walk(name, false, Links::Follow, at);
+    if (error != kNoError) {
+        error = fail(kErrPathNotFound);
+    } else if (isNullDeviceName(at.last)) {
+        heldDirectories_.holdPath(kNullDevice, out);
+    } else if (at.last.empty() || (at.entry != nullptr && at.entry->kind != EntryKind::Regular)) {
+        error = fail(kErrAccessDenied);
+    } else if (at.entry == nullptr) {
+        error = fail(kErrFileNotFound);
+    } else {
+        const DirectoryIdentity& directory = work_.back().identity;
+        if (!heldDirectories_.hold(workFd(), directory.device, directory.inode, at.realName, out)) {
+            error = fail(kErrTooManyOpenFiles);
+        }
+    }
+    resetWork();
+    return error;
+}
+
+unsigned LinuxDos::processorCount() {
+    pollBreak();
+    return processorsAvailable();
 }
 
 }  // namespace qfx

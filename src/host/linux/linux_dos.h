@@ -11,6 +11,7 @@
 #include "host/dos_pattern.h"
 #include "host/dos_services.h"
 #include "host/linux/directory_listing.h"
+#include "host/linux/found_file_reader.h"
 
 namespace qfx {
 
@@ -57,6 +58,11 @@ public:
     uint16_t lastError() override;
     bool isStandardOutput(const char* name) override;
     bool isSameFile(FileHandle handle, const char* name) override;
+    FoundFiles* foundFiles() override { return &foundReader_; }
+    DosError holdFound(const char* name, FoundFile& out) override;
+    void releaseFound(FoundFile& file) override { heldDirectories_.release(file); }
+    unsigned processorCount() override;
+    void shieldNewThreads(bool on) override { shieldThreads(on, threadSignals_); }
 
 private:
     static constexpr int kHandleCount = 15;
@@ -138,6 +144,10 @@ private:
     uint64_t findGeneration_ = 0;
     size_t findPosition_ = 0;
     ShortName findLast_;
+
+    FoundFileReader foundReader_;
+    HeldDirectories heldDirectories_;
+    sigset_t threadSignals_{};
 };
 
 }  // namespace qfx

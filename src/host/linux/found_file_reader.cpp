@@ -1,0 +1,134 @@
+// The found-file reader and the directories held for it.
+#include "host/linux/found_file_reader.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "host/linux/dos_errors.h"
+
+namespace qfx {
+
+namespace {
+
+// The hold of a file is its directory's descriptor plus one (0: none).
+int directoryOf(const FoundFile& file) { return file.hold == 0 ? AT_FDCWD : static_cast<int>(file.hold - 1); }
+
+// A quarter of the descriptors the process may have, at most 256.
+size_t heldMost() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+    return std::clamp<size_t>(limit.rlim_cur / 4, 1, 256);
+}
+
+}  // namespace
+
+// As the DOS side opens a file for reading: no controlling terminal, no
+// wait, and only a regular file (an entry that changed into anything else
+// after it was listed is refused), or the null device.
+DosError FoundFileReader::open(const FoundFile& file, FileHandle& out) {
+    const int fd = openat(directoryOf(file), file.name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return openErrorOf(errno);
+    struct stat opened {};
+    const bool nullDevice = file.hold == 0;
+    const bool allowed =
+        fstat(fd, &opened) == 0 && (S_ISREG(opened.st_mode) || (nullDevice && S_ISCHR(opened.st_mode)));
+    if (!allowed) {
+        ::close(fd);
+        return kErrAccessDenied;
+    }
+    out = fd;
+    return kNoError;
+}
+
+DosError FoundFileReader::read(FileHandle handle, void* into, size_t count, size_t& got) {
+    got = 0;
+    auto* bytes = static_cast<char*>(into);
+    while (got < count) {
+        const ssize_t n = ::read(handle, bytes + got, count - got);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+            continue;
+        }
+        if (n == 0) break;
+        if (errno == EINTR) continue;
+        // Nothing more until someone writes: what came is all there is.
+        if (errno == EAGAIN) return got == 0 ? kErrAccessDenied : kNoError;
+        return kErrReadFault;
+    }
+    return kNoError;
+}
+
+void FoundFileReader::close(FileHandle handle) { ::close(handle); }
+
+HeldDirectories::~HeldDirectories() {
+    for (const Held& each : held_) ::close(each.fd);
+}
+
+bool HeldDirectories::hold(int directoryFd, dev_t device, ino_t inode, std::string_view realName, FoundFile& out) {
+    auto same = std::find_if(held_.begin(), held_.end(),
+                             [&](const Held& each) { return each.device == device && each.inode == inode; });
+    if (same == held_.end()) {
+        // Those no file needs any more make room first.
+        std::erase_if(held_, [](const Held& each) {
+            if (each.files != 0) return false;
+            ::close(each.fd);
+            return true;
+        });
+        // Never so many that the threads find no descriptor to open with.
+        if (held_.size() >= heldMost()) return false;
+        const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) return false;
+        held_.push_back({fd, device, inode, 0});
+        same = held_.end() - 1;
+    }
+    ++same->files;
+    out.hold = static_cast<uint64_t>(same->fd) + 1;
+    const size_t length = std::min(realName.size(), sizeof out.name - 1);
+    std::memcpy(out.name, realName.data(), length);
+    out.name[length] = '\0';
+    return true;
+}
+
+void HeldDirectories::holdPath(const char* path, FoundFile& out) {
+    out.hold = 0;
+    std::strncpy(out.name, path, sizeof out.name - 1);
+    out.name[sizeof out.name - 1] = '\0';
+}
+
+void HeldDirectories::release(FoundFile& file) {
+    const int fd = directoryOf(file);
+    for (Held& each : held_) {
+        if (each.fd == fd && each.files > 0) --each.files;
+    }
+    file.hold = 0;
+}
+
+unsigned processorsAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+void shieldThreads(bool on, sigset_t& saved) {
+    if (!on) {
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        return;
+    }
+    sigset_t outside;
+    sigfillset(&outside);
+    // The faults of the thread itself still reach it.
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&outside, fault);
+    pthread_sigmask(SIG_BLOCK, &outside, &saved);
+}
+
+}  // namespace qfx

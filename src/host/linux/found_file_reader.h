@@ -1,0 +1,61 @@
+// The found-file reader of the Linux host: a file the walk found is opened
+// relative to a descriptor of its directory that the host holds for it,
+// so the walk may go on elsewhere and nothing done to the tree meanwhile
+// makes the name lead elsewhere; the descriptors are held once per
+// directory while files of it wait.
+#pragma once
+
+#include <sys/types.h>
+
+#include <csignal>
+#include <string_view>
+#include <vector>
+
+#include "host/found_files.h"
+
+namespace qfx {
+
+// Plain system calls on descriptors of its own: any thread, several at once.
+class FoundFileReader : public FoundFiles {
+public:
+    DosError open(const FoundFile& file, FileHandle& out) override;
+    DosError read(FileHandle handle, void* into, size_t count, size_t& got) override;
+    void close(FileHandle handle) override;
+};
+
+// The directories held for found files; the main thread's own.
+class HeldDirectories {
+public:
+    HeldDirectories() = default;
+    HeldDirectories(const HeldDirectories&) = delete;
+    HeldDirectories& operator=(const HeldDirectories&) = delete;
+    ~HeldDirectories();
+
+    // Holds the directory open under `directoryFd` (known as `device` and
+    // `inode`) for `realName` in it; false when no descriptor is left for
+    // it (a share of them is kept for the threads that open the files).
+    bool hold(int directoryFd, dev_t device, ino_t inode, std::string_view realName, FoundFile& out);
+    // A file that is no file of a directory (the null device).
+    void holdPath(const char* path, FoundFile& out);
+    void release(FoundFile& file);
+
+private:
+    struct Held {
+        int fd = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+        unsigned files = 0;
+    };
+    // The directory the last file came from stays open when its files are
+    // released, for the next file of it: most follow one another.
+    std::vector<Held> held_;
+};
+
+// The processors the process may run on.
+unsigned processorsAvailable();
+
+// While on, the threads that the calling thread starts block every signal
+// that comes from outside, so those always go to the main thread.
+void shieldThreads(bool on, sigset_t& saved);
+
+}  // namespace qfx
