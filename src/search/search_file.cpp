@@ -68,8 +68,9 @@ void resetForFile(Program& program, const char* name) {
     buffer.readSize = kBufferSize;
     buffer.endOfFile = false;
     buffer.readFailed = false;
-    std::strncpy(buffer.fileName, name, sizeof buffer.fileName - 1);
-    buffer.fileName[sizeof buffer.fileName - 1] = '\0';
+    const size_t length = strnlen(name, sizeof buffer.fileName - 1);
+    std::memcpy(buffer.fileName, name, length);
+    buffer.fileName[length] = '\0';
     buffer.foundReader = nullptr;
     buffer.directory = nullptr;
     program.render.headerPrinted = false;
