@@ -254,8 +254,10 @@ int runProgram(Program& program) {
         return end.code;
     } catch (const OutputClosed&) {
         // The exit code the run has so far.
+        stopSearchAhead(program);
         keepOutputFile(program);
     } catch (const OutputFailed&) {
+        stopSearchAhead(program);
         keepOutputFile(program);
         return kExitOutputFailed;
     }
