@@ -250,6 +250,11 @@ void DirectoryListing::release() {
     entries_ = std::vector<ListedEntry>();
 }
 
+void DirectoryListing::describeAs(const ListedEntry& entry, const struct stat& status) {
+    ListedEntry& described = entries_[static_cast<size_t>(&entry - entries_.data())];
+    describeEntry(status, false, realName(described), described);
+}
+
 size_t DirectoryListing::footprint() const {
     return sizeof *this + names_.capacity() + entries_.capacity() * sizeof(ListedEntry);
 }

@@ -125,6 +125,9 @@ public:
     // relative to `directoryFd` (the listed directory); false when the
     // entry is gone.
     bool describe(int directoryFd, const ListedEntry& entry);
+    // Describes an entry by the status of the regular file it was opened
+    // as.
+    void describeAs(const ListedEntry& entry, const struct stat& status);
 
     std::span<const ListedEntry> entries() const { return entries_; }
     std::string_view realName(const ListedEntry& entry) const {

@@ -240,26 +240,54 @@ DosError LinuxDos::changeDirectory(const char* path) {
     return makeCurrent(path, Links::Follow);
 }
 
+// The listing taken on entering serves the walk's first search there.
 DosError LinuxDos::enterSubdirectory(const char* name) {
     pollBreak();
-    return makeCurrent(name, Links::Refuse);
+    const DosError error = makeCurrent(name, Links::Refuse);
+    visitEntered_ = error == kNoError && visited_ != nullptr;
+    return error;
 }
 
 // A directory that cannot be entered, or whose listing cannot be had for
 // want of descriptors (which would make it look empty), is not made
-// current. One that may be entered but not listed is.
+// current. One that may be entered but not listed is. A directory already
+// held (one above, as after "..") was listed when it was entered.
 DosError LinuxDos::makeCurrent(const char* path, Links links) {
+    visitEntered_ = false;
     Walked at;
     if (walk(path, true, links, at) != kNoError || workDos_.size() > kMaxDirText) {
         resetWork();
         return fail(kErrPathNotFound);
     }
-    if (listingOf(work_.back()) == nullptr && outOfDescriptors(errno)) {
-        resetWork();
-        return fail(kErrPathNotFound);
+    if (work_.size() > workShared_) {
+        DirectoryListing* listing = listingOf(work_.back());
+        if (listing == nullptr && outOfDescriptors(errno)) {
+            resetWork();
+            return fail(kErrPathNotFound);
+        }
+        visit(listing);
     }
     commitWork(*at.drive);
     return kNoError;
+}
+
+void LinuxDos::visit(DirectoryListing* listing) {
+    visited_ = listing;
+    if (listing != nullptr) visitedGeneration_ = listing->generation();
+}
+
+// The walk's search for subdirectories of a directory whose files it just
+// searched, and its first search of a directory it just entered, take the
+// listing checked then, as long as nothing else was looked at since: one
+// check serves the whole visit.
+DirectoryListing* LinuxDos::listingOfVisit(const Level& level, uint8_t mask) {
+    const bool walkSearch = (mask & kOnlySubdirectories) != 0 || visitEntered_;
+    visitEntered_ = false;
+    if (walkSearch && visited_ != nullptr && visited_->generation() == visitedGeneration_ &&
+        visited_->identity() == level.identity) {
+        return visited_;
+    }
+    return listingOf(level);
 }
 
 // The listing of the directory open under `directoryFd` (known as
@@ -274,6 +302,7 @@ DirectoryListing* LinuxDos::listingOf(int directoryFd, const DirectoryIdentity* 
     }
     const struct stat* fresh = directoryFd == freshFd_ ? &freshStatus_ : nullptr;
     freshFd_ = -1;
+    visited_ = nullptr;
     keep_.clear();
     for (const Level& level : drives_[currentDrive_].levels) keep_.push_back(level.identity);
     return listings_.get(directoryFd, fresh, keep_);
@@ -421,6 +450,7 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
 // --- Directory search -------------------------------------------------------
 
 void LinuxDos::closeFind() {
+    dropOpenedAhead();
     finding_ = false;
     if (findFd_ >= 0 && findOwnsFd_) ::close(findFd_);
     findFd_ = -1;
@@ -451,7 +481,8 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
         resetWork();
         return fail(kErrPathNotFound);
     }
-    findListing_ = listingOf(work_.back());
+    findListing_ = listingOfVisit(work_.back(), mask);
+    visit(findListing_);
     if (findListing_ == nullptr) {
         const int error = errno;
         std::string_view realName;
@@ -496,18 +527,26 @@ DosError LinuxDos::findFrom(FindRecord& out) {
         findGeneration_ = findListing_->generation();
         findPosition_ = findListing_->positionAfter(findLast_.text);
     }
+    dropOpenedAhead();
     // Only the entries returned take their status, and those of a search
-    // for subdirectories do without it.
+    // for subdirectories do without it. The files of a search for files to
+    // be read are opened at once, which gives their status too.
     const bool describe = (findMask_ & kOnlySubdirectories) == 0;
+    const bool toBeRead = (findMask_ & kToBeRead) != 0;
     auto entries = findListing_->entries();
     for (; findPosition_ < entries.size(); ++findPosition_) {
         const ListedEntry& entry = entries[findPosition_];
         if (entry.gone || !maskAdmits(entry.attributes, findMask_) || !findPattern_.matches(entry.shortName.text)) {
             continue;
         }
-        // The status may tell another kind than the listing did.
-        if (describe && (!findListing_->describe(findFd_, entry) || !maskAdmits(entry.attributes, findMask_))) {
-            continue;
+        if (describe) {
+            const bool opened = toBeRead && !entry.described && entry.kind == EntryKind::Regular && openAhead(entry);
+            if (!opened && !findListing_->describe(findFd_, entry)) continue;
+            // The status may tell another kind than the listing did.
+            if (!maskAdmits(entry.attributes, findMask_)) {
+                dropOpenedAhead();
+                continue;
+            }
         }
         ++findPosition_;
         findLast_ = entry.shortName;
@@ -553,6 +592,40 @@ int LinuxDos::fdOf(FileHandle handle) const {
     return fds_[index];
 }
 
+// Opens an entry of the enumeration's directory for reading, as the entry
+// is returned: a regular file gives its status.
+bool LinuxDos::openAhead(const ListedEntry& entry) {
+    const int fd = openat(findFd_, findListing_->realName(entry).data(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (fstat(fd, &openedStatus_) != 0 || !S_ISREG(openedStatus_.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    findListing_->describeAs(entry, openedStatus_);
+    openedFd_ = fd;
+    openedEntry_ = &entry;
+    return true;
+}
+
+// The descriptor opened ahead for the entry a walk reached, if any.
+bool LinuxDos::takeOpenedAhead(const Walked& at, int& fd, struct stat& status) {
+    if (openedFd_ < 0 || at.entry != openedEntry_ || at.listing != findListing_ ||
+        findListing_->generation() != findGeneration_) {
+        return false;
+    }
+    fd = openedFd_;
+    status = openedStatus_;
+    openedFd_ = -1;
+    openedEntry_ = nullptr;
+    return true;
+}
+
+void LinuxDos::dropOpenedAhead() {
+    if (openedFd_ >= 0) ::close(openedFd_);
+    openedFd_ = -1;
+    openedEntry_ = nullptr;
+}
+
 // Opens an entry of the directory reached, relative to its descriptor,
 // safely: no controlling terminal, and no wait on a FIFO or device that
 // changed into one after it was listed, which fstat then refuses. A file
@@ -561,11 +634,16 @@ int LinuxDos::fdOf(FileHandle handle) const {
 // data ends. A file with a size has its data at hand, and its first short
 // read is its end.
 DosError LinuxDos::openEntry(const Walked& at, int flags, FileHandle& out) {
-    int fd = openat(workFd(), at.realName.data(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(openErrorOf(errno));
+    const bool forWriting = (flags & O_ACCMODE) == O_RDWR;
+    int fd = -1;
     struct stat opened {};
-    bool forWriting = (flags & O_ACCMODE) == O_RDWR;
-    bool allowed = fstat(fd, &opened) == 0 && (S_ISREG(opened.st_mode) || (forWriting && S_ISCHR(opened.st_mode)));
+    bool known = !forWriting && takeOpenedAhead(at, fd, opened);
+    if (!known) {
+        fd = openat(workFd(), at.realName.data(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return fail(openErrorOf(errno));
+        known = fstat(fd, &opened) == 0;
+    }
+    bool allowed = known && (S_ISREG(opened.st_mode) || (forWriting && S_ISCHR(opened.st_mode)));
     const bool sized = allowed && S_ISREG(opened.st_mode) && opened.st_size > 0;
     if (allowed && !forWriting && !sized) {
         pollfd ready{fd, POLLIN, 0};
@@ -643,6 +721,33 @@ DosError LinuxDos::openForReadWrite(const char* path, FileHandle& out) {
     return openExisting(path, O_RDWR | O_APPEND, out);
 }
 
+// The file read ahead gives what the area holds and fills it again when
+// it is empty, until a filling comes back short: that is the end.
+DosError LinuxDos::readAhead(int fd, char* into, size_t count, size_t& got) {
+    while (got < count) {
+        if (readAheadAt_ == readAheadEnd_) {
+            if (readAheadAtEnd_) break;
+            ssize_t n = ::read(fd, readAheadArea_.data(), readAheadArea_.size());
+            if (n < 0) {
+                if (errno == EINTR) {
+                    pollBreak();
+                    continue;
+                }
+                return fail(kErrReadFault);
+            }
+            readAheadAt_ = 0;
+            readAheadEnd_ = static_cast<size_t>(n);
+            readAheadAtEnd_ = readAheadEnd_ < readAheadArea_.size();
+            continue;
+        }
+        const size_t taken = std::min(count - got, readAheadEnd_ - readAheadAt_);
+        std::memcpy(into + got, readAheadArea_.data() + readAheadAt_, taken);
+        readAheadAt_ += taken;
+        got += taken;
+    }
+    return kNoError;
+}
+
 DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got) {
     pollBreak();
     got = 0;
@@ -650,6 +755,15 @@ DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got
     if (fd < 0) return fail(kErrInvalidHandle);
     const bool endsAtShortRead = endsAtShortRead_[handle - kFirstHandle];
     auto* bytes = static_cast<char*>(into);
+    if (endsAtShortRead && (readAheadHandle_ == kNoHandle || readAheadHandle_ == handle)) {
+        if (readAheadHandle_ == kNoHandle) {
+            readAheadHandle_ = handle;
+            readAheadAt_ = 0;
+            readAheadEnd_ = 0;
+            readAheadAtEnd_ = false;
+        }
+        return readAhead(fd, bytes, count, got);
+    }
     while (got < count) {
         ssize_t n = ::read(fd, bytes + got, count - got);
         if (n > 0) {
@@ -705,6 +819,7 @@ DosError LinuxDos::close(FileHandle handle) {
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
     fds_[handle - kFirstHandle] = -1;
+    if (readAheadHandle_ == handle) readAheadHandle_ = kNoHandle;
     // A late write-back failure shows only here.
     if (::close(fd) != 0 && errno != EINTR) return fail(kErrWriteFault);
     return kNoError;

@@ -97,6 +97,8 @@ private:
     int workFd() const { return work_.back().fd; }
     DirectoryListing* listingOf(int directoryFd, const DirectoryIdentity* identity);
     DirectoryListing* listingOf(const Level& level) { return listingOf(level.fd, &level.identity); }
+    DirectoryListing* listingOfVisit(const Level& level, uint8_t mask);
+    void visit(DirectoryListing* listing);
     bool describedEntry(const Walked& at);
     void releaseLevel(int fd);
     void resetWork();
@@ -110,7 +112,11 @@ private:
     DosError startFind(const char* pattern, uint8_t mask, const char* after, FindRecord& out);
     DosError openExisting(const char* path, int flags, FileHandle& out);
     DosError openEntry(const Walked& at, int flags, FileHandle& out);
+    bool openAhead(const ListedEntry& entry);
+    bool takeOpenedAhead(const Walked& at, int& fd, struct stat& status);
+    void dropOpenedAhead();
     DosError keepHandle(int fd, FileHandle& out, bool endsAtShortRead = false);
+    DosError readAhead(int fd, char* into, size_t count, size_t& got);
     DosError openNullDevice(int flags, FileHandle& out);
     int fdOf(FileHandle handle) const;
     DosError findFrom(FindRecord& out);
@@ -123,6 +129,14 @@ private:
     std::array<int, kHandleCount> fds_;
     // A regular file of some size ends where a read comes back short.
     std::array<bool, kHandleCount> endsAtShortRead_{};
+    // One such file at a time is read ahead: a system call fills the area,
+    // and reads take from it.
+    static constexpr size_t kReadAheadSize = size_t{64} * 1024;
+    FileHandle readAheadHandle_ = kNoHandle;
+    size_t readAheadAt_ = 0;
+    size_t readAheadEnd_ = 0;
+    bool readAheadAtEnd_ = false;
+    alignas(64) std::array<uint8_t, kReadAheadSize> readAheadArea_;
     uint16_t lastError_ = 0;
     ListingCache listings_;
     std::vector<DirectoryIdentity> keep_;
@@ -136,6 +150,11 @@ private:
     // uses it.
     int freshFd_ = -1;
     struct stat freshStatus_ {};
+    // The listing the walk's visit of a directory last checked, and whether
+    // the visit just began.
+    DirectoryListing* visited_ = nullptr;
+    uint64_t visitedGeneration_ = 0;
+    bool visitEntered_ = false;
     // Standard output, looked at once.
     bool outputKnown_ = false;
     bool outputHasStatus_ = false;
@@ -154,6 +173,11 @@ private:
     FindPattern findPattern_;
     uint8_t findMask_ = 0;
     DirectoryListing* findListing_ = nullptr;
+    // The file a search for files to be read opened as it returned it,
+    // until it is opened for reading or the search goes on.
+    int openedFd_ = -1;
+    const ListedEntry* openedEntry_ = nullptr;
+    struct stat openedStatus_ {};
     uint64_t findGeneration_ = 0;
     size_t findPosition_ = 0;
     ShortName findLast_;

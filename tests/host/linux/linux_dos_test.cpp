@@ -370,6 +370,62 @@ TEST_F(LinuxDosTest, AnEnumerationOutlivesTheDirectoryItWasStartedIn) {
     }
 }
 
+size_t openDescriptors() {
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+// A search for files to be read opens each file as it returns it: the
+// open that follows takes that descriptor, one not taken is closed when
+// the search goes on.
+TEST_F(LinuxDosTest, ASearchForFilesToBeReadHandsOverWhatItOpened) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) file(name, name);
+    const size_t before = openDescriptors();
+    FindRecord r;
+    ASSERT_EQ(dos.findFirst("*.TXT", 39 | kToBeRead, r), kNoError);
+    EXPECT_STREQ(r.name, "A.TXT");
+    EXPECT_EQ(r.size, 5u);
+    ASSERT_EQ(unlink(at("a.txt").c_str()), 0);
+    EXPECT_EQ(readAll("A.TXT"), "a.txt");
+    ASSERT_EQ(dos.findNext(r), kNoError);
+    EXPECT_STREQ(r.name, "B.TXT");
+    ASSERT_EQ(dos.findNext(r), kNoError);
+    EXPECT_EQ(readAll("C.TXT"), "c.txt");
+    EXPECT_EQ(dos.findNext(r), kErrNoMoreFiles);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+// Files are read ahead in large pieces, one file at a time; whatever the
+// sizes asked for, every file reads as it is.
+TEST_F(LinuxDosTest, ReadsInAnySizeGiveEachFileWhole) {
+    std::string big;
+    for (int i = 0; big.size() < 200'000; ++i) big += std::to_string(i) + ",";
+    file("big.txt", big);
+    file("small.txt", "small");
+    FileHandle first = kNoHandle;
+    FileHandle second = kNoHandle;
+    ASSERT_EQ(dos.openForReading("BIG.TXT", first), kNoError);
+    ASSERT_EQ(dos.openForReading("BIG.TXT", second), kNoError);
+    std::string one;
+    std::string two;
+    std::vector<char> chunk(100'000);
+    const size_t sizes[] = {3, 8192, 65536, 100'000, 7};
+    for (size_t round = 0;; ++round) {
+        size_t gotOne = 0;
+        size_t gotTwo = 0;
+        ASSERT_EQ(dos.read(first, chunk.data(), sizes[round % 5], gotOne), kNoError);
+        one.append(chunk.data(), gotOne);
+        ASSERT_EQ(dos.read(second, chunk.data(), sizes[(round + 2) % 5], gotTwo), kNoError);
+        two.append(chunk.data(), gotTwo);
+        if (gotOne == 0 && gotTwo == 0) break;
+    }
+    EXPECT_EQ(one, big);
+    EXPECT_EQ(two, big);
+    dos.close(first);
+    EXPECT_EQ(readAll("SMALL.TXT"), "small");
+    dos.close(second);
+}
+
 TEST_F(LinuxDosTest, TheTreeWalksPatternOfRestartsSeesEveryDirectory) {
     for (const char* name : {"a", "a/a1", "a/a2", "b", "c"}) directory(name);
     EXPECT_EQ(found("*.*", 16), (Names{"A", "B", "C"}));
