@@ -49,6 +49,15 @@ enum : uint8_t {
     kAttrArchive = 32,
 };
 
+// Not an attribute: a search mask with this bit asks for subdirectories
+// only, as the tree walk does, and their records need no more than the
+// name and the attributes other than read-only.
+constexpr uint8_t kOnlySubdirectories = 0x80;
+// Not an attribute either: the caller means to open the files a search
+// with this bit returns for reading, so the host may open each as it
+// returns it and take its status from the open file.
+constexpr uint8_t kToBeRead = 0x40;
+
 // Handles are small integers; the host owns what stands behind them.
 using FileHandle = int;
 constexpr FileHandle kNoHandle = -1;

@@ -122,7 +122,9 @@ bool processSpec(Program& program, const char* pattern) {
         buildFindPattern(pattern, program.enumeration.findPattern);
         findPattern = program.enumeration.findPattern;
     }
-    if (program.dos.findFirst(findPattern, kFileMask, program.find) != kNoError) return true;
+    // Files are read unless only listed.
+    const uint8_t mask = program.settings.filesOnly ? kFileMask : kFileMask | kToBeRead;
+    if (program.dos.findFirst(findPattern, mask, program.find) != kNoError) return true;
     do {
         pollKeyboard(program);
         if (!isSelected(program, pattern)) continue;

@@ -97,6 +97,8 @@ TEST_F(LinuxDosTest, EntriesShowAsEightDotThreeWithTheirAttributes) {
     EXPECT_EQ(found("*.*", 39), (Names{"BASHRC~1", "FIFO", "LINKFILE", "MAKEFILE", "MAKEFI~1", "README.MD", "RO.TXT"}));
     EXPECT_EQ(found("*.*", 16), (Names{"LINKFILE", "MAKEFILE", "MAKEFI~1", "README.MD", "RO.TXT", "SUB"}));
     EXPECT_EQ(found("*.*", 0), (Names{"LINKFILE", "MAKEFILE", "MAKEFI~1", "README.MD", "RO.TXT"}));
+    EXPECT_EQ(found("*.*", kAttrDirectory | kOnlySubdirectories), Names{"SUB"});
+    EXPECT_EQ(found("*.*", kAttrDirectory | kAttrSystem | kOnlySubdirectories), (Names{"LINKDIR", "SUB"}));
     EXPECT_EQ(found("DANGLING", 0xFF), Names{});
 
     EXPECT_EQ(record("BASHRC~1").attributes, kAttrHidden | kAttrArchive);
@@ -324,6 +326,104 @@ TEST_F(LinuxDosTest, ListingsFollowChangesToTheDirectory) {
     EXPECT_EQ(found("E.TXT", 0), Names{"E.TXT"});
     ASSERT_EQ(unlink(at("e.txt").c_str()), 0);
     EXPECT_EQ(found("E.TXT", 0), Names{});
+}
+
+// A listing takes the status of an entry only when the entry is returned,
+// so what changed after the listing shows as it then is.
+TEST_F(LinuxDosTest, EntriesChangedAfterTheListingShowAsTheyAreWhenReturned) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) file(name, "1");
+    touch("", localTime(2000, 1, 1, 0, 0, 0));
+    FindRecord r;
+    ASSERT_EQ(dos.findFirst("*.TXT", 39, r), kNoError);
+    EXPECT_STREQ(r.name, "A.TXT");
+    ASSERT_EQ(unlink(at("b.txt").c_str()), 0);
+    ASSERT_EQ(unlink(at("c.txt").c_str()), 0);
+    directory("c.txt");
+    file("d.txt", "four");
+    ASSERT_EQ(chmod(at("d.txt").c_str(), 0444), 0);
+    ASSERT_EQ(dos.findNext(r), kNoError);
+    EXPECT_STREQ(r.name, "D.TXT");
+    EXPECT_EQ(r.size, 4u);
+    EXPECT_EQ(r.attributes, kAttrArchive | kAttrReadOnly);
+    EXPECT_EQ(dos.findNext(r), kErrNoMoreFiles);
+}
+
+// The enumeration holds its directory while it goes on, whether it was
+// started in the current directory, which is then left, or through a
+// directory part.
+TEST_F(LinuxDosTest, AnEnumerationOutlivesTheDirectoryItWasStartedIn) {
+    directory("sub");
+    for (const char* name : {"sub/a.txt", "sub/b.txt", "sub/c.txt", "top.txt"}) file(name, "x");
+    for (const char* pattern : {"*.TXT", "SUB\\*.TXT"}) {
+        ASSERT_EQ(dos.changeDirectory(pattern[0] == '*' ? "\\SUB" : "\\"), kNoError);
+        FindRecord r;
+        ASSERT_EQ(dos.findFirst(pattern, 0, r), kNoError) << pattern;
+        EXPECT_STREQ(r.name, "A.TXT");
+        ASSERT_EQ(dos.changeDirectory("\\"), kNoError);
+        FileHandle h = kNoHandle;
+        ASSERT_EQ(dos.openForReading("TOP.TXT", h), kNoError);
+        Names rest;
+        while (dos.findNext(r) == kNoError) rest.emplace_back(r.name);
+        EXPECT_EQ(rest, (Names{"B.TXT", "C.TXT"})) << pattern;
+        EXPECT_EQ(readAll("SUB\\C.TXT"), "x");
+        dos.close(h);
+    }
+}
+
+size_t openDescriptors() {
+    return static_cast<size_t>(
+        std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
+}
+
+// A search for files to be read opens each file as it returns it: the
+// open that follows takes that descriptor, one not taken is closed when
+// the search goes on.
+TEST_F(LinuxDosTest, ASearchForFilesToBeReadHandsOverWhatItOpened) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) file(name, name);
+    const size_t before = openDescriptors();
+    FindRecord r;
+    ASSERT_EQ(dos.findFirst("*.TXT", 39 | kToBeRead, r), kNoError);
+    EXPECT_STREQ(r.name, "A.TXT");
+    EXPECT_EQ(r.size, 5u);
+    ASSERT_EQ(unlink(at("a.txt").c_str()), 0);
+    EXPECT_EQ(readAll("A.TXT"), "a.txt");
+    ASSERT_EQ(dos.findNext(r), kNoError);
+    EXPECT_STREQ(r.name, "B.TXT");
+    ASSERT_EQ(dos.findNext(r), kNoError);
+    EXPECT_EQ(readAll("C.TXT"), "c.txt");
+    EXPECT_EQ(dos.findNext(r), kErrNoMoreFiles);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+// Files are read ahead in large pieces, one file at a time; whatever the
+// sizes asked for, every file reads as it is.
+TEST_F(LinuxDosTest, ReadsInAnySizeGiveEachFileWhole) {
+    std::string big;
+    for (int i = 0; big.size() < 200'000; ++i) big += std::to_string(i) + ",";
+    file("big.txt", big);
+    file("small.txt", "small");
+    FileHandle first = kNoHandle;
+    FileHandle second = kNoHandle;
+    ASSERT_EQ(dos.openForReading("BIG.TXT", first), kNoError);
+    ASSERT_EQ(dos.openForReading("BIG.TXT", second), kNoError);
+    std::string one;
+    std::string two;
+    std::vector<char> chunk(100'000);
+    const size_t sizes[] = {3, 8192, 65536, 100'000, 7};
+    for (size_t round = 0;; ++round) {
+        size_t gotOne = 0;
+        size_t gotTwo = 0;
+        ASSERT_EQ(dos.read(first, chunk.data(), sizes[round % 5], gotOne), kNoError);
+        one.append(chunk.data(), gotOne);
+        ASSERT_EQ(dos.read(second, chunk.data(), sizes[(round + 2) % 5], gotTwo), kNoError);
+        two.append(chunk.data(), gotTwo);
+        if (gotOne == 0 && gotTwo == 0) break;
+    }
+    EXPECT_EQ(one, big);
+    EXPECT_EQ(two, big);
+    dos.close(first);
+    EXPECT_EQ(readAll("SMALL.TXT"), "small");
+    dos.close(second);
 }
 
 TEST_F(LinuxDosTest, TheTreeWalksPatternOfRestartsSeesEveryDirectory) {
