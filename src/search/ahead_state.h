@@ -40,7 +40,9 @@ struct AheadFile {
     uint64_t outputStart = 0;
     uint64_t outputEnd = 0;
     bool gaveUp = false;  // it recorded too much: the main thread searches it again
-    bool done = false;    // under the lock
+    // Set last by the thread, when all the rest is: the main thread may
+    // take the file's output then.
+    std::atomic<bool> done{false};
 };
 
 // A searching thread: its program (made and filled in by the main thread
@@ -49,8 +51,8 @@ struct SearchThread {
     SearcherHost host;
     std::unique_ptr<Program> program;
     std::unique_ptr<uint8_t[]> ring;
-    uint64_t written = 0;  // the thread's own
-    uint64_t freed = 0;    // under the lock: the main thread gives space back
+    uint64_t written = 0;            // the thread's own
+    std::atomic<uint64_t> freed{0};  // the main thread gives space back
     std::thread thread;
 };
 
@@ -84,7 +86,8 @@ struct SearchAhead {
     // Shared with the searching threads, under `lock`: the numbers of the
     // files for the threads, from `taken` to `queued` (which a thread
     // also reads without the lock, to look for a file before it sleeps),
-    // and who waits for what.
+    // and who waits for what (the atomic ones changed under the lock and
+    // read without it, to wake a waiter only when there is one).
     std::mutex lock;
     std::condition_variable workQueued;  // the threads wait for a file
     std::condition_variable fileDone;    // the main thread waits for its turn's file
@@ -94,8 +97,8 @@ struct SearchAhead {
     uint64_t taken = 0;
     unsigned threadsStarted = 0;
     unsigned sleepingThreads = 0;
-    unsigned threadsWaitingForSpace = 0;
-    bool mainWaiting = false;
+    std::atomic<unsigned> threadsWaitingForSpace{0};
+    std::atomic<bool> mainWaiting{false};
     // Set under the lock; the threads' recordings look at it without.
     std::atomic<bool> stopping{false};
 };

@@ -88,7 +88,7 @@ void threadRecordingFull(Program& program, size_t needed) {
     if (recording.written + needed - recording.start <= recording.limit) {
         std::unique_lock<std::mutex> guard(ahead.lock);
         for (;;) {
-            recording.freed = work.thread.freed;
+            recording.freed = work.thread.freed.load();
             if (ahead.stopping.load()) break;
             if (recording.written + needed - recording.freed <= recording.capacity) return;
             if (recording.freed >= recording.start) break;
@@ -119,10 +119,7 @@ void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
     recording.runEnds = threadSearchEnds;
     recording.stopped = &work.ahead.stopping;
     recording.owner = &work;
-    {
-        std::lock_guard<std::mutex> guard(work.ahead.lock);
-        recording.freed = thread.freed;
-    }
+    recording.freed = thread.freed.load();
     program.totals = RunTotals{};
     work.gaveUp = false;
     startRecording(program, recording);
@@ -151,19 +148,19 @@ bool tooFewAwake(const SearchAhead& ahead) {
 // file on every few microseconds, so a thread looks for one a while
 // before it sleeps: waking it would cost the main thread more than that.
 bool takeFile(SearchAhead& ahead, uint64_t& number) {
-    const auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-    uint64_t taken = 0;
-    {
-        std::lock_guard<std::mutex> guard(ahead.lock);
-        taken = ahead.taken;
-    }
-    for (unsigned look = 1; ahead.queued.load() == taken && !ahead.stopping.load(); ++look) {
-        if (look % 64 == 0 && std::chrono::steady_clock::now() >= lookUntil) break;
-        std::this_thread::yield();
-    }
     bool wake = false;
     {
         std::unique_lock<std::mutex> guard(ahead.lock);
+        if (ahead.taken == ahead.queued.load()) {
+            const uint64_t taken = ahead.taken;
+            guard.unlock();
+            const auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+            for (unsigned look = 1; ahead.queued.load() == taken && !ahead.stopping.load(); ++look) {
+                if (look % 64 == 0 && std::chrono::steady_clock::now() >= lookUntil) break;
+                std::this_thread::yield();
+            }
+            guard.lock();
+        }
         while (!ahead.stopping.load() && ahead.taken == ahead.queued.load()) {
             ++ahead.sleepingThreads;
             ahead.workQueued.wait(guard);
@@ -184,14 +181,13 @@ void runThread(SearchAhead& ahead, SearchThread& thread, uint32_t index) {
     while (takeFile(ahead, number)) {
         AheadFile& file = fileAt(ahead, number);
         searchRecorded(program, work, file);
-        bool wake = false;
-        {
-            std::lock_guard<std::mutex> guard(ahead.lock);
-            file.thread = index;
-            file.done = true;
-            wake = ahead.mainWaiting;
+        file.thread = index;
+        file.done.store(true);
+        if (ahead.mainWaiting.load()) {
+            // The main thread is in its wait, or about to look at `done`.
+            { std::lock_guard<std::mutex> guard(ahead.lock); }
+            ahead.fileDone.notify_one();
         }
-        if (wake) ahead.fileDone.notify_one();
     }
 }
 
@@ -265,12 +261,12 @@ void sendWalkOutput(Program& program) {
 
 void waitUntilDone(Program& program, const AheadFile& file) {
     SearchAhead& ahead = program.ahead;
-    for (;;) {
+    while (!file.done.load()) {
         {
             std::unique_lock<std::mutex> guard(ahead.lock);
-            ahead.mainWaiting = true;
-            const bool done = ahead.fileDone.wait_for(guard, kBreakPollInterval, [&] { return file.done; });
-            ahead.mainWaiting = false;
+            ahead.mainWaiting.store(true);
+            const bool done = ahead.fileDone.wait_for(guard, kBreakPollInterval, [&] { return file.done.load(); });
+            ahead.mainWaiting.store(false);
             if (done) return;
         }
         pollBreak(program);
@@ -295,30 +291,24 @@ void replayNext(Program& program) {
         } else {
             replayOutput(program, thread.ring.get(), kThreadRing, file.outputStart, file.outputEnd);
         }
-        bool wake = false;
-        {
-            std::lock_guard<std::mutex> guard(ahead.lock);
-            thread.freed = file.outputEnd;
-            wake = ahead.threadsWaitingForSpace > 0;
+        thread.freed.store(file.outputEnd);
+        if (ahead.threadsWaitingForSpace.load() > 0) {
+            { std::lock_guard<std::mutex> guard(ahead.lock); }
+            ahead.spaceFreed.notify_all();
         }
-        if (wake) ahead.spaceFreed.notify_all();
     }
     program.dos.releaseFound(file.job.file);
     ++ahead.replayed;
     if (walkRecording != nullptr) startRecording(program, *walkRecording);
 }
 
-bool turnIsReady(SearchAhead& ahead, const AheadFile& file) {
-    if (file.searcher == Searcher::Main) return true;
-    std::lock_guard<std::mutex> guard(ahead.lock);
-    return file.done;
-}
+bool turnIsReady(const AheadFile& file) { return file.searcher == Searcher::Main || file.done.load(); }
 
 // The files whose search is done go out, in order, up to the first one
 // still being searched.
 void replayReady(Program& program) {
     SearchAhead& ahead = program.ahead;
-    while (ahead.replayed < ahead.handedOut && turnIsReady(ahead, fileAt(ahead, ahead.replayed))) {
+    while (ahead.replayed < ahead.handedOut && turnIsReady(fileAt(ahead, ahead.replayed))) {
         replayNext(program);
     }
     if (ahead.replayed == ahead.handedOut) sendWalkOutput(program);

@@ -122,8 +122,10 @@ bool processSpec(Program& program, const char* pattern) {
         buildFindPattern(pattern, program.enumeration.findPattern);
         findPattern = program.enumeration.findPattern;
     }
-    // Files are read unless only listed.
-    const uint8_t mask = program.settings.filesOnly ? kFileMask : kFileMask | kToBeRead;
+    // Files are read here unless only listed or read by the searching
+    // threads.
+    const bool readHere = !program.settings.filesOnly && program.settings.entrySearcher == searchHere;
+    const uint8_t mask = readHere ? kFileMask | kToBeRead : kFileMask;
     if (program.dos.findFirst(findPattern, mask, program.find) != kNoError) return true;
     do {
         pollKeyboard(program);

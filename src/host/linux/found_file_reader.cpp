@@ -54,7 +54,9 @@ DosError FoundFileReader::read(FileHandle handle, void* into, size_t count, size
     while (got < count) {
         const ssize_t n = ::read(handle, bytes + got, count - got);
         if (n > 0) {
+            // A regular file ends at its first short read.
             got += static_cast<size_t>(n);
+            if (got < count) break;
             continue;
         }
         if (n == 0) break;
@@ -67,6 +69,8 @@ DosError FoundFileReader::read(FileHandle handle, void* into, size_t count, size
 }
 
 void FoundFileReader::close(FileHandle handle) { ::close(handle); }
+
+HeldDirectories::HeldDirectories() : most_(heldMost()) {}
 
 HeldDirectories::~HeldDirectories() {
     for (const Held& each : held_) ::close(each.fd);
@@ -83,7 +87,7 @@ bool HeldDirectories::hold(int directoryFd, dev_t device, ino_t inode, std::stri
             return true;
         });
         // Never so many that the threads find no descriptor to open with.
-        if (held_.size() >= heldMost()) return false;
+        if (held_.size() >= most_) return false;
         const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
         if (fd < 0) return false;
         held_.push_back({fd, device, inode, 0});

@@ -26,7 +26,7 @@ public:
 // The directories held for found files; the main thread's own.
 class HeldDirectories {
 public:
-    HeldDirectories() = default;
+    HeldDirectories();
     HeldDirectories(const HeldDirectories&) = delete;
     HeldDirectories& operator=(const HeldDirectories&) = delete;
     ~HeldDirectories();
@@ -49,6 +49,7 @@ private:
     // The directory the last file came from stays open when its files are
     // released, for the next file of it: most follow one another.
     std::vector<Held> held_;
+    size_t most_;
 };
 
 // The processors the process may run on.
