@@ -167,8 +167,10 @@ struct RunSettings {
     // the records before the next candidate passed in bulk.
     RecordSkipper recordSkipper = skipNothing;
     // Chosen at run start: every file searched on the main thread, or
-    // handed on to the searching threads.
+    // handed on to the searching threads; then whether the walk may leave
+    // the status of the files to them (no filter asks for it).
     EntrySearcher entrySearcher = searchHere;
+    bool statusLater = false;
 };
 
 }  // namespace qfx

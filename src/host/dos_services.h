@@ -118,6 +118,14 @@ public:
     }
     // Never polls the break line: the abort path releases what it holds.
     virtual void releaseFound(FoundFile& file) { (void)file; }
+    // Fills in what a search with kStatusLater left out of the record of
+    // the entry `name` of the current directory; false when the entry is
+    // gone.
+    virtual bool describeFound(const char* name, FindRecord& out) {
+        (void)name;
+        (void)out;
+        return true;
+    }
     // The processors this process may run on.
     virtual unsigned processorCount() { return 1; }
     // While on, threads that this thread starts take no break signals, so

@@ -31,7 +31,9 @@ public:
     FoundFiles& operator=(const FoundFiles&) = delete;
 
     // Opens a held file for reading; the errors of DosServices::openForReading.
-    virtual DosError open(const FoundFile& file, FileHandle& out) = 0;
+    // `size` is the file's size, also when it has one but cannot be
+    // opened (0 when it has none).
+    virtual DosError open(const FoundFile& file, FileHandle& out, uint64_t& size) = 0;
     // Reads up to `count` bytes; fewer only at the end of the file.
     virtual DosError read(FileHandle handle, void* into, size_t count, size_t& got) = 0;
     virtual void close(FileHandle handle) = 0;

@@ -257,6 +257,11 @@ bool recordBlockEnd(Program& program) { return writeTag(program, kBlockEnd); }
 
 bool recordFileSize(Program& program, uint64_t size) { return writeNumber(program, kFileSize, size); }
 
+void countFileSize(Program& program, uint64_t size) {
+    if (program.recording != nullptr && recordFileSize(program, size)) return;
+    program.totals.addFileSize(size);
+}
+
 void failLimitInOrder(Program& program, uint16_t checkId) {
     if (program.recording != nullptr && writeNumber(program, kLimitFailure, checkId)) {
         program.recording->runEnds(program);

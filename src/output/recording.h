@@ -34,6 +34,9 @@ bool recordLineNumber(Program& program, uint64_t number);
 bool recordLineNumbersActive(Program& program, bool on);
 bool recordBlockEnd(Program& program);
 bool recordFileSize(Program& program, uint64_t size);
+// A selected file's size counted in the run's bytes and totals, or
+// recorded in its place.
+void countFileSize(Program& program, uint64_t size);
 
 // A fixed table or buffer position would run past its bound: the limit
 // failure, in its place among what is recorded. Never returns.

@@ -124,7 +124,7 @@ void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
     work.gaveUp = false;
     startRecording(program, recording);
     try {
-        searchFoundFile(program, *work.ahead.reader, file.job);
+        if (!searchFoundFile(program, *work.ahead.reader, file.job, kMainThreadFileSize)) work.gaveUp = true;
         recordFigures(program);
     } catch (const AbortRequest&) {
         closeSearchFile(program);
@@ -347,9 +347,16 @@ void startAhead(Program& program) {
     ahead.started = true;
 }
 
-void countFileSize(Program& program, uint64_t size) {
-    if (program.recording != nullptr && recordFileSize(program, size)) return;
-    program.totals.addFileSize(size);
+// The size and the name of an entry whose record came without its status,
+// here after all; false when the entry is gone (it is then passed over, as
+// one gone before a search returns it).
+bool announceHere(Program& program) {
+    FindRecord& entry = program.find;
+    if (entry.described) return true;
+    if (!program.dos.describeFound(entry.name, entry)) return false;
+    countFileSize(program, entry.size);
+    showFileName(program, entry.name);
+    return true;
 }
 
 // Whether a thread will take the file: the threads awake are enough for
@@ -400,6 +407,12 @@ void chooseEntrySearcher(Program& program) {
     ahead.reader = reader;
     ahead.searcherSettings = settings;
     settings.entrySearcher = searchAhead;
+    // Without filters that ask for them, the walk need not take the
+    // status of each file: a thread takes it as it opens the file.
+    const bool readOnlyWanted =
+        settings.attributeMask != 0 && settings.attributeLetters[3] != 0 && settings.attributeLetters[4] == 0;
+    settings.statusLater = !settings.minSizeGiven && !settings.maxSizeGiven && !settings.sinceLimit.limitActive &&
+                           !settings.beforeLimit.limitActive && !readOnlyWanted;
 }
 
 // As searchHere, up to the open: the size counted, the name shown, the
@@ -408,9 +421,16 @@ void chooseEntrySearcher(Program& program) {
 bool searchAhead(Program& program) {
     SearchAhead& ahead = program.ahead;
     const FindRecord& entry = program.find;
-    countFileSize(program, entry.size);
-    showFileName(program, entry.name);
-    if (mustSkip(program, entry.name)) return true;
+    // A record without the file's status leaves its size, and the name
+    // that follows the size, to the search.
+    if (entry.described) {
+        countFileSize(program, entry.size);
+        showFileName(program, entry.name);
+    }
+    if (mustSkip(program, entry.name)) {
+        announceHere(program);
+        return true;
+    }
     if (!ahead.started) startAhead(program);
     while (ahead.handedOut - ahead.replayed >= kAheadFiles) replayNext(program);
 
@@ -428,9 +448,10 @@ bool searchAhead(Program& program) {
         error = program.dos.holdFound(entry.name, file.job.file);
     }
     if (error != kNoError) {
-        reportOpenFailure(program, entry.name, error);
+        if (announceHere(program)) reportOpenFailure(program, entry.name, error);
         return true;
     }
+    file.job.announce = !entry.described;
     file.walkOutputEnd = ahead.walkRecording.written;
     ++ahead.handedOut;
     if (file.searcher == Searcher::Thread) queueForThread(ahead, number);

@@ -9,6 +9,7 @@
 #include "output/host_errors.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
+#include "output/recording.h"
 #include "output/render.h"
 #include "search/classify.h"
 #include "search/decide.h"
@@ -98,7 +99,6 @@ namespace {
 // classified. A first read that fails closes it again.
 void beginSearch(Program& program) {
     ReadBuffer& buffer = program.buffer;
-    buffer.fileOpen = true;
     ++program.totals.filesSearchedCount;
     if (!readChunk(program)) {
         closeSearchFile(program);
@@ -148,25 +148,41 @@ bool openSearchFile(Program& program, const char* name) {
         reportOpenFailure(program, name, error);
         return true;
     }
+    buffer.fileOpen = true;
     beginSearch(program);
     return true;
 }
 
-void searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job) {
+bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, uint64_t sizeLimit) {
     resetForFile(program, job.name);
     ReadBuffer& buffer = program.buffer;
-    const DosError error = reader.open(job.file, buffer.fileHandle);
+    uint64_t size = 0;
+    const DosError error = reader.open(job.file, buffer.fileHandle, size);
+    if (error == kNoError && size >= sizeLimit) {
+        reader.close(buffer.fileHandle);
+        buffer.fileHandle = kNoHandle;
+        return false;
+    }
+    if (error == kNoError) {
+        // Open from here on: the abort path closes it.
+        buffer.fileOpen = true;
+        buffer.foundReader = &reader;
+        buffer.directory = job.directory;
+    }
+    if (job.announce) {
+        countFileSize(program, size);
+        showFileName(program, job.name);
+    }
     if (error != kNoError) {
         buffer.fileHandle = kNoHandle;
         reportOpenFailure(program, job.name, error);
-        return;
+        return true;
     }
-    buffer.foundReader = &reader;
-    buffer.directory = job.directory;
     beginSearch(program);
-    if (!buffer.fileOpen) return;
+    if (!buffer.fileOpen) return true;
     searchFile(program);
     closeSearchFile(program);
+    return true;
 }
 
 void searchFile(Program& program) {

@@ -1,6 +1,8 @@
 // Opening, searching and closing one selected file.
 #pragma once
 
+#include <cstdint>
+
 #include "host/types.h"
 
 namespace qfx {
@@ -21,8 +23,9 @@ void closeSearchFile(Program& program);
 
 // Opens, searches and closes a file the walk found, through the host's
 // found-file reader: on a searching thread, or on the main thread for a
-// file none of them could take.
-void searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job);
+// file none of them could take. False, with nothing done, for a file of
+// `sizeLimit` bytes or more.
+bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, uint64_t sizeLimit = UINT64_MAX);
 // Whether the entry `name` of the current directory is one that is never
 // searched (the output file, the redirected-strings file, the program's
 // own standard output).

@@ -85,6 +85,9 @@ struct FileJob {
     FoundFile file;
     char name[13] = {};
     char directory[kDirTextSize] = {};
+    // The walk left the file's size and name to the search (it had no
+    // status of the file).
+    bool announce = false;
 };
 
 struct Record {

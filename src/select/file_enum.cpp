@@ -125,7 +125,8 @@ bool processSpec(Program& program, const char* pattern) {
     // Files are read here unless only listed or read by the searching
     // threads.
     const bool readHere = !program.settings.filesOnly && program.settings.entrySearcher == searchHere;
-    const uint8_t mask = readHere ? kFileMask | kToBeRead : kFileMask;
+    uint8_t mask = readHere ? kFileMask | kToBeRead : kFileMask;
+    if (program.settings.statusLater) mask |= kStatusLater;
     if (program.dos.findFirst(findPattern, mask, program.find) != kNoError) return true;
     do {
         pollKeyboard(program);

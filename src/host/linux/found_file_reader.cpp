@@ -33,17 +33,25 @@ size_t heldMost() {
 // As the DOS side opens a file for reading: no controlling terminal, no
 // wait, and only a regular file (an entry that changed into anything else
 // after it was listed is refused), or the null device.
-DosError FoundFileReader::open(const FoundFile& file, FileHandle& out) {
+DosError FoundFileReader::open(const FoundFile& file, FileHandle& out, uint64_t& size) {
+    size = 0;
+    struct stat status {};
     const int fd = openat(directoryOf(file), file.name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return openErrorOf(errno);
-    struct stat opened {};
+    if (fd < 0) {
+        const int error = errno;
+        if (fstatat(directoryOf(file), file.name, &status, 0) == 0 && S_ISREG(status.st_mode)) {
+            size = static_cast<uint64_t>(status.st_size);
+        }
+        return openErrorOf(error);
+    }
     const bool nullDevice = file.hold == 0;
     const bool allowed =
-        fstat(fd, &opened) == 0 && (S_ISREG(opened.st_mode) || (nullDevice && S_ISCHR(opened.st_mode)));
+        fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || (nullDevice && S_ISCHR(status.st_mode)));
     if (!allowed) {
         ::close(fd);
         return kErrAccessDenied;
     }
+    if (S_ISREG(status.st_mode)) size = static_cast<uint64_t>(status.st_size);
     out = fd;
     return kNoError;
 }

@@ -18,7 +18,7 @@ namespace qfx {
 // Plain system calls on descriptors of its own: any thread, several at once.
 class FoundFileReader : public FoundFiles {
 public:
-    DosError open(const FoundFile& file, FileHandle& out) override;
+    DosError open(const FoundFile& file, FileHandle& out, uint64_t& size) override;
     DosError read(FileHandle handle, void* into, size_t count, size_t& got) override;
     void close(FileHandle handle) override;
 };

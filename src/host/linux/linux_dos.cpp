@@ -52,6 +52,7 @@ void fillRecord(const ListedEntry& entry, FindRecord& out) {
     out.date = entry.date;
     out.time = entry.time;
     out.size = entry.size;
+    out.described = true;
     std::memcpy(out.name, entry.shortName.text, sizeof out.name);
 }
 
@@ -518,15 +519,24 @@ DosError LinuxDos::findFrom(FindRecord& out) {
     }
     dropOpenedAhead();
     // Only the entries returned take their status, and those of a search
-    // for subdirectories do without it. The files of a search for files to
-    // be read are opened at once, which gives their status too.
+    // for subdirectories do without it, as do the regular files of a
+    // search that takes their status later. The files of a search for
+    // files to be read are opened at once, which gives their status too.
     const bool describe = (findMask_ & kOnlySubdirectories) == 0;
+    const bool statusLater = (findMask_ & kStatusLater) != 0;
     const bool toBeRead = (findMask_ & kToBeRead) != 0;
     auto entries = findListing_->entries();
     for (; findPosition_ < entries.size(); ++findPosition_) {
         const ListedEntry& entry = entries[findPosition_];
         if (entry.gone || !maskAdmits(entry.attributes, findMask_) || !findPattern_.matches(entry.shortName.text)) {
             continue;
+        }
+        if (statusLater && !entry.described && entry.kind == EntryKind::Regular) {
+            ++findPosition_;
+            findLast_ = entry.shortName;
+            fillRecord(entry, out);
+            out.described = false;
+            return kNoError;
         }
         if (describe) {
             const bool opened = toBeRead && !entry.described && entry.kind == EntryKind::Regular && openAhead(entry);
@@ -826,7 +836,9 @@ bool LinuxDos::isStandardOutput(const char* name) {
         outputKnown_ = true;
         outputHasStatus_ = fstat(STDOUT_FILENO, &outputStatus_) == 0;
     }
-    if (!outputHasStatus_) return false;
+    // Only a regular file can be one that is searched: no entry needs its
+    // status taken for a terminal or a pipe.
+    if (!outputHasStatus_ || !S_ISREG(outputStatus_.st_mode)) return false;
     Walked at;
     bool same = walk(name, false, Links::Follow, at) == kNoError && describedEntry(at) &&
                 outputStatus_.st_dev == at.entry->device && outputStatus_.st_ino == at.entry->inode;
@@ -868,6 +880,21 @@ DosError LinuxDos::holdFound(const char* name, FoundFile& out) {
     }
     resetWork();
     return error;
+}
+
+bool LinuxDos::describeFound(const char* name, FindRecord& out) {
+    pollBreak();
+    Walked at;
+    const bool there = walk(name, false, Links::Follow, at) == kNoError && describedEntry(at);
+    if (there) {
+        out.attributes = at.entry->attributes;
+        out.date = at.entry->date;
+        out.time = at.entry->time;
+        out.size = at.entry->size;
+        out.described = true;
+    }
+    resetWork();
+    return there;
 }
 
 unsigned LinuxDos::processorCount() {

@@ -63,6 +63,7 @@ public:
     FoundFiles* foundFiles() override { return &foundReader_; }
     DosError holdFound(const char* name, FoundFile& out) override;
     void releaseFound(FoundFile& file) override { heldDirectories_.release(file); }
+    bool describeFound(const char* name, FindRecord& out) override;
     unsigned processorCount() override;
     void shieldNewThreads(bool on) override { shieldThreads(on, threadSignals_); }
 

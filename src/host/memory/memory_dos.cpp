@@ -97,7 +97,19 @@ std::string directoryText(const Drive& drive, const Node* directory) {
     return std::string(1, drive.letter) + ":\\" + path;
 }
 
-void fillRecord(const Node& node, FindRecord& out) {
+// Of a regular file, a search with kStatusLater gives the name and the
+// attributes but read-only.
+void fillRecord(const Node& node, FindRecord& out, uint8_t mask = 0) {
+    if ((mask & kStatusLater) != 0 && !node.directory && !node.special) {
+        fillRecord(node, out);
+        out.attributes &= static_cast<uint8_t>(~kAttrReadOnly);
+        out.date = 0;
+        out.time = 0;
+        out.size = 0;
+        out.described = false;
+        return;
+    }
+    out.described = true;
     out.attributes = node.attributes;
     out.date = node.date;
     out.time = node.time;
@@ -145,10 +157,12 @@ public:
         held_.erase(hold);
     }
 
-    DosError open(const FoundFile& file, FileHandle& out) override {
+    DosError open(const FoundFile& file, FileHandle& out, uint64_t& size) override {
         std::lock_guard<std::mutex> guard(lock_);
+        size = 0;
         const auto held = held_.find(file.hold);
         if (held == held_.end()) return kErrFileNotFound;
+        size = held->second->size;
         for (size_t i = 0; i < handles_.size(); ++i) {
             if (handles_[i].file != nullptr) continue;
             handles_[i] = Open{held->second, 0};
@@ -378,7 +392,7 @@ struct MemoryDos::State {
             if (child->name <= findLast) continue;
             if (!maskAdmits(child->attributes, findMask) || !findPattern.matches(child->name)) continue;
             findLast = child->name;
-            fillRecord(*child, out);
+            fillRecord(*child, out, findMask);
             return kNoError;
         }
         findDirectory = nullptr;
@@ -754,6 +768,14 @@ DosError MemoryDos::holdFound(const char* name, FoundFile& out) {
     out.hold = state_->reader.hold(std::move(held));
     std::strncpy(out.name, name, sizeof out.name - 1);
     return kNoError;
+}
+
+bool MemoryDos::describeFound(const char* name, FindRecord& out) {
+    breakLine_.poll();
+    Node* node = state_->find(name);
+    if (node == nullptr) return false;
+    fillRecord(*node, out);
+    return true;
 }
 
 void MemoryDos::releaseFound(FoundFile& file) {

@@ -111,6 +111,7 @@ public:
     // that a test may change the tree while a thread reads it.
     FoundFiles* foundFiles() override;
     DosError holdFound(const char* name, FoundFile& out) override;
+    bool describeFound(const char* name, FindRecord& out) override;
     void releaseFound(FoundFile& file) override;
     unsigned processorCount() override;
 
