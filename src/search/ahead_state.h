@@ -83,20 +83,23 @@ struct SearchAhead {
 
     std::vector<std::unique_ptr<SearchThread>> threads;
 
-    // Shared with the searching threads, under `lock`: the numbers of the
-    // files for the threads, from `taken` to `queued` (which a thread
-    // also reads without the lock, to look for a file before it sleeps),
-    // and who waits for what (the atomic ones changed under the lock and
-    // read without it, to wake a waiter only when there is one).
+    // Shared with the searching threads. The numbers of the files for the
+    // threads, from `taken` to `queued`: the main thread writes the next
+    // number and then raises `queued`; a thread claims a number by raising
+    // `taken` from what it saw. The lock serves only the waits and their
+    // waking, and who waits is counted in atomics changed under it, so a
+    // waiter is woken only when there is one. (Measured on the kernel
+    // tree: taking each file under the lock cost the main thread a tenth
+    // of its time in waits for the lock and in waking.)
     std::mutex lock;
     std::condition_variable workQueued;  // the threads wait for a file
     std::condition_variable fileDone;    // the main thread waits for its turn's file
     std::condition_variable spaceFreed;  // a thread waits for room in its ring
     std::unique_ptr<uint64_t[]> queue;
     std::atomic<uint64_t> queued{0};
-    uint64_t taken = 0;
-    unsigned threadsStarted = 0;
-    unsigned sleepingThreads = 0;
+    std::atomic<uint64_t> taken{0};
+    std::atomic<unsigned> threadsStarted{0};
+    std::atomic<unsigned> sleepingThreads{0};
     std::atomic<unsigned> threadsWaitingForSpace{0};
     std::atomic<bool> mainWaiting{false};
     // Set under the lock; the threads' recordings look at it without.

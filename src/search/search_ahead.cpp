@@ -136,65 +136,65 @@ void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
     file.gaveUp = work.gaveUp;
 }
 
-// Under the lock: more files wait than the threads awake (this one aside,
-// or the main thread) will take soon, and one asleep could take them. The
-// threads wake one another so, as waking costs the main thread most.
+// More files wait than the threads awake (this one aside, or the main
+// thread) will take soon, and one asleep could take them. The threads
+// wake one another so, as waking costs the main thread most.
 bool tooFewAwake(const SearchAhead& ahead) {
-    const unsigned awake = ahead.threadsStarted - ahead.sleepingThreads;
-    return ahead.sleepingThreads > 0 && ahead.queued.load() - ahead.taken > (awake > 0 ? awake - 1 : 0);
+    const unsigned sleeping = ahead.sleepingThreads.load();
+    const unsigned awake = ahead.threadsStarted.load() - sleeping;
+    return sleeping > 0 && ahead.queued.load() - ahead.taken.load() > (awake > 0 ? awake - 1 : 0);
+}
+
+void wakeOne(SearchAhead& ahead, std::condition_variable& waiters) {
+    // A waiter that has not begun to wait is past its look at what it
+    // waits for once the lock is free.
+    { std::lock_guard<std::mutex> guard(ahead.lock); }
+    waiters.notify_one();
+}
+
+// Claims the next file waiting for a thread, if there is one.
+bool claimFile(SearchAhead& ahead, uint64_t& number) {
+    uint64_t taken = ahead.taken.load();
+    while (taken < ahead.queued.load()) {
+        if (ahead.taken.compare_exchange_weak(taken, taken + 1)) {
+            number = ahead.queue[taken % kAheadFiles];
+            return true;
+        }
+    }
+    return false;
+}
+
+// Sleeps until a file waits or the run ends.
+void sleepForWork(SearchAhead& ahead) {
+    std::unique_lock<std::mutex> guard(ahead.lock);
+    ahead.sleepingThreads.fetch_add(1);
+    while (!ahead.stopping.load() && ahead.taken.load() >= ahead.queued.load()) ahead.workQueued.wait(guard);
+    ahead.sleepingThreads.fetch_sub(1);
 }
 
 // The next file for a thread; false when the run ends. The walk hands a
 // file on every few microseconds, so a thread looks for one a while
 // before it sleeps: waking it would cost the main thread more than that.
 bool takeFile(SearchAhead& ahead, uint64_t& number) {
-    bool wake = false;
-    {
-        std::unique_lock<std::mutex> guard(ahead.lock);
-        if (ahead.taken == ahead.queued.load()) {
-            const uint64_t taken = ahead.taken;
-            guard.unlock();
-            const auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-            for (unsigned look = 1; ahead.queued.load() == taken && !ahead.stopping.load(); ++look) {
-                if (look % 64 == 0 && std::chrono::steady_clock::now() >= lookUntil) break;
-                std::this_thread::yield();
-            }
-            guard.lock();
-        }
-        while (!ahead.stopping.load() && ahead.taken == ahead.queued.load()) {
-            ++ahead.sleepingThreads;
-            ahead.workQueued.wait(guard);
-            --ahead.sleepingThreads;
-        }
+    auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+    for (unsigned look = 1;; ++look) {
         if (ahead.stopping.load()) return false;
-        number = ahead.queue[ahead.taken++ % kAheadFiles];
-        wake = tooFewAwake(ahead);
-    }
-    if (wake) ahead.workQueued.notify_one();
-    return true;
-}
-
-void runThread(SearchAhead& ahead, SearchThread& thread, uint32_t index) {
-    Program& program = *thread.program;
-    ThreadWork work{ahead, thread};
-    uint64_t number = 0;
-    while (takeFile(ahead, number)) {
-        AheadFile& file = fileAt(ahead, number);
-        searchRecorded(program, work, file);
-        file.thread = index;
-        file.done.store(true);
-        if (ahead.mainWaiting.load()) {
-            // The main thread is in its wait, or about to look at `done`.
-            { std::lock_guard<std::mutex> guard(ahead.lock); }
-            ahead.fileDone.notify_one();
+        if (claimFile(ahead, number)) break;
+        if (look % 64 != 0 || std::chrono::steady_clock::now() < lookUntil) {
+            std::this_thread::yield();
+            continue;
         }
+        sleepForWork(ahead);
+        lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
     }
+    if (tooFewAwake(ahead)) wakeOne(ahead, ahead.workQueued);
+    return true;
 }
 
 // A program for a searching thread, on a host that refuses everything:
 // the settings as the run started and the tables the search reads, those
 // built on the strings built again on its own copy of them.
-std::unique_ptr<Program> makeSearcher(Program& main, SearcherHost& host) {
+std::unique_ptr<Program> makeSearcher(const Program& main, SearcherHost& host) {
     auto searcher = std::make_unique<Program>(host.host());
     Program& program = *searcher;
     program.settings = main.ahead.searcherSettings;
@@ -208,17 +208,32 @@ std::unique_ptr<Program> makeSearcher(Program& main, SearcherHost& host) {
     return searcher;
 }
 
+void runThread(const Program& main, SearchAhead& ahead, SearchThread& thread, uint32_t index) {
+    // Made here, so that the main thread goes on meanwhile: what it reads
+    // of the main program stays as it is for the whole run.
+    thread.program = makeSearcher(main, thread.host);
+    Program& program = *thread.program;
+    ThreadWork work{ahead, thread};
+    uint64_t number = 0;
+    while (takeFile(ahead, number)) {
+        AheadFile& file = fileAt(ahead, number);
+        searchRecorded(program, work, file);
+        file.thread = index;
+        file.done.store(true);
+        if (ahead.mainWaiting.load()) wakeOne(ahead, ahead.fileDone);
+    }
+}
+
 // One more searching thread; false when the system gives none. A break
 // signal never goes to it: it must interrupt the main thread's waits.
 bool addThread(Program& program) {
     SearchAhead& ahead = program.ahead;
     auto thread = std::make_unique<SearchThread>();
-    thread->program = makeSearcher(program, thread->host);
     thread->ring.reset(new uint8_t[kThreadRing]);
     const auto index = static_cast<uint32_t>(ahead.threads.size());
     program.dos.shieldNewThreads(true);
     try {
-        thread->thread = std::thread(runThread, std::ref(ahead), std::ref(*thread), index);
+        thread->thread = std::thread(runThread, std::cref(program), std::ref(ahead), std::ref(*thread), index);
     } catch (const std::system_error&) {
         program.dos.shieldNewThreads(false);
         ahead.threadsWanted = static_cast<unsigned>(ahead.threads.size());
@@ -226,8 +241,7 @@ bool addThread(Program& program) {
     }
     program.dos.shieldNewThreads(false);
     ahead.threads.push_back(std::move(thread));
-    std::lock_guard<std::mutex> guard(ahead.lock);
-    ++ahead.threadsStarted;
+    ahead.threadsStarted.fetch_add(1);
     return true;
 }
 
@@ -364,12 +378,8 @@ bool announceHere(Program& program) {
 bool threadFor(Program& program) {
     SearchAhead& ahead = program.ahead;
     if (ahead.threads.size() < ahead.threadsWanted) {
-        bool enough = false;
-        {
-            std::lock_guard<std::mutex> guard(ahead.lock);
-            enough = ahead.threadsStarted - ahead.sleepingThreads > ahead.queued.load() - ahead.taken;
-        }
-        if (!enough) addThread(program);
+        const unsigned awake = ahead.threadsStarted.load() - ahead.sleepingThreads.load();
+        if (awake <= ahead.queued.load() - ahead.taken.load()) addThread(program);
     }
     return !ahead.threads.empty();
 }
@@ -377,14 +387,10 @@ bool threadFor(Program& program) {
 // The main thread wakes a thread only when all of them sleep; the one it
 // wakes wakes more when more files wait.
 void queueForThread(SearchAhead& ahead, uint64_t number) {
-    bool wake = false;
-    {
-        std::lock_guard<std::mutex> guard(ahead.lock);
-        ahead.queue[ahead.queued.load() % kAheadFiles] = number;
-        ahead.queued.store(ahead.queued.load() + 1);
-        wake = ahead.sleepingThreads == ahead.threadsStarted;
-    }
-    if (wake) ahead.workQueued.notify_one();
+    const uint64_t queued = ahead.queued.load();
+    ahead.queue[queued % kAheadFiles] = number;
+    ahead.queued.store(queued + 1);
+    if (ahead.sleepingThreads.load() == ahead.threadsStarted.load()) wakeOne(ahead, ahead.workQueued);
 }
 
 }  // namespace

@@ -85,9 +85,12 @@ HeldDirectories::~HeldDirectories() {
 }
 
 bool HeldDirectories::hold(int directoryFd, dev_t device, ino_t inode, std::string_view realName, FoundFile& out) {
-    auto same = std::find_if(held_.begin(), held_.end(),
-                             [&](const Held& each) { return each.device == device && each.inode == inode; });
-    if (same == held_.end()) {
+    // Most files come from the directory held last.
+    Held* same = nullptr;
+    for (size_t i = held_.size(); i-- > 0 && same == nullptr;) {
+        if (held_[i].device == device && held_[i].inode == inode) same = &held_[i];
+    }
+    if (same == nullptr) {
         // Those no file needs any more make room first.
         std::erase_if(held_, [](const Held& each) {
             if (each.files != 0) return false;
@@ -99,7 +102,7 @@ bool HeldDirectories::hold(int directoryFd, dev_t device, ino_t inode, std::stri
         const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
         if (fd < 0) return false;
         held_.push_back({fd, device, inode, 0});
-        same = held_.end() - 1;
+        same = &held_.back();
     }
     ++same->files;
     out.hold = static_cast<uint64_t>(same->fd) + 1;

@@ -859,9 +859,20 @@ bool LinuxDos::isSameFile(FileHandle handle, const char* name) {
 }
 
 // As openForReading looks the entry up; the directory it stands in is held
-// for it.
+// for it. The entry the enumeration returned last, which the walk hands
+// on at once, needs no lookup.
 DosError LinuxDos::holdFound(const char* name, FoundFile& out) {
     pollBreak();
+    if (finding_ && findPosition_ > 0 && findListing_->generation() == findGeneration_ &&
+        std::strcmp(name, findLast_.text) == 0) {
+        const ListedEntry& entry = findListing_->entries()[findPosition_ - 1];
+        if (entry.kind != EntryKind::Regular) return fail(kErrAccessDenied);
+        const DirectoryIdentity& directory = findListing_->identity();
+        if (!heldDirectories_.hold(findFd_, directory.device, directory.inode, findListing_->realName(entry), out)) {
+            return fail(kErrTooManyOpenFiles);
+        }
+        return kNoError;
+    }
     Walked at;
     DosError error = walk(name, false, Links::Follow, at);
     if (error != kNoError) {
