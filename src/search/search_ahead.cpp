@@ -273,8 +273,16 @@ void sendWalkOutput(Program& program) {
     replayWalkOutput(program, program.ahead.walkRecording.written);
 }
 
+// Waits for the file's thread; a break meanwhile enters the abort path. A
+// small file is done within microseconds: the main thread looks a while
+// before it sleeps, so the thread need not wake it.
 void waitUntilDone(Program& program, const AheadFile& file) {
     SearchAhead& ahead = program.ahead;
+    const auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+    for (unsigned look = 1; !file.done.load(); ++look) {
+        if (look % 64 == 0 && std::chrono::steady_clock::now() >= lookUntil) break;
+        std::this_thread::yield();
+    }
     while (!file.done.load()) {
         {
             std::unique_lock<std::mutex> guard(ahead.lock);

@@ -33,6 +33,14 @@ size_t heldMost() {
 // As the DOS side opens a file for reading: no controlling terminal, no
 // wait, and only a regular file (an entry that changed into anything else
 // after it was listed is refused), or the null device.
+// The areas' memory is touched only as files use it.
+FoundFileReader::FoundFileReader() : bytes_(new char[kAreas * kAreaSize]) {}
+
+FoundFileReader::Area* FoundFileReader::areaOf(FileHandle handle) {
+    if (handle < 0 || static_cast<size_t>(handle) >= kAreas) return nullptr;
+    return &areas_[static_cast<size_t>(handle)];
+}
+
 DosError FoundFileReader::open(const FoundFile& file, FileHandle& out, uint64_t& size) {
     size = 0;
     struct stat status {};
@@ -52,31 +60,51 @@ DosError FoundFileReader::open(const FoundFile& file, FileHandle& out, uint64_t&
         return kErrAccessDenied;
     }
     if (S_ISREG(status.st_mode)) size = static_cast<uint64_t>(status.st_size);
-    out = fd;
-    return kNoError;
+    std::lock_guard<std::mutex> guard(lock_);
+    for (size_t i = 0; i < kAreas; ++i) {
+        if (areas_[i].fd >= 0) continue;
+        areas_[i] = Area{fd, 0, 0, false};
+        out = static_cast<FileHandle>(i);
+        return kNoError;
+    }
+    ::close(fd);
+    return kErrTooManyOpenFiles;
 }
 
 DosError FoundFileReader::read(FileHandle handle, void* into, size_t count, size_t& got) {
     got = 0;
+    Area* area = areaOf(handle);
+    if (area == nullptr || area->fd < 0) return kErrInvalidHandle;
+    char* const ahead = bytes_.get() + static_cast<size_t>(handle) * kAreaSize;
     auto* bytes = static_cast<char*>(into);
     while (got < count) {
-        const ssize_t n = ::read(handle, bytes + got, count - got);
-        if (n > 0) {
-            // A regular file ends at its first short read.
-            got += static_cast<size_t>(n);
-            if (got < count) break;
-            continue;
+        if (area->taken == area->filled) {
+            if (area->ended) break;
+            const ssize_t n = ::read(area->fd, ahead, kAreaSize);
+            if (n < 0 && errno == EINTR) continue;
+            // Nothing more until someone writes: what came is all there is.
+            if (n < 0 && errno == EAGAIN) return got == 0 ? kErrAccessDenied : kNoError;
+            if (n < 0) return kErrReadFault;
+            area->filled = static_cast<size_t>(n);
+            area->taken = 0;
+            area->ended = area->filled < kAreaSize;
+            if (n == 0) break;
         }
-        if (n == 0) break;
-        if (errno == EINTR) continue;
-        // Nothing more until someone writes: what came is all there is.
-        if (errno == EAGAIN) return got == 0 ? kErrAccessDenied : kNoError;
-        return kErrReadFault;
+        const size_t part = std::min(count - got, area->filled - area->taken);
+        std::memcpy(bytes + got, ahead + area->taken, part);
+        area->taken += part;
+        got += part;
     }
     return kNoError;
 }
 
-void FoundFileReader::close(FileHandle handle) { ::close(handle); }
+void FoundFileReader::close(FileHandle handle) {
+    Area* area = areaOf(handle);
+    if (area == nullptr || area->fd < 0) return;
+    ::close(area->fd);
+    std::lock_guard<std::mutex> guard(lock_);
+    area->fd = -1;
+}
 
 HeldDirectories::HeldDirectories() : most_(heldMost()) {}
 

@@ -7,7 +7,10 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <csignal>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -15,12 +18,33 @@
 
 namespace qfx {
 
-// Plain system calls on descriptors of its own: any thread, several at once.
+// Plain system calls on descriptors of its own: any thread, several at
+// once. An open file reads 64 KiB ahead into an area of its own and hands
+// the bytes out in the sizes asked for (a search asks 8 KiB at a time);
+// the areas are made once, for as many files as may be open at once.
 class FoundFileReader : public FoundFiles {
 public:
+    FoundFileReader();
     DosError open(const FoundFile& file, FileHandle& out, uint64_t& size) override;
     DosError read(FileHandle handle, void* into, size_t count, size_t& got) override;
     void close(FileHandle handle) override;
+
+private:
+    static constexpr size_t kAreas = 80;  // the most searching threads, the main thread, and to spare
+    static constexpr size_t kAreaSize = size_t{64} << 10;
+
+    struct Area {
+        int fd = -1;
+        size_t filled = 0;
+        size_t taken = 0;
+        bool ended = false;  // a short read of a regular file is its end
+    };
+
+    Area* areaOf(FileHandle handle);
+
+    std::mutex lock_;  // which areas are in use
+    std::array<Area, kAreas> areas_{};
+    std::unique_ptr<char[]> bytes_;
 };
 
 // The directories held for found files; the main thread's own.
