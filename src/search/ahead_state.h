@@ -96,9 +96,11 @@ struct SearchAhead {
     std::condition_variable fileDone;    // the main thread waits for its turn's file
     std::condition_variable spaceFreed;  // a thread waits for room in its ring
     std::unique_ptr<uint64_t[]> queue;
-    std::atomic<uint64_t> queued{0};
-    std::atomic<uint64_t> taken{0};
-    std::atomic<unsigned> threadsStarted{0};
+    // Each on a cache line of its own: the threads that look for work
+    // read `queued` while the main thread raises it and they raise `taken`.
+    alignas(64) std::atomic<uint64_t> queued{0};
+    alignas(64) std::atomic<uint64_t> taken{0};
+    alignas(64) std::atomic<unsigned> threadsStarted{0};
     std::atomic<unsigned> sleepingThreads{0};
     std::atomic<unsigned> threadsWaitingForSpace{0};
     std::atomic<bool> mainWaiting{false};

@@ -148,8 +148,10 @@ void HeldDirectories::holdPath(const char* path, FoundFile& out) {
 
 void HeldDirectories::release(FoundFile& file) {
     const int fd = directoryOf(file);
-    for (Held& each : held_) {
-        if (each.fd == fd && each.files > 0) --each.files;
+    for (size_t i = held_.size(); i-- > 0;) {
+        if (held_[i].fd != fd) continue;
+        if (held_[i].files > 0) --held_[i].files;
+        break;
     }
     file.hold = 0;
 }
