@@ -41,6 +41,7 @@ public:
     char currentDrive() override;
     void selectDrive(char letter) override;
     bool currentDirectory(char drive, char* out) override;
+    bool currentRealDirectory(char* out, size_t size) override;
     DosError changeDirectory(const char* path) override;
     DosError enterSubdirectory(const char* name) override;
     DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) override;
@@ -72,14 +73,16 @@ private:
         char letter = 'C';
         std::vector<Level> levels;  // the root first, the current directory last
         std::string dosText;        // its current directory, as X:\DIR\SUB\ (closing backslash)
+        const char* realRoot = "";  // the root as a real path: "" (C:) or "/"
+        std::string realText;       // the current directory as a real path
     };
 
     // How a path's directories are opened: through a link to a directory
     // (a change of directory the user asked for) or never (the tree walk).
     enum class Links : uint8_t { Follow, Refuse };
 
-    // Where a path led: the directory reached (the last of work_, its text
-    // in workDos_) and the final component, empty when the path names that
+    // Where a path led: the directory reached (the last of work_, its texts
+    // in workDos_ and workReal_) and the final component, empty when the path names that
     // directory.
     struct Walked {
         Drive* drive = nullptr;
@@ -124,6 +127,7 @@ private:
     std::vector<Level> work_;
     size_t workShared_ = 0;
     std::string workDos_;
+    std::string workReal_;
     ListedEntry directEntry_;  // an entry looked up without its listing
     std::string directName_;
     std::string createdName_;
