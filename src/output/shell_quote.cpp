@@ -71,10 +71,9 @@ char* putEscape(uint8_t ch, char* out) {
     return out;
 }
 
-char* putText(const char* text, char* out) {
-    const size_t length = std::strlen(text);
-    std::memcpy(out, text, length);
-    return out + length;
+char* putText(std::string_view text, char* out) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 // Inside single quotes nothing is special but the quote itself, which

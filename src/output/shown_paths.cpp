@@ -77,11 +77,10 @@ const char* realDirectoryPathOf(Program& program, const char* realName) {
         directory = directory.substr(0, slash == std::string_view::npos ? 0 : slash + 1);
         return quotedDirectory(program, directory, "");
     }
+    const std::string_view name = realName;
     char below[kRealNameSize + 1] = {};
-    const size_t length = std::strlen(realName);
-    std::memcpy(below, realName, length);
-    below[length] = '/';
-    return quotedDirectory(program, directory, below);
+    putText(name, below)[0] = '/';
+    return quotedDirectory(program, directory, std::string_view(below, name.size() + 1));
 }
 
 }  // namespace qfx

@@ -67,7 +67,8 @@ TEST(RealNames, TheFirstHeaderPathIsTheFile) {
     TempDir dir;
     dir.write("kernel/trace/trace_events.c", "int x;\nspin_lock_irqsave(&lock, flags);\n");
     const ProcessResult run = runShell(
-        dir, "cat \"$(QFX_NAMES=real \"$0\" /S 'KERNEL\\*.C' spin_lock_irqsave | sed -n 's/^--------  //p' | head -n 1)\"");
+        dir,
+        "cat \"$(QFX_NAMES=real \"$0\" /S 'KERNEL\\*.C' spin_lock_irqsave | sed -n 's/^--------  //p' | head -n 1)\"");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("spin_lock_irqsave(&lock, flags);"), std::string::npos) << run.out;
 }

@@ -64,7 +64,8 @@ TEST(RealNames, HeadersListingsAndMessagesShowTheRealPath) {
             const std::string shown = place.drive == 'C' ? named.shownOnC : named.shownOnZ;
             SCOPED_TRACE(shown);
             const std::string dosPath = std::string(place.directory) + "\\" + named.dosName;
-            EXPECT_TRUE(contains(transcriptOf(place, named, Kind::Search, "real", true), "--------  " + shown + "\r\n"));
+            EXPECT_TRUE(
+                contains(transcriptOf(place, named, Kind::Search, "real", true), "--------  " + shown + "\r\n"));
             // The columns stay; the real path comes after the time.
             EXPECT_TRUE(contains(transcriptOf(place, named, Kind::Listing, "real", true),
                                  "  01/01/96  12:00:00  " + shown + "  " + dosPath + "\r\n"));
