@@ -8,9 +8,9 @@
 namespace qfx {
 
 // Room for the quoted form of `length` bytes and its NUL: a byte takes at
-// most 6 characters (a quote after an escape is \'' and the next escape
-// '$'\ooo'), the opening and the closing quote 2.
-constexpr size_t shellQuotedSize(size_t length) { return 6 * length + 3; }
+// most 8 characters (an unprintable one alone: '$'\ooo'), the opening and
+// the closing quote 2.
+constexpr size_t shellQuotedSize(size_t length) { return 8 * length + 3; }
 
 // Writes `first` followed by `second` as one shell word into `out` (of
 // shellQuotedSize(first.size() + second.size()) bytes, NUL-terminated) and

@@ -54,9 +54,11 @@ bool mustSkip(Program& program, const char* name) {
     return program.dos.isStandardOutput(name);
 }
 
+// Cut to the room, without filling the rest of it.
 void copyName(char* into, size_t size, const char* name) {
-    std::strncpy(into, name, size - 1);
-    into[size - 1] = '\0';
+    const size_t length = strnlen(name, size - 1);
+    std::memcpy(into, name, length);
+    into[length] = '\0';
 }
 
 void resetForFile(Program& program, const char* name, const char* realName) {

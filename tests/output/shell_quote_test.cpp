@@ -44,6 +44,7 @@ TEST(QuoteForShell, WritesNamesAsLsDoes) {
         {"a'b c'd", "\"a'b c'd\""},
         {"a'b!c", "'a'\\''b!c'"},
         // Bytes that are not printable ASCII, each run in one $'...'.
+        {"\001", "''$'\\001'"},
         {"a\033b", "'a'$'\\033''b'"},
         {"a\tb", "'a'$'\\t''b'"},
         {"a\nb", "'a'$'\\n''b'"},
