@@ -82,8 +82,8 @@ private:
     enum class Links : uint8_t { Follow, Refuse };
 
     // Where a path led: the directory reached (the last of work_, its texts
-    // in workDos_ and workReal_) and the final component, empty when the path names that
-    // directory.
+    // in workDos_ and workReal_) and the final component, empty when the
+    // path names that directory.
     struct Walked {
         Drive* drive = nullptr;
         std::string_view last;
