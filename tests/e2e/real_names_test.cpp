@@ -23,6 +23,9 @@ ProcessResult runBash(const TempDir& dir, const std::string& script) {
     return runProcess("/bin/bash", options);
 }
 
+// A run's output without its summary, which holds the elapsed time.
+std::string withoutSummary(const std::string& out) { return out.substr(0, out.rfind("\n=====")); }
+
 // The lines after the file headers of a run's output.
 std::vector<std::string> recordsOf(const std::string& out) {
     std::vector<std::string> records;
@@ -47,7 +50,7 @@ TEST(RealNames, EveryHeaderPathOpensInAShell) {
         const std::string run = "\"$0\" /I:E " + files + " key";
         const ProcessResult before = runBash(dir, run);
         ASSERT_EQ(before.exitCode, 0) << before.out;
-        EXPECT_EQ(runBash(dir, "QFX_NAMES=REAL " + run).out, before.out);
+        EXPECT_EQ(withoutSummary(runBash(dir, "QFX_NAMES=REAL " + run).out), withoutSummary(before.out));
         const std::vector<std::string> records = recordsOf(before.out);
         EXPECT_EQ(records.size(), std::size(kNames)) << before.out;
         // Each path the shell is given, in the order printed, opens the
