@@ -28,8 +28,10 @@ private:
 // Whether an entry qualifies for the attribute mask: normal files always;
 // hidden, system and directory entries only when every one of those bits
 // they carry is in the mask. Read-only and archive never limit the search.
+// With kOnlySubdirectories, directory entries alone qualify.
 constexpr bool maskAdmits(uint8_t attributes, uint8_t mask) {
     constexpr uint8_t kLimiting = kAttrHidden | kAttrSystem | kAttrDirectory;
+    if ((mask & kOnlySubdirectories) != 0 && (attributes & kAttrDirectory) == 0) return false;
     return (attributes & kLimiting & ~mask) == 0;
 }
 

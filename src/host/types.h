@@ -49,6 +49,11 @@ enum : uint8_t {
     kAttrArchive = 32,
 };
 
+// Not an attribute: a search mask with this bit asks for subdirectories
+// only, as the tree walk does, and their records need no more than the
+// name and the attributes other than read-only.
+constexpr uint8_t kOnlySubdirectories = 0x80;
+
 // Handles are small integers; the host owns what stands behind them.
 using FileHandle = int;
 constexpr FileHandle kNoHandle = -1;

@@ -142,8 +142,9 @@ bool enterSubdirectory(Program& program) {
 bool descendIntoNext(Program& program) {
     TreeWalkState& walk = program.treeWalk;
     FindRecord& entry = program.find;
-    DosError found = walk.resumeAfterLeft ? program.dos.findAfter("*.*", kAttrDirectory, walk.leftDirectoryName, entry)
-                                          : program.dos.findFirst("*.*", kAttrDirectory, entry);
+    constexpr uint8_t kMask = kAttrDirectory | kOnlySubdirectories;
+    DosError found = walk.resumeAfterLeft ? program.dos.findAfter("*.*", kMask, walk.leftDirectoryName, entry)
+                                          : program.dos.findFirst("*.*", kMask, entry);
     walk.resumeAfterLeft = false;
     for (; found == kNoError; found = program.dos.findNext(entry)) {
         if (isWalkable(program) && enterSubdirectory(program)) return true;

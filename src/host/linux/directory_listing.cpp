@@ -23,9 +23,9 @@ namespace {
 // than a tick when it was read.
 constexpr int64_t kSettleNanoseconds = 50'000'000;
 constexpr size_t kReadBufferSize = size_t{32} * 1024;
-// The deepest directory text, C:\A\B\...\ within 67 characters, has 33
-// directories on its way; the rest serve the siblings around it.
-constexpr size_t kListingSlots = 40;
+// What the kept listings may hold: every listing of a tree of some 300,000
+// entries.
+constexpr size_t kListingBudget = size_t{24} * 1024 * 1024;
 
 uint16_t packedDate(int year, int month, int day) {
     return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
@@ -49,7 +49,30 @@ EntryKind kindOf(const struct stat& target, bool throughLink) {
     return EntryKind::Other;
 }
 
-uint8_t attributesOf(EntryKind kind, const struct stat& target, std::string_view name) {
+// The kind a directory's own record of the type tells; false for a link
+// and for a type it does not know, whose entries need their status.
+bool kindOfType(uint8_t type, EntryKind& kind) {
+    switch (type) {
+        case DT_REG: kind = EntryKind::Regular; return true;
+        case DT_DIR: kind = EntryKind::Directory; return true;
+        case DT_CHR: kind = EntryKind::CharacterDevice; return true;
+        case DT_BLK:
+        case DT_FIFO:
+        case DT_SOCK: kind = EntryKind::Other; return true;
+        default: return false;
+    }
+}
+
+// The status of an entry, through a link; false when it is gone or a
+// dangling link.
+bool statusOf(int directoryFd, const char* name, struct stat& target, bool& throughLink) {
+    if (fstatat(directoryFd, name, &target, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    throughLink = S_ISLNK(target.st_mode);
+    return !throughLink || fstatat(directoryFd, name, &target, 0) == 0;
+}
+
+// Every attribute but read-only, which takes the status.
+uint8_t attributesOf(EntryKind kind, std::string_view name) {
     uint8_t attributes = 0;
     switch (kind) {
         case EntryKind::Regular: attributes = kAttrArchive; break;
@@ -62,7 +85,6 @@ uint8_t attributesOf(EntryKind kind, const struct stat& target, std::string_view
         case EntryKind::Other: attributes = kAttrSystem; break;
     }
     if (!name.empty() && name[0] == '.') attributes |= kAttrHidden;
-    if ((target.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
     return attributes;
 }
 
@@ -144,14 +166,16 @@ void NameMemory::finish() {
 
 void describeEntry(const struct stat& target, bool throughLink, std::string_view realName, ListedEntry& out) {
     out.kind = kindOf(target, throughLink);
-    out.attributes = attributesOf(out.kind, target, realName);
+    out.attributes = attributesOf(out.kind, realName);
+    if ((target.st_mode & S_IWUSR) == 0) out.attributes |= kAttrReadOnly;
+    out.described = true;
     out.size = out.kind == EntryKind::Regular ? static_cast<uint64_t>(target.st_size) : 0;
     packFileTime(target.st_mtim.tv_sec, out.date, out.time);
     out.device = target.st_dev;
     out.inode = target.st_ino;
 }
 
-bool DirectoryListing::read(int directoryFd, const struct stat& status, NameMemory& memory) {
+bool DirectoryListing::read(int directoryFd, const struct stat& status, ListingScratch& scratch) {
     ++generation_;
     identity_ = identityOf(status);
     names_.clear();
@@ -160,9 +184,10 @@ bool DirectoryListing::read(int directoryFd, const struct stat& status, NameMemo
     clock_gettime(CLOCK_REALTIME, &readAt_);
     int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    readBuffer_.resize(kReadBufferSize);
+    std::vector<char>& buffer = scratch.readBuffer;
+    buffer.resize(kReadBufferSize);
     for (;;) {
-        ssize_t got = getdents64(fd, readBuffer_.data(), readBuffer_.size());
+        ssize_t got = getdents64(fd, buffer.data(), buffer.size());
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -172,44 +197,79 @@ bool DirectoryListing::read(int directoryFd, const struct stat& status, NameMemo
             return false;
         }
         for (ssize_t at = 0; at < got;) {
-            const auto* record = reinterpret_cast<const struct dirent64*>(readBuffer_.data() + at);
+            const auto* record = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
             at += record->d_reclen;
-            if (!isDotOrDotDot(record->d_name)) addEntry(fd, record->d_name);
+            if (!isDotOrDotDot(record->d_name)) addEntry(fd, record->d_name, record->d_type);
         }
     }
     close(fd);
-    nameAndSort(memory);
+    nameAndSort(scratch);
+    // Kept for the run, so without room to grow.
+    names_.shrink_to_fit();
+    entries_.shrink_to_fit();
     return true;
 }
 
-void DirectoryListing::addEntry(int directoryFd, const char* name) {
-    struct stat target {};
-    if (fstatat(directoryFd, name, &target, AT_SYMLINK_NOFOLLOW) != 0) return;  // gone meanwhile
-    bool throughLink = S_ISLNK(target.st_mode);
-    if (throughLink && fstatat(directoryFd, name, &target, 0) != 0) return;  // dangling
+void DirectoryListing::addEntry(int directoryFd, const char* name, uint8_t type) {
     ListedEntry entry;
     entry.nameOffset = static_cast<uint32_t>(names_.size());
     entry.nameLength = static_cast<uint32_t>(std::strlen(name));
+    const std::string_view realName(name, entry.nameLength);
+    if (kindOfType(type, entry.kind)) {
+        entry.attributes = attributesOf(entry.kind, realName);
+    } else {
+        struct stat target {};
+        bool throughLink = false;
+        if (!statusOf(directoryFd, name, target, throughLink)) return;  // gone meanwhile, or dangling
+        describeEntry(target, throughLink, realName, entry);
+    }
     names_.append(name, entry.nameLength + 1);
-    describeEntry(target, throughLink, name, entry);
     entries_.push_back(entry);
+}
+
+bool DirectoryListing::describe(int directoryFd, const ListedEntry& entry) {
+    ListedEntry& described = entries_[static_cast<size_t>(&entry - entries_.data())];
+    if (described.described) return !described.gone;
+    struct stat target {};
+    bool throughLink = false;
+    if (!statusOf(directoryFd, names_.data() + described.nameOffset, target, throughLink)) {
+        described.described = true;
+        described.gone = true;
+        return false;
+    }
+    describeEntry(target, throughLink, realName(described), described);
+    return true;
+}
+
+void DirectoryListing::invalidate() { ++generation_; }
+
+void DirectoryListing::release() {
+    ++generation_;
+    identity_ = DirectoryIdentity{};
+    names_ = std::string();
+    entries_ = std::vector<ListedEntry>();
+}
+
+size_t DirectoryListing::footprint() const {
+    return sizeof *this + names_.capacity() + entries_.capacity() * sizeof(ListedEntry);
 }
 
 // Names the entries in real-name order, keeping the names given before,
 // sorts them by 8.3 name and remembers the names that another entry
 // decided: every alias, and the 8.3 form whose other claimants got one.
-void DirectoryListing::nameAndSort(NameMemory& memory) {
+void DirectoryListing::nameAndSort(ListingScratch& scratch) {
     std::sort(entries_.begin(), entries_.end(),
               [this](const ListedEntry& a, const ListedEntry& b) { return realName(a) < realName(b); });
-    sortedNames_.clear();
-    keptNames_.clear();
+    NameMemory& memory = scratch.memory;
+    scratch.sortedNames.clear();
+    scratch.keptNames.clear();
     for (const ListedEntry& entry : entries_) {
-        sortedNames_.push_back(realName(entry));
-        keptNames_.push_back(memory.find(identity_, realName(entry)));
+        scratch.sortedNames.push_back(realName(entry));
+        scratch.keptNames.push_back(memory.find(identity_, realName(entry)));
     }
-    shortNames_.resize(entries_.size());
-    namer_.assign(sortedNames_, shortNames_.data(), keptNames_.data());
-    for (size_t i = 0; i < entries_.size(); ++i) entries_[i].shortName = shortNames_[i];
+    scratch.shortNames.resize(entries_.size());
+    scratch.namer.assign(scratch.sortedNames, scratch.shortNames.data(), scratch.keptNames.data());
+    for (size_t i = 0; i < entries_.size(); ++i) entries_[i].shortName = scratch.shortNames[i];
     std::sort(entries_.begin(), entries_.end(), [](const ListedEntry& a, const ListedEntry& b) {
         return std::strcmp(a.shortName.text, b.shortName.text) < 0;
     });
@@ -259,43 +319,70 @@ bool DirectoryListing::stale(const struct stat& status) const {
 
 // --- The cache ----------------------------------------------------------------
 
-ListingCache::ListingCache() : slots_(kListingSlots) {}
-
-const DirectoryListing* ListingCache::get(int directoryFd, std::span<const DirectoryIdentity> keep) {
+DirectoryListing* ListingCache::get(int directoryFd, const struct stat* status,
+                                    std::span<const DirectoryIdentity> keep) {
     ++clock_;
-    struct stat status {};
-    if (fstat(directoryFd, &status) != 0) return nullptr;
-    const DirectoryIdentity identity = identityOf(status);
-    Slot* slot = nullptr;
-    for (Slot& each : slots_) {
-        if (each.used && each.listing.identity() == identity) slot = &each;
+    struct stat taken {};
+    if (status == nullptr) {
+        if (fstat(directoryFd, &taken) != 0) return nullptr;
+        status = &taken;
     }
-    if (slot != nullptr && !slot->listing.stale(status)) {
+    const DirectoryIdentity identity = identityOf(*status);
+    auto found = byIdentity_.find(identity);
+    Slot* slot = found != byIdentity_.end() ? found->second : nullptr;
+    if (slot != nullptr && slot->used && !slot->listing.stale(*status)) {
         slot->lastUse = clock_;
         return &slot->listing;
     }
-    if (slot == nullptr) slot = victim(keep);
-    slot->used = slot->listing.read(directoryFd, status, memory_);
+    if (slot == nullptr) slot = &slotFor(identity, keep);
+    footprint_ -= slot->listing.footprint();
+    slot->used = slot->listing.read(directoryFd, *status, scratch_);
+    footprint_ += slot->listing.footprint();
     slot->lastUse = clock_;
     return slot->used ? &slot->listing : nullptr;
 }
 
 void ListingCache::forget(const DirectoryIdentity& directory) {
-    for (Slot& each : slots_) {
-        if (each.used && each.listing.identity() == directory) each.used = false;
-    }
+    auto found = byIdentity_.find(directory);
+    if (found == byIdentity_.end()) return;
+    found->second->used = false;
+    found->second->listing.invalidate();
 }
 
-ListingCache::Slot* ListingCache::victim(std::span<const DirectoryIdentity> keep) {
-    Slot* oldest = nullptr;
-    for (Slot& each : slots_) {
-        if (!each.used) return &each;
-        if (std::find(keep.begin(), keep.end(), each.listing.identity()) != keep.end()) continue;
-        if (oldest == nullptr || each.lastUse < oldest->lastUse) oldest = &each;
+// A slot of its own for a directory not listed before.
+ListingCache::Slot& ListingCache::slotFor(const DirectoryIdentity& identity, std::span<const DirectoryIdentity> keep) {
+    if (footprint_ > kListingBudget) makeRoom(keep);
+    Slot* slot = nullptr;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slots_.push_back(std::make_unique<Slot>());
+        slot = slots_.back().get();
+        footprint_ += slot->listing.footprint();
     }
-    if (oldest != nullptr) return oldest;
-    return &*std::min_element(slots_.begin(), slots_.end(),
-                              [](const Slot& a, const Slot& b) { return a.lastUse < b.lastUse; });
+    byIdentity_[identity] = slot;
+    return *slot;
+}
+
+// Gives up the least recently used listings, half the budget's worth, so
+// that a walk beyond the budget does not search for a victim every time.
+void ListingCache::makeRoom(std::span<const DirectoryIdentity> keep) {
+    std::vector<Slot*> candidates;
+    for (auto& [identity, slot] : byIdentity_) {
+        if (std::find(keep.begin(), keep.end(), identity) == keep.end()) candidates.push_back(slot);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Slot* a, const Slot* b) { return a->lastUse < b->lastUse; });
+    for (Slot* slot : candidates) {
+        if (footprint_ <= kListingBudget / 2) break;
+        byIdentity_.erase(slot->listing.identity());
+        footprint_ -= slot->listing.footprint();
+        slot->listing.release();
+        slot->used = false;
+        footprint_ += slot->listing.footprint();
+        free_.push_back(slot);
+    }
 }
 
 }  // namespace qfx

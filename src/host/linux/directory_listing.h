@@ -3,7 +3,8 @@
 // name; the names given during the run, so that an entry keeps its name
 // while its directory changes; and the cache that keeps listings while
 // their directories are unchanged, since the tree walk restarts
-// enumerations often. Directories are known by descriptor, never by path.
+// enumerations often and walks the same tree once per group of the file
+// list. Directories are known by descriptor, never by path.
 #pragma once
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,14 +37,27 @@ struct DirectoryIdentity {
 
 inline DirectoryIdentity identityOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
 
+struct IdentityHash {
+    size_t operator()(const DirectoryIdentity& id) const {
+        return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 1000003u ^ static_cast<uint64_t>(id.device));
+    }
+};
+
 enum class EntryKind : uint8_t { Regular, Directory, DirectoryLink, CharacterDevice, Other };
 
+// An entry is listed from its directory alone where the directory tells
+// its type: the kind and the attributes but read-only follow from the type
+// and the name. Its status (size, time, read-only, identity) is taken when
+// the entry is first used (`described`); one gone by then stays `gone`.
+// Links and entries of unknown type are described when listed.
 struct ListedEntry {
     ShortName shortName;
     uint32_t nameOffset = 0;  // the real name, in the listing's name store
     uint32_t nameLength = 0;
     EntryKind kind = EntryKind::Other;
     uint8_t attributes = 0;
+    bool described = false;
+    bool gone = false;
     uint16_t date = 0;
     uint16_t time = 0;
     uint64_t size = 0;
@@ -81,14 +96,19 @@ private:
             return std::string_view(names).substr(k.nameOffset, k.nameLength);
         }
     };
-    struct IdentityHash {
-        size_t operator()(const DirectoryIdentity& id) const {
-            return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 1000003u ^ static_cast<uint64_t>(id.device));
-        }
-    };
     std::unordered_map<DirectoryIdentity, Directory, IdentityHash> directories_;
     DirectoryIdentity recordingIdentity_;
     Directory* recording_ = nullptr;
+};
+
+// The tables a reading works in, shared by every listing.
+struct ListingScratch {
+    std::vector<char> readBuffer;
+    std::vector<std::string_view> sortedNames;
+    std::vector<ShortName> shortNames;
+    std::vector<const ShortName*> keptNames;
+    ShortNamer namer;
+    NameMemory memory;
 };
 
 class DirectoryListing {
@@ -99,7 +119,12 @@ public:
     // left out; a link stands for what it points to, a link to a directory
     // being shown as a system directory. Names given before in the run are
     // kept, and the names that depended on others are remembered.
-    bool read(int directoryFd, const struct stat& status, NameMemory& memory);
+    bool read(int directoryFd, const struct stat& status, ListingScratch& scratch);
+
+    // Takes the status of an entry of this listing that has none yet,
+    // relative to `directoryFd` (the listed directory); false when the
+    // entry is gone.
+    bool describe(int directoryFd, const ListedEntry& entry);
 
     std::span<const ListedEntry> entries() const { return entries_; }
     std::string_view realName(const ListedEntry& entry) const {
@@ -118,10 +143,16 @@ public:
     // Whether the directory, whose status is now `status`, may differ from
     // this listing.
     bool stale(const struct stat& status) const;
+    // The memory the listing holds, and giving it back (the listing then
+    // reads as changed).
+    size_t footprint() const;
+    void release();
+    // Makes the listing read as changed, so that readers read it again.
+    void invalidate();
 
 private:
-    void addEntry(int directoryFd, const char* name);
-    void nameAndSort(NameMemory& memory);
+    void addEntry(int directoryFd, const char* name, uint8_t type);
+    void nameAndSort(ListingScratch& scratch);
     const ListedEntry* findRealName(std::string_view name) const;
 
     DirectoryIdentity identity_;
@@ -130,23 +161,19 @@ private:
     timespec readAt_{};
     std::string names_;  // every real name, each followed by a NUL
     std::vector<ListedEntry> entries_;
-    std::vector<std::string_view> sortedNames_;
-    std::vector<ShortName> shortNames_;
-    std::vector<const ShortName*> keptNames_;
-    std::vector<char> readBuffer_;
-    ShortNamer namer_;
 };
 
-// A fixed set of listings, reused: one for each directory of the deepest
-// path a drive can hold, and some more for the siblings around it.
+// The listings of a run, kept while their directories are unchanged, up to
+// a memory budget beyond which the least recently used ones go (never one
+// of the directories in `keep`, the current path). The tree walk thus
+// lists each directory once, whichever group of the file list walks it.
 class ListingCache {
 public:
-    ListingCache();
     // The listing of the directory open under `directoryFd`, read again
     // when the directory changed since; null (errno set) when it cannot be
-    // read. Listings of the directories in `keep` are kept in preference to
-    // others.
-    const DirectoryListing* get(int directoryFd, std::span<const DirectoryIdentity> keep);
+    // read. `status` is the directory's, just taken, or null to take it
+    // here. The listing stays where it is until it is read again.
+    DirectoryListing* get(int directoryFd, const struct stat* status, std::span<const DirectoryIdentity> keep);
     // Drops the listing of a directory (after the host itself changed it).
     void forget(const DirectoryIdentity& directory);
 
@@ -156,10 +183,14 @@ private:
         bool used = false;
         uint64_t lastUse = 0;
     };
-    Slot* victim(std::span<const DirectoryIdentity> keep);
-    std::vector<Slot> slots_;
+    Slot& slotFor(const DirectoryIdentity& identity, std::span<const DirectoryIdentity> keep);
+    void makeRoom(std::span<const DirectoryIdentity> keep);
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::unordered_map<DirectoryIdentity, Slot*, IdentityHash> byIdentity_;
+    std::vector<Slot*> free_;
+    size_t footprint_ = 0;
     uint64_t clock_ = 0;
-    NameMemory memory_;
+    ListingScratch scratch_;
 };
 
 }  // namespace qfx

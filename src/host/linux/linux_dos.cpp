@@ -41,11 +41,12 @@ bool diskIsFull(int error) { return error == ENOSPC || error == EDQUOT || error 
 
 // Opens a directory to be held (O_PATH: entering it needs no permission
 // to read it) and makes sure it can be entered; 0, or the errno that tells
-// why not. A directory removed meanwhile (no links left) cannot.
-int openHeldDirectory(int parentFd, const char* name, bool followLink, int& fd, DirectoryIdentity& identity) {
+// why not. A directory removed meanwhile (no links left) cannot. Its
+// status is left in `status`.
+int openHeldDirectory(int parentFd, const char* name, bool followLink, int& fd, DirectoryIdentity& identity,
+                      struct stat& status) {
     fd = openat(parentFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) return errno;
-    struct stat status {};
     // Looking "." up in it takes the permission to enter it.
     int error = fstatat(fd, ".", &status, 0) != 0 ? errno : status.st_nlink == 0 ? ENOENT : 0;
     if (error != 0) {
@@ -136,7 +137,8 @@ LinuxDos::LinuxDos(BreakLine& breakLine, const std::string& startDirectory, int 
         each.realRoot = d == 0 ? "" : kAbsoluteRoot;
         each.realText.append(each.realRoot);
         Level root;
-        const int error = openHeldDirectory(AT_FDCWD, roots[d], true, root.fd, root.identity);
+        struct stat status {};
+        const int error = openHeldDirectory(AT_FDCWD, roots[d], true, root.fd, root.identity, status);
         if (error != 0) {
             if (d == 0) startProblem_ = std::strerror(error);
             continue;
@@ -149,7 +151,7 @@ LinuxDos::~LinuxDos() {
     resetWork();
     closeFind();
     for (Drive& each : drives_) {
-        for (const Level& level : each.levels) ::close(level.fd);
+        for (const Level& level : each.levels) releaseLevel(level.fd);
     }
     for (int fd : fds_) {
         if (fd >= 0) ::close(fd);
@@ -278,7 +280,7 @@ DosError LinuxDos::makeCurrent(const char* path, Links links) {
         resetWork();
         return fail(kErrPathNotFound);
     }
-    if (listingOf(workFd()) == nullptr && outOfDescriptors(errno)) {
+    if (listingOf(work_.back()) == nullptr && outOfDescriptors(errno)) {
         resetWork();
         return fail(kErrPathNotFound);
     }
@@ -286,21 +288,49 @@ DosError LinuxDos::makeCurrent(const char* path, Links links) {
     return kNoError;
 }
 
-// The listings of the current drive's directories are the ones kept.
-const DirectoryListing* LinuxDos::listingOf(int directoryFd) {
+// The listing of the directory open under `directoryFd` (known as
+// `identity`, or null when unknown). The directory of the enumeration
+// under way is not looked at again while it goes on: one check serves the
+// whole pass, whose entries are then opened one by one. The listings of
+// the current drive's directories are the ones kept.
+DirectoryListing* LinuxDos::listingOf(int directoryFd, const DirectoryIdentity* identity) {
+    if (identity != nullptr && finding_ && findListing_->generation() == findGeneration_ &&
+        findListing_->identity() == *identity) {
+        return findListing_;
+    }
+    const struct stat* fresh = directoryFd == freshFd_ ? &freshStatus_ : nullptr;
+    freshFd_ = -1;
     keep_.clear();
     for (const Level& level : drives_[currentDrive_].levels) keep_.push_back(level.identity);
-    return listings_.get(directoryFd, keep_);
+    return listings_.get(directoryFd, fresh, keep_);
+}
+
+// Whether the entry a walk reached is there, with its status taken.
+bool LinuxDos::describedEntry(const Walked& at) {
+    if (at.entry == nullptr) return false;
+    if (at.listing == nullptr || at.entry->described) return !at.entry->gone;
+    return at.listing->describe(workFd(), *at.entry);
+}
+
+// A level let go while the enumeration goes on in it becomes the
+// enumeration's own.
+void LinuxDos::releaseLevel(int fd) {
+    if (fd == freshFd_) freshFd_ = -1;
+    if (finding_ && fd == findFd_ && !findOwnsFd_) {
+        findOwnsFd_ = true;
+        return;
+    }
+    ::close(fd);
 }
 
 void LinuxDos::resetWork() {
-    for (size_t i = workShared_; i < work_.size(); ++i) ::close(work_[i].fd);
+    for (size_t i = workShared_; i < work_.size(); ++i) releaseLevel(work_[i].fd);
     work_.clear();
     workShared_ = 0;
 }
 
 void LinuxDos::popWork() {
-    if (work_.size() > workShared_) ::close(work_.back().fd);
+    if (work_.size() > workShared_) releaseLevel(work_.back().fd);
     work_.pop_back();
     workShared_ = std::min(workShared_, work_.size());
 }
@@ -308,7 +338,7 @@ void LinuxDos::popWork() {
 // The path followed becomes the drive's current directory: the drive's
 // levels it left are closed and the ones opened for it are the drive's now.
 void LinuxDos::commitWork(Drive& target) {
-    for (size_t i = workShared_; i < target.levels.size(); ++i) ::close(target.levels[i].fd);
+    for (size_t i = workShared_; i < target.levels.size(); ++i) releaseLevel(target.levels[i].fd);
     target.levels = work_;
     workShared_ = work_.size();
     target.dosText = workDos_;
@@ -323,7 +353,10 @@ DosError LinuxDos::openLevel(const ListedEntry& entry, std::string_view realName
     if (entry.kind != EntryKind::Directory && !isLink) return kErrPathNotFound;
     if (isLink && links == Links::Refuse) return kErrPathNotFound;
     Level level;
-    if (openHeldDirectory(workFd(), realName.data(), isLink, level.fd, level.identity) != 0) return kErrPathNotFound;
+    if (openHeldDirectory(workFd(), realName.data(), isLink, level.fd, level.identity, freshStatus_) != 0) {
+        return kErrPathNotFound;
+    }
+    freshFd_ = level.fd;
     work_.push_back(level);
     workDos_ += entry.shortName.text;
     workDos_ += '\\';
@@ -335,11 +368,13 @@ DosError LinuxDos::openLevel(const ListedEntry& entry, std::string_view realName
 // The entry a component names in the last level: through its listing, or,
 // in a directory that may be entered but not listed, directly by the name
 // as typed and then in lower case. Null when there is none.
-const ListedEntry* LinuxDos::lookUp(std::string_view component, std::string_view& realName) {
-    const DirectoryListing* listing = listingOf(workFd());
+const ListedEntry* LinuxDos::lookUp(std::string_view component, std::string_view& realName,
+                                    DirectoryListing*& listing) {
+    listing = listingOf(work_.back());
     if (listing == nullptr) return errno == EACCES ? lookUpDirectly(component, realName) : nullptr;
     const ListedEntry* entry = listing->find(component);
-    if (entry != nullptr) realName = listing->realName(*entry);
+    if (entry == nullptr || entry->gone) return nullptr;
+    realName = listing->realName(*entry);
     return entry;
 }
 
@@ -401,10 +436,12 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
             continue;
         }
         std::string_view realName;
-        const ListedEntry* entry = lookUp(component, realName);
+        DirectoryListing* listing = nullptr;
+        const ListedEntry* entry = lookUp(component, realName, listing);
         if (!lastIsDirectory && noComponentLeft(rest)) {
             out.last = component;
             out.entry = entry;
+            out.listing = entry != nullptr ? listing : nullptr;
             out.realName = realName;
             return kNoError;
         }
@@ -417,8 +454,9 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
 
 void LinuxDos::closeFind() {
     finding_ = false;
-    if (findFd_ >= 0) ::close(findFd_);
+    if (findFd_ >= 0 && findOwnsFd_) ::close(findFd_);
     findFd_ = -1;
+    findOwnsFd_ = false;
 }
 
 DosError LinuxDos::findFirst(const char* pattern, uint8_t mask, FindRecord& out) {
@@ -445,7 +483,7 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
         resetWork();
         return fail(kErrPathNotFound);
     }
-    findListing_ = listingOf(workFd());
+    findListing_ = listingOf(work_.back());
     if (findListing_ == nullptr) {
         const int error = errno;
         std::string_view realName;
@@ -459,16 +497,18 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
         }
         return fail(single != nullptr ? kErrNoMoreFiles : error == EACCES ? kErrAccessDenied : kErrPathNotFound);
     }
-    findFd_ = fcntl(workFd(), F_DUPFD_CLOEXEC, 0);
+    // The level of a directory reached for this search alone is let go at
+    // once, and so becomes the enumeration's.
+    finding_ = true;
+    findFd_ = workFd();
+    findOwnsFd_ = false;
     resetWork();
-    if (findFd_ < 0) return fail(kErrTooManyOpenFiles);
     findGeneration_ = findListing_->generation();
     findPattern_.set(namePart);
     findMask_ = mask;
     findLast_ = ShortName{};
     if (after != nullptr) std::strncpy(findLast_.text, after, sizeof findLast_.text - 1);
     findPosition_ = findListing_->positionAfter(findLast_.text);
-    finding_ = true;
     return findFrom(out);
 }
 
@@ -480,7 +520,7 @@ DosError LinuxDos::findNext(FindRecord& out) {
 DosError LinuxDos::findFrom(FindRecord& out) {
     if (!finding_) return fail(kErrNoMoreFiles);
     if (findListing_->generation() != findGeneration_) {
-        findListing_ = listingOf(findFd_);
+        findListing_ = listingOf(findFd_, nullptr);
         if (findListing_ == nullptr) {
             closeFind();
             return fail(kErrNoMoreFiles);
@@ -488,10 +528,19 @@ DosError LinuxDos::findFrom(FindRecord& out) {
         findGeneration_ = findListing_->generation();
         findPosition_ = findListing_->positionAfter(findLast_.text);
     }
+    // Only the entries returned take their status, and those of a search
+    // for subdirectories do without it.
+    const bool describe = (findMask_ & kOnlySubdirectories) == 0;
     auto entries = findListing_->entries();
     for (; findPosition_ < entries.size(); ++findPosition_) {
         const ListedEntry& entry = entries[findPosition_];
-        if (!maskAdmits(entry.attributes, findMask_) || !findPattern_.matches(entry.shortName.text)) continue;
+        if (entry.gone || !maskAdmits(entry.attributes, findMask_) || !findPattern_.matches(entry.shortName.text)) {
+            continue;
+        }
+        // The status may tell another kind than the listing did.
+        if (describe && (!findListing_->describe(findFd_, entry) || !maskAdmits(entry.attributes, findMask_))) {
+            continue;
+        }
         ++findPosition_;
         findLast_ = entry.shortName;
         fillRecord(entry, findListing_->realName(entry), out);
@@ -512,10 +561,11 @@ bool LinuxDos::pathExists(const char* path) {
     return exists;
 }
 
-DosError LinuxDos::keepHandle(int fd, FileHandle& out) {
+DosError LinuxDos::keepHandle(int fd, FileHandle& out, bool endsAtShortRead) {
     for (int i = 0; i < kHandleCount; ++i) {
         if (fds_[i] >= 0) continue;
         fds_[i] = fd;
+        endsAtShortRead_[i] = endsAtShortRead;
         out = kFirstHandle + i;
         return kNoError;
     }
@@ -539,14 +589,17 @@ int LinuxDos::fdOf(FileHandle handle) const {
 // safely: no controlling terminal, and no wait on a FIFO or device that
 // changed into one after it was listed, which fstat then refuses. A file
 // for reading stays non-blocking, so one whose reads would wait (such as
-// Z:\PROC\KMSG) is refused too, or ends where its data ends.
+// Z:\PROC\KMSG, which shows no size) is refused too, or ends where its
+// data ends. A file with a size has its data at hand, and its first short
+// read is its end.
 DosError LinuxDos::openEntry(const Walked& at, int flags, FileHandle& out) {
     int fd = openat(workFd(), at.realName.data(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail(openErrorOf(errno));
     struct stat opened {};
     bool forWriting = (flags & O_ACCMODE) == O_RDWR;
     bool allowed = fstat(fd, &opened) == 0 && (S_ISREG(opened.st_mode) || (forWriting && S_ISCHR(opened.st_mode)));
-    if (allowed && !forWriting) {
+    const bool sized = allowed && S_ISREG(opened.st_mode) && opened.st_size > 0;
+    if (allowed && !forWriting && !sized) {
         pollfd ready{fd, POLLIN, 0};
         allowed = poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
     }
@@ -555,7 +608,7 @@ DosError LinuxDos::openEntry(const Walked& at, int flags, FileHandle& out) {
         return fail(kErrAccessDenied);
     }
     if (forWriting) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return keepHandle(fd, out);
+    return keepHandle(fd, out, sized && !forWriting);
 }
 
 DosError LinuxDos::createFile(const char* path, FileHandle& out) {
@@ -599,7 +652,8 @@ DosError LinuxDos::openExisting(const char* path, int flags, FileHandle& out) {
         error = openNullDevice(flags, out);
     } else if (at.last.empty()) {
         error = fail(kErrAccessDenied);
-    } else if (at.entry == nullptr) {
+    } else if (at.entry == nullptr || (flags != O_RDONLY && !describedEntry(at))) {
+        // Writing takes the entry's read-only bit, and so its status.
         error = fail(kErrFileNotFound);
     } else {
         bool writable = (at.entry->kind == EntryKind::Regular && (at.entry->attributes & kAttrReadOnly) == 0) ||
@@ -626,11 +680,13 @@ DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got
     got = 0;
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
+    const bool endsAtShortRead = endsAtShortRead_[handle - kFirstHandle];
     auto* bytes = static_cast<char*>(into);
     while (got < count) {
         ssize_t n = ::read(fd, bytes + got, count - got);
         if (n > 0) {
             got += static_cast<size_t>(n);
+            if (endsAtShortRead) break;
         } else if (n == 0) {
             break;
         } else if (errno == EAGAIN) {
@@ -691,13 +747,17 @@ uint16_t LinuxDos::lastError() {
     return lastError_;
 }
 
+// Standard output stays the same file for the whole run.
 bool LinuxDos::isStandardOutput(const char* name) {
     pollBreak();
+    if (!outputKnown_) {
+        outputKnown_ = true;
+        outputHasStatus_ = fstat(STDOUT_FILENO, &outputStatus_) == 0;
+    }
+    if (!outputHasStatus_) return false;
     Walked at;
-    struct stat output {};
-    bool same = walk(name, false, Links::Follow, at) == kNoError && at.entry != nullptr &&
-                fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == at.entry->device &&
-                output.st_ino == at.entry->inode;
+    bool same = walk(name, false, Links::Follow, at) == kNoError && describedEntry(at) &&
+                outputStatus_.st_dev == at.entry->device && outputStatus_.st_ino == at.entry->inode;
     resetWork();
     return same;
 }
@@ -708,7 +768,7 @@ bool LinuxDos::isSameFile(FileHandle handle, const char* name) {
     struct stat opened {};
     if (fd < 0 || fstat(fd, &opened) != 0) return false;
     Walked at;
-    bool same = walk(name, false, Links::Follow, at) == kNoError && at.entry != nullptr &&
+    bool same = walk(name, false, Links::Follow, at) == kNoError && describedEntry(at) &&
                 opened.st_dev == at.entry->device && opened.st_ino == at.entry->inode;
     resetWork();
     return same;

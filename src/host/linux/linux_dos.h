@@ -3,6 +3,8 @@
 // files, clock, environment and command line of the process.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -87,27 +89,31 @@ private:
     struct Walked {
         Drive* drive = nullptr;
         std::string_view last;
-        const ListedEntry* entry = nullptr;  // the final component's entry, if any
-        std::string_view realName;           // its real name, NUL-terminated
+        const ListedEntry* entry = nullptr;   // the final component's entry, if any
+        DirectoryListing* listing = nullptr;  // the listing it is in; null when looked up directly
+        std::string_view realName;            // its real name, NUL-terminated
     };
 
     void pollBreak();
     DosError fail(DosError error);
     Drive* drive(char letter);
     int workFd() const { return work_.back().fd; }
-    const DirectoryListing* listingOf(int directoryFd);
+    DirectoryListing* listingOf(int directoryFd, const DirectoryIdentity* identity);
+    DirectoryListing* listingOf(const Level& level) { return listingOf(level.fd, &level.identity); }
+    bool describedEntry(const Walked& at);
+    void releaseLevel(int fd);
     void resetWork();
     void popWork();
     void commitWork(Drive& drive);
     DosError openLevel(const ListedEntry& entry, std::string_view realName, Links links);
-    const ListedEntry* lookUp(std::string_view component, std::string_view& realName);
+    const ListedEntry* lookUp(std::string_view component, std::string_view& realName, DirectoryListing*& listing);
     const ListedEntry* lookUpDirectly(std::string_view component, std::string_view& realName);
     DosError walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out);
     DosError makeCurrent(const char* path, Links links);
     DosError startFind(const char* pattern, uint8_t mask, const char* after, FindRecord& out);
     DosError openExisting(const char* path, int flags, FileHandle& out);
     DosError openEntry(const Walked& at, int flags, FileHandle& out);
-    DosError keepHandle(int fd, FileHandle& out);
+    DosError keepHandle(int fd, FileHandle& out, bool endsAtShortRead = false);
     DosError openNullDevice(int flags, FileHandle& out);
     int fdOf(FileHandle handle) const;
     DosError findFrom(FindRecord& out);
@@ -118,6 +124,8 @@ private:
     std::array<Drive, 2> drives_;
     size_t currentDrive_ = 0;
     std::array<int, kHandleCount> fds_;
+    // A regular file of some size ends where a read comes back short.
+    std::array<bool, kHandleCount> endsAtShortRead_{};
     uint16_t lastError_ = 0;
     ListingCache listings_;
     std::vector<DirectoryIdentity> keep_;
@@ -128,17 +136,28 @@ private:
     size_t workShared_ = 0;
     std::string workDos_;
     std::string workReal_;
+    // The status of the level opened last, just taken, until a listing
+    // uses it.
+    int freshFd_ = -1;
+    struct stat freshStatus_ {};
+    // Standard output, looked at once.
+    bool outputKnown_ = false;
+    bool outputHasStatus_ = false;
+    struct stat outputStatus_ {};
     ListedEntry directEntry_;  // an entry looked up without its listing
     std::string directName_;
     std::string createdName_;
 
     // The enumeration in progress; it goes on after the name last returned,
     // so a listing read again meanwhile does not make it repeat or skip.
+    // Its descriptor is a level's as long as that level is held, and its
+    // own once the level is let go.
     bool finding_ = false;
     int findFd_ = -1;
+    bool findOwnsFd_ = false;
     FindPattern findPattern_;
     uint8_t findMask_ = 0;
-    const DirectoryListing* findListing_ = nullptr;
+    DirectoryListing* findListing_ = nullptr;
     uint64_t findGeneration_ = 0;
     size_t findPosition_ = 0;
     ShortName findLast_;

@@ -101,6 +101,8 @@ TEST_F(LinuxDosTest, EntriesShowAsEightDotThreeWithTheirAttributes) {
     EXPECT_EQ(found("*.*", 39), (Names{"BASHRC~1", "FIFO", "LINKFILE", "MAKEFILE", "MAKEFI~1", "README.MD", "RO.TXT"}));
     EXPECT_EQ(found("*.*", 16), (Names{"LINKFILE", "MAKEFILE", "MAKEFI~1", "README.MD", "RO.TXT", "SUB"}));
     EXPECT_EQ(found("*.*", 0), (Names{"LINKFILE", "MAKEFILE", "MAKEFI~1", "README.MD", "RO.TXT"}));
+    EXPECT_EQ(found("*.*", kAttrDirectory | kOnlySubdirectories), Names{"SUB"});
+    EXPECT_EQ(found("*.*", kAttrDirectory | kAttrSystem | kOnlySubdirectories), (Names{"LINKDIR", "SUB"}));
     EXPECT_EQ(found("DANGLING", 0xFF), Names{});
 
     EXPECT_EQ(record("BASHRC~1").attributes, kAttrHidden | kAttrArchive);
@@ -380,6 +382,48 @@ TEST_F(LinuxDosTest, ListingsFollowChangesToTheDirectory) {
     EXPECT_EQ(found("E.TXT", 0), Names{"E.TXT"});
     ASSERT_EQ(unlink(at("e.txt").c_str()), 0);
     EXPECT_EQ(found("E.TXT", 0), Names{});
+}
+
+// A listing takes the status of an entry only when the entry is returned,
+// so what changed after the listing shows as it then is.
+TEST_F(LinuxDosTest, EntriesChangedAfterTheListingShowAsTheyAreWhenReturned) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) file(name, "1");
+    touch("", localTime(2000, 1, 1, 0, 0, 0));
+    FindRecord r;
+    ASSERT_EQ(dos.findFirst("*.TXT", 39, r), kNoError);
+    EXPECT_STREQ(r.name, "A.TXT");
+    ASSERT_EQ(unlink(at("b.txt").c_str()), 0);
+    ASSERT_EQ(unlink(at("c.txt").c_str()), 0);
+    directory("c.txt");
+    file("d.txt", "four");
+    ASSERT_EQ(chmod(at("d.txt").c_str(), 0444), 0);
+    ASSERT_EQ(dos.findNext(r), kNoError);
+    EXPECT_STREQ(r.name, "D.TXT");
+    EXPECT_EQ(r.size, 4u);
+    EXPECT_EQ(r.attributes, kAttrArchive | kAttrReadOnly);
+    EXPECT_EQ(dos.findNext(r), kErrNoMoreFiles);
+}
+
+// The enumeration holds its directory while it goes on, whether it was
+// started in the current directory, which is then left, or through a
+// directory part.
+TEST_F(LinuxDosTest, AnEnumerationOutlivesTheDirectoryItWasStartedIn) {
+    directory("sub");
+    for (const char* name : {"sub/a.txt", "sub/b.txt", "sub/c.txt", "top.txt"}) file(name, "x");
+    for (const char* pattern : {"*.TXT", "SUB\\*.TXT"}) {
+        ASSERT_EQ(dos.changeDirectory(pattern[0] == '*' ? "\\SUB" : "\\"), kNoError);
+        FindRecord r;
+        ASSERT_EQ(dos.findFirst(pattern, 0, r), kNoError) << pattern;
+        EXPECT_STREQ(r.name, "A.TXT");
+        ASSERT_EQ(dos.changeDirectory("\\"), kNoError);
+        FileHandle h = kNoHandle;
+        ASSERT_EQ(dos.openForReading("TOP.TXT", h), kNoError);
+        Names rest;
+        while (dos.findNext(r) == kNoError) rest.emplace_back(r.name);
+        EXPECT_EQ(rest, (Names{"B.TXT", "C.TXT"})) << pattern;
+        EXPECT_EQ(readAll("SUB\\C.TXT"), "x");
+        dos.close(h);
+    }
 }
 
 TEST_F(LinuxDosTest, TheTreeWalksPatternOfRestartsSeesEveryDirectory) {

@@ -39,6 +39,7 @@ TEST_F(MemoryDosTest, FindAppliesTheMaskAndListsInByteOrder) {
     EXPECT_EQ(found("*.TXT", 39),
               (std::vector<std::string>{"A.TXT", "A1.TXT", "B.TXT", "HID.TXT", "RO.TXT", "SYS.TXT"}));
     EXPECT_EQ(found("*.*", 16), (std::vector<std::string>{"A.TXT", "A1.TXT", "B.TXT", "RO.TXT", "SUB.TXT"}));
+    EXPECT_EQ(found("*.*", kAttrDirectory | kOnlySubdirectories), std::vector<std::string>{"SUB.TXT"});
     EXPECT_EQ(found("*", 39), (std::vector<std::string>{"FIFO"}));
 
     FindRecord record;
