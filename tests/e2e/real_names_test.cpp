@@ -2,6 +2,7 @@
 // one a shell opens, on C: (relative to the start directory) and on Z:
 // (absolute), whatever bytes the names hold; the same files come in the
 // same order as without the setting, whose output is unchanged.
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,13 @@ ProcessResult runBash(const TempDir& dir, const std::string& script) {
     return runProcess("/bin/bash", options);
 }
 
-// A run's output without its summary, which holds the elapsed time.
-std::string withoutSummary(const std::string& out) { return out.substr(0, out.rfind("\n=====")); }
+// A run's output without its summary, which holds the elapsed time, and
+// with the 8.3 alias of the temporary directory masked: other tests make
+// and remove its siblings meanwhile, which renumbers it between runs.
+std::string withoutSummary(const std::string& out) {
+    const std::string shown = out.substr(0, out.rfind("\n====="));
+    return std::regex_replace(shown, std::regex(R"(Z:\\TMP\\[^\\]+)"), "Z:\\TMP\\*");
+}
 
 // The lines after the file headers of a run's output.
 std::vector<std::string> recordsOf(const std::string& out) {
