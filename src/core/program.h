@@ -67,6 +67,7 @@ struct Program {
 
     // Output.
     OutputState output;
+    ShownPathTexts shownPath;
     RenderState render;
     PagingState paging;
     // Where the output goes while it is kept for later (null: it goes out).

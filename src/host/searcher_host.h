@@ -24,6 +24,7 @@ public:
     char currentDrive() override { refused(); }
     void selectDrive(char) override { refused(); }
     bool currentDirectory(char, char*) override { refused(); }
+    bool currentRealDirectory(char*, size_t) override { refused(); }
     DosError changeDirectory(const char*) override { refused(); }
     DosError enterSubdirectory(const char*) override { refused(); }
     DosError findFirst(const char*, uint8_t, FindRecord&) override { refused(); }

@@ -10,6 +10,7 @@
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/recording.h"
+#include "output/shown_paths.h"
 
 namespace qfx {
 
@@ -17,7 +18,6 @@ namespace {
 
 // The widest field /# can ask for: its width is a byte.
 constexpr size_t kMaxLineNumberWidth = UINT8_MAX;
-const char kHeaderRule[] = "--------  ";
 
 bool lineNumberWanted(const Program& program) {
     const RunSettings& settings = program.settings;
@@ -38,24 +38,8 @@ void setTextAttribute(Program& program, uint8_t attr) {
 
 void printFileHeader(Program& program) {
     if (program.settings.justMatches) return;
-    // A file searched ahead of the walk's place keeps the directory it was
-    // found in.
-    char current[kDirTextSize] = {};
-    const char* directory = program.buffer.directory;
-    if (directory == nullptr) {
-        if (!program.dos.currentDirectory(0, current)) current[0] = '\0';
-        directory = current;
-    }
     // One string, so the header reaches an output file in one write.
-    char line[sizeof kHeaderRule + kDirTextSize + sizeof(ReadBuffer::fileName) + 2] = {};
-    char* end = line;
-    for (const char* part : {kHeaderRule, directory, static_cast<const char*>(program.buffer.fileName), "\r\n"}) {
-        const size_t length = std::strlen(part);
-        std::memcpy(end, part, length);
-        end += length;
-    }
-    *end = '\0';
-    printString(program, line);
+    printString(program, fileHeaderOf(program, program.buffer.fileName, program.buffer.realName));
 }
 
 void printLineNumber(Program& program) {

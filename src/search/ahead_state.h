@@ -31,8 +31,10 @@ enum class Searcher : uint8_t {
 // One file handed on. The main thread fills it in before it hands it on;
 // the thread that takes it fills in the rest and then sets `done`.
 struct AheadFile {
-    // The walk's own output before this file ends here in the walk's ring.
+    // The walk's own output before this file ends here in the walk's ring;
+    // its directory's text begins here in the ring of directories.
     uint64_t walkOutputEnd = 0;
+    uint64_t directoryAt = 0;
     Searcher searcher = Searcher::Thread;
     FileJob job;
     // Set by the searching thread.
@@ -80,6 +82,16 @@ struct SearchAhead {
     std::unique_ptr<uint8_t[]> walkRing;
     OutputRecording walkRecording;
     uint64_t walkReplayed = 0;
+
+    // The directories of the files waiting, as headers show them: each
+    // text once, for the files of it that follow one another; a thread
+    // reads the text of the file it searches. The one stored last begins
+    // at `lastDirectory` and stands for the 8.3 directory `lastDosDirectory`.
+    std::unique_ptr<char[]> directoryRing;
+    uint64_t directoriesWritten = 0;
+    uint64_t lastDirectory = 0;
+    char lastDosDirectory[kDirTextSize] = {};
+    std::unique_ptr<char[]> directoryText;  // the main thread's, as the host gives it
 
     std::vector<std::unique_ptr<SearchThread>> threads;
 

@@ -36,8 +36,10 @@ constexpr uint64_t kAheadFiles = 1024;
 // going straight out.
 constexpr size_t kThreadRing = size_t{256} << 10;
 constexpr uint64_t kFileOutputLimit = uint64_t{64} << 10;
-// The walk's own output while files wait.
+// The walk's own output while files wait, and the texts of their
+// directories (8 KiB at most each, and mostly short).
 constexpr size_t kWalkRing = size_t{64} << 10;
+constexpr size_t kDirectoryRing = size_t{64} << 10;
 // Files this big are searched by the main thread when their turn comes: on
 // a thread the turn would wait as long, with the keys unanswered.
 constexpr uint64_t kMainThreadFileSize = uint64_t{64} << 20;
@@ -359,6 +361,8 @@ void startAhead(Program& program) {
     ahead.files = std::allocator<AheadFile>().allocate(kAheadFiles);
     ahead.queue.reset(new uint64_t[kAheadFiles]);
     ahead.walkRing.reset(new uint8_t[kWalkRing]);
+    ahead.directoryRing.reset(new char[kDirectoryRing]);
+    ahead.directoryText.reset(new char[kRealDirectorySize]);
     OutputRecording& walk = ahead.walkRecording;
     walk.bytes = ahead.walkRing.get();
     walk.capacity = kWalkRing;
@@ -367,6 +371,41 @@ void startAhead(Program& program) {
     walk.owner = &ahead;
     ahead.threads.reserve(ahead.threadsWanted);
     ahead.started = true;
+}
+
+// The current directory's text as headers show it, kept for the files of
+// it that wait; the files before make room when the ring is full.
+const char* keepDirectory(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    char dosDirectory[kDirTextSize] = {};
+    if (!program.dos.currentDirectory(0, dosDirectory)) dosDirectory[0] = '\0';
+    char* const ring = ahead.directoryRing.get();
+    if (ahead.directoriesWritten != 0 && std::strcmp(dosDirectory, ahead.lastDosDirectory) == 0) {
+        return ring + ahead.lastDirectory % kDirectoryRing;
+    }
+    const char* text = dosDirectory;
+    if (program.settings.realNames) {
+        if (!program.dos.currentRealDirectory(ahead.directoryText.get(), kRealDirectorySize)) {
+            ahead.directoryText[0] = '\0';
+        }
+        text = ahead.directoryText.get();
+    }
+    const size_t length = std::strlen(text) + 1;
+    uint64_t at = ahead.directoriesWritten;
+    for (;;) {
+        at = ahead.directoriesWritten;
+        // A text never straddles the ring's end.
+        if (at % kDirectoryRing + length > kDirectoryRing) at += kDirectoryRing - at % kDirectoryRing;
+        const uint64_t needed =
+            ahead.replayed < ahead.handedOut ? fileAt(ahead, ahead.replayed).directoryAt : ahead.directoriesWritten;
+        if (at + length - needed <= kDirectoryRing) break;
+        replayNext(program);
+    }
+    std::memcpy(ring + at % kDirectoryRing, text, length);
+    ahead.lastDirectory = at;
+    ahead.directoriesWritten = at + length;
+    std::memcpy(ahead.lastDosDirectory, dosDirectory, sizeof dosDirectory);
+    return ring + at % kDirectoryRing;
 }
 
 // The size and the name of an entry whose record came without its status,
@@ -448,10 +487,13 @@ bool searchAhead(Program& program) {
     if (!ahead.started) startAhead(program);
     while (ahead.handedOut - ahead.replayed >= kAheadFiles) replayNext(program);
 
+    const char* directory = keepDirectory(program);
     const uint64_t number = ahead.handedOut;
     AheadFile& file = *std::construct_at(&fileAt(ahead, number));
-    if (!program.dos.currentDirectory(0, file.job.directory)) file.job.directory[0] = '\0';
+    file.job.directory = directory;
+    file.directoryAt = ahead.lastDirectory;
     std::memcpy(file.job.name, entry.name, sizeof file.job.name);
+    std::memcpy(file.job.realName, entry.realName, sizeof file.job.realName);
     file.searcher = entry.size < kMainThreadFileSize && threadFor(program) ? Searcher::Thread : Searcher::Main;
     // The last host call before the file is handed on, so that a break
     // cannot leave it held.
@@ -462,7 +504,7 @@ bool searchAhead(Program& program) {
         error = program.dos.holdFound(entry.name, file.job.file);
     }
     if (error != kNoError) {
-        if (announceHere(program)) reportOpenFailure(program, entry.name, error);
+        if (announceHere(program)) reportOpenFailure(program, entry.name, entry.realName, error);
         return true;
     }
     file.job.announce = !entry.described;

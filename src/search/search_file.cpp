@@ -11,6 +11,7 @@
 #include "output/paging.h"
 #include "output/recording.h"
 #include "output/render.h"
+#include "output/shown_paths.h"
 #include "search/classify.h"
 #include "search/decide.h"
 #include "search/match_state.h"
@@ -58,7 +59,14 @@ bool mustSkip(Program& program, const char* name) {
 
 namespace {
 
-void resetForFile(Program& program, const char* name) {
+// Cut to the room, without filling the rest of it.
+void copyName(char* into, size_t size, const char* name) {
+    const size_t length = strnlen(name, size - 1);
+    std::memcpy(into, name, length);
+    into[length] = '\0';
+}
+
+void resetForFile(Program& program, const char* name, const char* realName) {
     program.match.clear();
     program.record = Record{};
     // The bytes themselves are cleared by the first read when it is short,
@@ -69,9 +77,8 @@ void resetForFile(Program& program, const char* name) {
     buffer.readSize = kBufferSize;
     buffer.endOfFile = false;
     buffer.readFailed = false;
-    const size_t length = strnlen(name, sizeof buffer.fileName - 1);
-    std::memcpy(buffer.fileName, name, length);
-    buffer.fileName[length] = '\0';
+    copyName(buffer.fileName, sizeof buffer.fileName, name);
+    copyName(buffer.realName, sizeof buffer.realName, realName);
     buffer.foundReader = nullptr;
     buffer.directory = nullptr;
     program.render.headerPrinted = false;
@@ -82,9 +89,9 @@ void resetForFile(Program& program, const char* name) {
 
 }  // namespace
 
-void reportOpenFailure(Program& program, const char* name, DosError error) {
+void reportOpenFailure(Program& program, const char* name, const char* realName, DosError error) {
     writeScreen(program, "%QFX-ERR-reading file ");
-    writeScreen(program, name);
+    writeScreen(program, shownFileName(program, name, realName));
     const char* reason = hostErrorText(error);
     if (reason != nullptr) {
         writeScreen(program, ": ");
@@ -136,16 +143,16 @@ bool searchRecord(Program& program) {
 // A file that cannot be opened, or whose first read fails, is reported and
 // skipped (ok with `fileOpen` clear), so the rest of its file specification
 // is still searched.
-bool openSearchFile(Program& program, const char* name) {
+bool openSearchFile(Program& program, const char* name, const char* realName) {
     showFileName(program, name);
-    resetForFile(program, name);
+    resetForFile(program, name, realName != nullptr ? realName : name);
     if (mustSkip(program, name)) return true;
 
     ReadBuffer& buffer = program.buffer;
     const DosError error = program.dos.openForReading(name, buffer.fileHandle);
     if (error != kNoError) {
         buffer.fileHandle = kNoHandle;
-        reportOpenFailure(program, name, error);
+        reportOpenFailure(program, buffer.fileName, buffer.realName, error);
         return true;
     }
     buffer.fileOpen = true;
@@ -154,8 +161,14 @@ bool openSearchFile(Program& program, const char* name) {
 }
 
 bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, uint64_t sizeLimit) {
-    resetForFile(program, job.name);
+    resetForFile(program, job.name, job.realName);
     ReadBuffer& buffer = program.buffer;
+    // Its directory stands for the current one while it is searched.
+    buffer.directory = job.directory;
+    struct Ended {
+        ReadBuffer& buffer;
+        ~Ended() { buffer.directory = nullptr; }
+    } ended{buffer};
     uint64_t size = 0;
     const DosError error = reader.open(job.file, buffer.fileHandle, size);
     if (error == kNoError && size >= sizeLimit) {
@@ -167,7 +180,6 @@ bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, u
         // Open from here on: the abort path closes it.
         buffer.fileOpen = true;
         buffer.foundReader = &reader;
-        buffer.directory = job.directory;
     }
     if (job.announce) {
         countFileSize(program, size);
@@ -175,7 +187,7 @@ bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, u
     }
     if (error != kNoError) {
         buffer.fileHandle = kNoHandle;
-        reportOpenFailure(program, job.name, error);
+        reportOpenFailure(program, job.name, job.realName, error);
         return true;
     }
     beginSearch(program);

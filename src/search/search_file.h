@@ -13,7 +13,7 @@ struct Program;
 
 // Opens `name` of the current directory for searching. True (ok) with
 // `fileOpen` clear means the file was skipped.
-bool openSearchFile(Program& program, const char* name);
+bool openSearchFile(Program& program, const char* name, const char* realName = nullptr);
 // The search loop, until the file is exhausted or a read fails.
 void searchFile(Program& program);
 // Closes the file if one is open, and accounts the records of the file
@@ -30,7 +30,8 @@ bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, u
 // searched (the output file, the redirected-strings file, the program's
 // own standard output).
 bool mustSkip(Program& program, const char* name);
-// "%QFX-ERR-reading file NAME: reason" for a file that cannot be opened.
-void reportOpenFailure(Program& program, const char* name, DosError error);
+// "%QFX-ERR-reading file NAME: reason" for a file that cannot be opened
+// (`realName` for the real path).
+void reportOpenFailure(Program& program, const char* name, const char* realName, DosError error);
 
 }  // namespace qfx

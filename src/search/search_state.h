@@ -72,9 +72,11 @@ struct ReadBuffer {
     // A read failed: the file's search ends.
     bool readFailed = false;
     char fileName[13] = {};
+    char realName[kRealNameSize] = {};  // what the 8.3 name stands for
     // A file the walk found for a searching thread is read through the
-    // host's found-file reader, and its header names the directory it was
-    // found in (null: the current one).
+    // host's found-file reader, and its header and messages name the
+    // directory it was found in, as they show directories (null: the
+    // current one).
     FoundFiles* foundReader = nullptr;
     const char* directory = nullptr;
 };
@@ -84,7 +86,10 @@ struct ReadBuffer {
 struct FileJob {
     FoundFile file;
     char name[13] = {};
-    char directory[kDirTextSize] = {};
+    char realName[kRealNameSize] = {};
+    // The directory as headers show it, where the walk keeps it while the
+    // file waits.
+    const char* directory = nullptr;
     // The walk left the file's size and name to the search (it had no
     // status of the file).
     bool announce = false;

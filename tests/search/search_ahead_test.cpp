@@ -58,7 +58,8 @@ TEST(SearchAhead, GivesWhatOneThreadGivesPastEveryBound) {
 }
 
 // Built on a host by hand: the entries a tree of files cannot hold.
-Outcome runOn(unsigned threads, const std::string& tail, int breakAfterPolls = 0, const std::string& keys = "") {
+Outcome runOn(unsigned threads, const std::string& tail, int breakAfterPolls = 0, const std::string& keys = "",
+              bool realNames = false) {
     TestHost host;
     host.dos.addDrive('D');
     for (int i = 0; i < 40; ++i) host.dos.addFile("C:\\S\\F" + std::to_string(i) + ".DAT", lines(30, "printk"));
@@ -74,7 +75,11 @@ Outcome runOn(unsigned threads, const std::string& tail, int breakAfterPolls = 0
     host.dos.addFile("C:\\S\\HUGE.DAT", "printk\r\n");
     host.dos.setReportedSize("C:\\S\\HUGE.DAT", uint64_t{65} << 20);
     host.dos.addFile("C:\\S\\T\\LAST.DAT", lines(3, "printk"));
+    // Real names that a shell must have quoted.
+    host.dos.setRealName("C:\\S\\F1.DAT", "first file.dat");
+    host.dos.setRealName("C:\\S\\T", "the end");
     host.dos.setEnvironment("QFX_THREADS", std::to_string(threads));
+    if (realNames) host.dos.setEnvironment("QFX_NAMES", "real");
     if (breakAfterPolls > 0) host.screen.raiseBreakAfterPolls(breakAfterPolls);
     host.screen.pushKeys(keys);
     host.dos.setCommandTail(tail);
@@ -91,16 +96,21 @@ TEST(SearchAhead, FilesThatCannotBeSearchedOutputThatFailsAndPagesAsOnOneThread)
         const char* what;
         std::string tail;
         std::string keys;
+        bool realNames;
     } cases[] = {
         // The output file stands in the tree, so the walk skips it.
-        {"files that cannot be searched", "/S /O=C:\\S\\OUT.TXT *.DAT printk", ""},
-        {"the same on the screen", "/S /N *.DAT printk", ""},
-        {"pages, the keys going on", "/S /P *.DAT printk", std::string(200, ' ')},
-        {"ESC at a page prompt", "/S /P *.DAT printk", std::string(40, ' ') + "\x1b"},
+        {"files that cannot be searched", "/S /O=C:\\S\\OUT.TXT *.DAT printk", "", false},
+        {"the same on the screen", "/S /N *.DAT printk", "", false},
+        {"real paths in headers and messages", "/S /N *.DAT printk", "", true},
+        // The walk takes the status of every file for a filter.
+        {"a filter on sizes", "/S /MIN=1 /N *.DAT printk", "", false},
+        {"pages, the keys going on", "/S /P *.DAT printk", std::string(200, ' '), false},
+        {"ESC at a page prompt", "/S /P *.DAT printk", std::string(40, ' ') + "\x1b", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        expectSameOutcome(runOn(3, c.tail, 0, c.keys), runOn(1, c.tail, 0, c.keys), "3 threads");
+        expectSameOutcome(runOn(3, c.tail, 0, c.keys, c.realNames), runOn(1, c.tail, 0, c.keys, c.realNames),
+                          "3 threads");
         if (HasFatalFailure()) return;
     }
 }

@@ -139,7 +139,7 @@ TEST(SkipDifferential, FastAndReferencePathsAgree) {
         SCOPED_TRACE("round " + std::to_string(round) + ": " + tail);
         expectSamePaths(files, stringsFile, tail);
         if (HasFatalFailure()) return;
-        expectSameOnThreads(files, stringsFile, tail);
+        expectSameOnThreads(files, stringsFile, tail, {2, 4}, make.below(4) == 0);
         if (HasFatalFailure()) return;
     }
 }

@@ -28,11 +28,12 @@ using Tree = std::vector<std::pair<std::string, std::string>>;
 
 // How a run is made: `level` < 0 is the reference path; `threads` sets
 // QFX_THREADS; a break comes after `breakAfterPolls` keyboard polls (0:
-// none).
+// none); `realNames` sets QFX_NAMES=real.
 struct RunWay {
     int level = -1;
     unsigned threads = 1;
     int breakAfterPolls = 0;
+    bool realNames = false;
 };
 
 // The files C:\F0.DAT ... of a flat list.
@@ -71,6 +72,7 @@ inline Outcome runOnce(const Tree& tree, const std::string& stringsFile, const s
     host.dos.addFile("D:\\S.LST", stringsFile);
     if (way.level < 0) host.dos.setEnvironment("QFX_REFERENCE", "1");
     host.dos.setEnvironment("QFX_THREADS", std::to_string(way.threads));
+    if (way.realNames) host.dos.setEnvironment("QFX_NAMES", "real");
     if (way.breakAfterPolls > 0) host.screen.raiseBreakAfterPolls(way.breakAfterPolls);
     host.dos.setCommandTail(tail);
     auto program = host.makeProgram();
@@ -114,11 +116,11 @@ inline void expectSamePaths(const std::vector<std::string>& files, const std::st
 
 // Several searching threads give what one gives, on the fast path.
 inline void expectSameOnThreads(const Tree& tree, const std::string& stringsFile, const std::string& tail,
-                                const std::vector<unsigned>& threads = {2, 4}, int breakAfterPolls = 0) {
+                                const std::vector<unsigned>& threads = {2, 4}, bool realNames = false) {
     const int level = static_cast<int>(detectSimdLevel());
-    const Outcome one = runOnce(tree, stringsFile, tail, {level, 1, breakAfterPolls});
+    const Outcome one = runOnce(tree, stringsFile, tail, {level, 1, 0, realNames});
     for (const unsigned n : threads) {
-        const Outcome many = runOnce(tree, stringsFile, tail, {level, n, breakAfterPolls});
+        const Outcome many = runOnce(tree, stringsFile, tail, {level, n, 0, realNames});
         expectSameOutcome(many, one, std::to_string(n) + " threads");
         if (::testing::Test::HasFatalFailure()) return;
     }
