@@ -1,16 +1,29 @@
 // How the file-system hosts read DOS texts.
 #include "host/dos_path.h"
 
-#include <cstring>
-
 namespace qfx {
 
+// Asked for every character of every name a directory shows, so a switch
+// rather than a search of the punctuation.
 bool isValidNameChar(uint8_t ch) {
-    static const char kValidPunctuation[] = "~'!@#$%^&()-_{}";
-    const bool letter = ch >= 'A' && ch <= 'Z';
-    const bool digit = ch >= '0' && ch <= '9';
-    const bool punctuation = ch != 0 && std::strchr(kValidPunctuation, ch) != nullptr;
-    return letter || digit || punctuation || ch >= 127;
+    switch (ch) {
+        case '~':
+        case '\'':
+        case '!':
+        case '@':
+        case '#':
+        case '$':
+        case '%':
+        case '^':
+        case '&':
+        case '(':
+        case ')':
+        case '-':
+        case '_':
+        case '{':
+        case '}': return true;
+        default: return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch >= 127;
+    }
 }
 
 bool sameDosName(std::string_view a, std::string_view b) {

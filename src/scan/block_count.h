@@ -31,7 +31,7 @@ void buildTextClasses(TextClasses& classes, const bool* textByte);
 // Passes the blocks that begin at or after `from` (where a block may
 // begin) and end before `limit`, the byte that ends a block by not being
 // text included. Stops before the first block holding `longRun` or more
-// text bytes other than LF in a row (at least 64): such a block is cut by
+// text bytes other than LF in a row (at least 128): such a block is cut by
 // rules these counters do not follow. Reads no byte at or after `limit`.
 RecordRun passBlocksScalar(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun);
 RecordRun passBlocksSse2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun);

@@ -1,13 +1,18 @@
 // The walks over 64-byte chunks that the vector forms of the counters
 // share: each vector form supplies the bit masks of one chunk (bit i for
-// byte i), the walk turns them into records. Included only by the files
-// built for one instruction set, so each gets its own copy.
+// byte i), the walk turns them into records, and takes the bytes after
+// the last whole chunk one by one. Included only by the files built for
+// one instruction set, so each gets its own copy.
 #pragma once
 
+#include <string.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "scan/block_count.h"
+#include "scan/pair_filter.h"
 #include "scan/record_run.h"
 
 namespace qfx {
@@ -17,87 +22,240 @@ inline size_t afterLastBit(uint64_t mask) { return 64 - static_cast<size_t>(__bu
 inline size_t firstBit(uint64_t mask) { return static_cast<size_t>(__builtin_ctzll(mask)); }
 inline size_t bitCount(uint64_t mask) { return static_cast<size_t>(__builtin_popcountll(mask)); }
 
-// `lineFeeds(chunk)`: the LF bits of 64 bytes. Lines inside one chunk are
-// shorter than 64 bytes, so only the line that reaches into a chunk from
-// before can be long.
-template <typename LineFeeds>
-RecordRun walkLines(const uint8_t* bytes, size_t from, size_t limit, size_t longLine, LineFeeds lineFeeds) {
-    RecordRun run{0, from};
-    size_t p = from;
-    for (; p + 64 <= limit; p += 64) {
-        const uint64_t lf = lineFeeds(bytes + p);
-        if (lf == 0) {
-            if (longLine != 0 && p + 64 - run.resume >= longLine) return run;
-            continue;
-        }
-        if (longLine != 0 && p + firstBit(lf) + 1 - run.resume >= longLine) return run;
-        run.records += bitCount(lf);
-        run.resume = p + afterLastBit(lf);
-    }
-    for (; p < limit; ++p) {
-        if (bytes[p] != '\n') continue;
-        if (longLine != 0 && p + 1 - run.resume >= longLine) return run;
-        ++run.records;
-        run.resume = p + 1;
-    }
-    return run;
-}
+// Lines: `chunk` takes the LF bits of 64 bytes, `bytes` a stretch byte by
+// byte; both false once the walk stops before a long line. Lines inside
+// one chunk are shorter than 64 bytes, so only the line that reaches into
+// a chunk from before can be long, and only when the chunk before had no
+// LF (a long line is at least 128 bytes). Where the next line begins is
+// kept as the last chunk with an LF and its bits, and worked out only
+// when needed.
+struct LineWalk {
+    size_t records = 0;
+    size_t longLine;
+    size_t lastChunk;
+    uint64_t lastLineFeeds = 0;
+    bool chunkBeforeHadLineFeed = false;
 
-// `classify(chunk, lineFeeds, text)`: the LF bits and the text bits of 64
-// bytes. A block ends after an LF, and after a text byte other than LF
+    LineWalk(size_t from, size_t longLine) : longLine(longLine), lastChunk(from) {}
+
+    size_t resume() const { return lastChunk + (lastLineFeeds != 0 ? afterLastBit(lastLineFeeds) : 0); }
+    RecordRun result() const { return RecordRun{records, resume()}; }
+
+    bool chunk(size_t p, uint64_t lf) {
+        if (lf == 0) {
+            chunkBeforeHadLineFeed = false;
+            return longLine == 0 || p + 64 - resume() < longLine;
+        }
+        if (longLine != 0 && !chunkBeforeHadLineFeed && p + firstBit(lf) + 1 - resume() >= longLine) return false;
+        chunkBeforeHadLineFeed = true;
+        records += bitCount(lf);
+        lastChunk = p;
+        lastLineFeeds = lf;
+        return true;
+    }
+
+    bool bytes(const uint8_t* bytes, size_t p, size_t end) {
+        size_t next = resume();
+        bool passing = true;
+        for (; p < end; ++p) {
+            if (bytes[p] != '\n') continue;
+            if (longLine != 0 && p + 1 - next >= longLine) {
+                passing = false;
+                break;
+            }
+            ++records;
+            next = p + 1;
+        }
+        lastChunk = next;
+        lastLineFeeds = 0;
+        return passing;
+    }
+};
+
+// Blocks: a block ends after an LF, and after a text byte other than LF
 // that a non-text byte follows (the last byte of a chunk is settled with
 // the next chunk's first). A run of text bytes other than LF lasts from
-// the byte after the last break (LF or non-text) on.
-template <typename Classify>
-RecordRun walkBlocks(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun,
-                     Classify classify) {
-    RecordRun run{0, from};
-    size_t runStart = from;
+// the byte after the last break (LF or non-text) on; it can reach
+// `longRun` (at least 128) only in a chunk after one without a break.
+// Where the run began and where the next block begins are kept as a chunk
+// and its bits, and worked out only when needed.
+struct BlockWalk {
+    const TextClasses& classes;
+    size_t longRun;
+    size_t records = 0;
+    size_t lastEndChunk;
+    uint64_t lastEnds = 0;
+    size_t lastBreakChunk;
+    uint64_t lastBreaks = uint64_t{1} << 63;  // the run begins at `from`
+    bool chunkBeforeHadBreak = false;
     bool lastWasRunByte = false;
-    size_t p = from;
-    for (; p + 64 <= limit; p += 64) {
-        uint64_t lineFeeds = 0;
-        uint64_t text = 0;
-        classify(bytes + p, lineFeeds, text);
+
+    BlockWalk(const TextClasses& classes, size_t from, size_t longRun)
+        : classes(classes), longRun(longRun), lastEndChunk(from), lastBreakChunk(from - 64) {}
+
+    size_t resume() const { return lastEndChunk + (lastEnds != 0 ? afterLastBit(lastEnds) : 0); }
+    size_t runStart() const { return lastBreakChunk + afterLastBit(lastBreaks); }
+    RecordRun result() const { return RecordRun{records, resume()}; }
+
+    bool chunk(size_t p, uint64_t lineFeeds, uint64_t text) {
         const uint64_t runBytes = text & ~lineFeeds;
         const uint64_t breaks = ~runBytes;
         if (breaks == 0) {
-            if (p + 64 - runStart >= longRun) return run;
+            chunkBeforeHadBreak = false;
             lastWasRunByte = true;
-            continue;
+            return p + 64 - runStart() < longRun;
         }
-        if (p + firstBit(breaks) - runStart >= longRun) return run;
+        if (!chunkBeforeHadBreak && p + firstBit(breaks) - runStart() >= longRun) return false;
         const uint64_t nonText = ~text;
         const uint64_t ends = lineFeeds | (runBytes & (nonText >> 1));
-        if (lastWasRunByte && (nonText & 1) != 0) {
-            ++run.records;
-            run.resume = p;
+        // A block ended by this chunk's first byte: in random data as often
+        // as not, so without a branch.
+        const bool endedBefore = lastWasRunByte && (nonText & 1) != 0;
+        records += bitCount(ends) + (endedBefore ? 1 : 0);
+        if (ends != 0 || endedBefore) {
+            lastEndChunk = p;
+            lastEnds = ends;
         }
-        if (ends != 0) {
-            run.records += bitCount(ends);
-            run.resume = p + afterLastBit(ends);
-        }
-        runStart = p + afterLastBit(breaks);
+        lastBreakChunk = p;
+        lastBreaks = breaks;
+        chunkBeforeHadBreak = true;
         lastWasRunByte = (runBytes >> 63) != 0;
+        return true;
     }
-    for (; p < limit; ++p) {
-        const uint8_t ch = bytes[p];
-        if (ch != '\n' && classes.text[ch]) {
-            if (p + 1 - runStart >= longRun) return run;
-            lastWasRunByte = true;
-            continue;
+
+    bool bytes(const uint8_t* bytes, size_t p, size_t end) {
+        size_t next = resume();
+        size_t start = runStart();
+        bool passing = true;
+        for (; p < end; ++p) {
+            const uint8_t ch = bytes[p];
+            if (ch != '\n' && classes.text[ch]) {
+                if (p + 1 - start >= longRun) {
+                    passing = false;
+                    break;
+                }
+                lastWasRunByte = true;
+                continue;
+            }
+            if (ch == '\n') {
+                ++records;
+                next = p + 1;
+            } else if (lastWasRunByte) {
+                ++records;
+                next = p;
+            }
+            start = p + 1;
+            lastWasRunByte = false;
         }
-        if (ch == '\n') {
-            ++run.records;
-            run.resume = p + 1;
-        } else if (lastWasRunByte) {
-            ++run.records;
-            run.resume = p;
-        }
-        runStart = p + 1;
-        lastWasRunByte = false;
+        lastEndChunk = next;
+        lastEnds = 0;
+        lastBreakChunk = start - 64;
+        lastBreaks = uint64_t{1} << 63;
+        chunkBeforeHadBreak = false;
+        return passing;
     }
-    return run;
+};
+
+// `chunk(walk, p)`: feeds the walk the masks of the 64 bytes at p.
+template <typename Walk, typename Chunk>
+RecordRun walkTo(Walk walk, const uint8_t* bytes, size_t from, size_t limit, Chunk chunk) {
+    size_t p = from;
+    for (; p + 64 <= limit; p += 64) {
+        if (!chunk(walk, p)) return walk.result();
+    }
+    walk.bytes(bytes, p, limit);
+    return walk.result();
+}
+
+// The first whole occurrence among the hits of 64 positions from p, or
+// p + 64.
+inline size_t confirmHits(const PairFilter& filter, const uint8_t* bytes, size_t p, uint64_t hits) {
+    for (; hits != 0; hits &= hits - 1) {
+        const size_t at = p + firstBit(hits);
+        if (occursAt(filter, bytes + at)) return at;
+    }
+    return p + 64;
+}
+
+// A search for the string from p in steps of `width` positions (at most
+// 64), `hits(q)` giving the hit bits of the `width` positions from q: the
+// steps whose loads end before `limit` (at least the string's length),
+// then one step that ends at the last start, the positions before p left
+// out.
+template <size_t width, typename Hits>
+size_t findInSteps(const PairFilter& filter, const uint8_t* bytes, size_t p, size_t limit, Hits hits) {
+    const size_t length = filter.length;
+    for (; p + width + length - 1 <= limit; p += width) {
+        const size_t found = confirmHits(filter, bytes, p, hits(p));
+        if (found < p + 64) return found;
+    }
+    const size_t starts = limit - length + 1;
+    if (p >= starts || starts < width) return findStringScalar(filter, bytes, p, limit);
+    const size_t q = starts - width;
+    const size_t found = confirmHits(filter, bytes, q, hits(q) & (~uint64_t{0} << (p - q)));
+    return found < q + 64 ? found : limit;
+}
+
+// Where the line after the LF counted last begins: after the last LF of
+// [p, end) when there is one, otherwise after the last of [from, p),
+// otherwise at `from`. Adds the LFs of [p, end) to `records`.
+inline size_t countTail(const uint8_t* bytes, size_t from, size_t p, size_t end, size_t& records) {
+    size_t next = 0;
+    bool any = false;
+    for (size_t q = p; q < end; ++q) {
+        if (bytes[q] != '\n') continue;
+        ++records;
+        next = q + 1;
+        any = true;
+    }
+    if (any) return next;
+    const void* before = memrchr(bytes + from, '\n', p - from);
+    return before != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(before) - bytes) + 1 : from;
+}
+
+// The first occurrence that starts before `limit` and ends before
+// `dataEnd`, or `limit`.
+inline size_t findBefore(const PairFilter& filter, const uint8_t* bytes, size_t p, size_t limit, size_t dataEnd,
+                         size_t (*find)(const PairFilter&, const uint8_t*, size_t, size_t)) {
+    const size_t searched = std::min(dataEnd, limit + filter.length - 1);
+    return std::min(find(filter, bytes, p, searched), limit);
+}
+
+// The walk of walkTo up to `limit`, stopped before the record in which the
+// string first occurs whole before `dataEnd`: the records it passes are
+// those of walkTo up to that occurrence, in one pass over the bytes
+// instead of a search and a walk. `hits(p)`: the pair hits of the 64
+// positions from p; `find`: the string search of the same level, for what
+// is left after the last whole chunk.
+template <typename Walk, typename Chunk, typename Hits>
+RecordRun walkToString(Walk walk, const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit,
+                       size_t dataEnd, Chunk chunk, Hits hits,
+                       size_t (*find)(const PairFilter&, const uint8_t*, size_t, size_t)) {
+    // Whole chunks below `limit` whose every load ends before `dataEnd`, and
+    // so does every string starting at a position tested.
+    const size_t lastLoad = dataEnd + 1 >= filter.length ? dataEnd + 1 - filter.length : 0;
+    const size_t chunksEnd = std::min(limit, lastLoad);
+    size_t p = from;
+    while (p + 64 <= chunksEnd) {
+        // The chunks without a hit go by in a loop of their own, which calls
+        // nothing and so keeps its tables in registers.
+        uint64_t candidates = 0;
+        for (; p + 64 <= chunksEnd; p += 64) {
+            candidates = hits(p);
+            if (candidates != 0) break;
+            if (!chunk(walk, p)) return walk.result();
+        }
+        if (candidates == 0) break;
+        const size_t found = confirmHits(filter, bytes, p, candidates);
+        if (found < p + 64) {
+            walk.bytes(bytes, p, found);
+            return walk.result();
+        }
+        if (!chunk(walk, p)) return walk.result();
+        p += 64;
+    }
+    walk.bytes(bytes, p, findBefore(filter, bytes, p, limit, dataEnd, find));
+    return walk.result();
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace qfx {
 
 // Passes the lines that begin at `from` (a line start) and end, LF
 // included, before `limit`; stops before the first line of `longLine`
-// bytes or more (0: lines of any length pass; otherwise at least 64).
+// bytes or more (0: lines of any length pass; otherwise at least 128).
 // Reads no byte at or after `limit`.
 RecordRun passLinesScalar(const uint8_t* bytes, size_t from, size_t limit, size_t longLine);
 RecordRun passLinesSse2(const uint8_t* bytes, size_t from, size_t limit, size_t longLine);

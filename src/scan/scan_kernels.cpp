@@ -12,11 +12,15 @@ ScanKernels kernelsFor(SimdLevel level) {
         kernels.passLines = passLinesSse2;
         kernels.passBlocks = passBlocksSse2;
         kernels.findString = findStringSse2;
+        kernels.passLinesToString = passLinesToStringSse2;
+        kernels.passBlocksToString = passBlocksToStringSse2;
     }
     if (level == SimdLevel::Avx2) {
         kernels.passLines = passLinesAvx2;
         kernels.passBlocks = passBlocksAvx2;
         kernels.findString = findStringAvx2;
+        kernels.passLinesToString = passLinesToStringAvx2;
+        kernels.passBlocksToString = passBlocksToStringAvx2;
     }
 #endif
     return kernels;

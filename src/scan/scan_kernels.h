@@ -9,6 +9,7 @@
 #include "scan/multi_filter.h"
 #include "scan/pair_filter.h"
 #include "scan/simd_level.h"
+#include "scan/string_walk.h"
 
 namespace qfx {
 
@@ -19,6 +20,10 @@ struct ScanKernels {
                             size_t longRun) = passBlocksScalar;
     size_t (*findString)(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit) = findStringScalar;
     size_t (*findAny)(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit) = findAnyScalar;
+    RecordRun (*passLinesToString)(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit,
+                                   size_t dataEnd, size_t longLine) = passLinesToStringScalar;
+    RecordRun (*passBlocksToString)(const PairFilter& filter, const TextClasses& classes, const uint8_t* bytes,
+                                    size_t from, size_t dataEnd, size_t longRun) = passBlocksToStringScalar;
 };
 
 ScanKernels kernelsFor(SimdLevel level);

@@ -18,11 +18,6 @@ constexpr size_t kLongBlockRun = kLongLineLimit - 1;
 
 using Finder = size_t (*)(Program& program, size_t from, size_t limit);
 
-size_t findOneString(Program& program, size_t from, size_t limit) {
-    SkipState& skip = program.skip;
-    return skip.kernels.findString(skip.oneString, program.buffer.bytes, from, limit);
-}
-
 size_t findManyStrings(Program& program, size_t from, size_t limit) {
     SkipState& skip = program.skip;
     return skip.kernels.findAny(skip.manyStrings, program.buffer.bytes, from, limit);
@@ -45,44 +40,62 @@ size_t nextCandidate(Program& program, size_t from, Finder find) {
 // (it waits for the refill), nor one of 150 bytes or more where such a
 // line turns the file binary. Under /K every line counts once, searched or
 // not.
-RecordRun passLines(Program& program, size_t candidate) {
-    const RunSettings& settings = program.settings;
-    const ReadBuffer& buffer = program.buffer;
-    size_t limit = candidate;
-    if (!buffer.endOfFile && limit > kGuardLimit - 1) limit = kGuardLimit - 1;
-    const bool longLinesTurnBinary =
-        settings.maxLineLength == 0 && !settings.treatAllAsText && !settings.longLinesStayText;
-    return program.skip.kernels.passLines(buffer.bytes, program.record.start, limit,
-                                          longLinesTurnBinary ? kLongLineLimit : 0);
+size_t lineLimit(const Program& program, size_t candidate) {
+    if (!program.buffer.endOfFile && candidate > kGuardLimit - 1) return kGuardLimit - 1;
+    return candidate;
 }
 
-RecordRun passBlocks(Program& program, size_t candidate) {
-    const SkipState& skip = program.skip;
-    return skip.kernels.passBlocks(skip.textClasses, program.buffer.bytes, program.record.start, candidate,
-                                   kLongBlockRun);
+size_t longLineOf(const RunSettings& settings) {
+    const bool longLinesTurnBinary =
+        settings.maxLineLength == 0 && !settings.treatAllAsText && !settings.longLinesStayText;
+    return longLinesTurnBinary ? kLongLineLimit : 0;
+}
+
+bool skippable(Extractor extractor) { return extractor == extractTextLine || extractor == extractTextBlock; }
+
+void passRun(Program& program, const RecordRun& run) {
+    program.record.start = static_cast<uint16_t>(run.resume);
+    program.totals.fileRecordCount += run.records;
 }
 
 // Moves `start` over the whole records before the next candidate and
 // counts them.
 template <Finder find>
 void skipTo(Program& program) {
-    Record& record = program.record;
     const Extractor extractor = program.settings.activeExtractor;
-    const bool lines = extractor == extractTextLine;
-    if (!lines && extractor != extractTextBlock) return;
-    const size_t candidate = nextCandidate(program, record.start, find);
-    if (candidate == record.start) return;
-    const RecordRun run = lines ? passLines(program, candidate) : passBlocks(program, candidate);
-    record.start = static_cast<uint16_t>(run.resume);
-    program.totals.fileRecordCount += run.records;
+    if (!skippable(extractor)) return;
+    const size_t start = program.record.start;
+    const size_t candidate = nextCandidate(program, start, find);
+    if (candidate == start) return;
+    const SkipState& skip = program.skip;
+    const uint8_t* bytes = program.buffer.bytes;
+    passRun(program,
+            extractor == extractTextLine
+                ? skip.kernels.passLines(bytes, start, lineLimit(program, candidate), longLineOf(program.settings))
+                : skip.kernels.passBlocks(skip.textClasses, bytes, start, candidate, kLongBlockRun));
+}
+
+// One string: the search and the count in one walk.
+void skipToOneString(Program& program) {
+    const Extractor extractor = program.settings.activeExtractor;
+    if (!skippable(extractor)) return;
+    const SkipState& skip = program.skip;
+    const uint8_t* bytes = program.buffer.bytes;
+    const size_t start = program.record.start;
+    const size_t dataEnd = program.buffer.dataLength;
+    passRun(program, extractor == extractTextLine
+                         ? skip.kernels.passLinesToString(skip.oneString, bytes, start, lineLimit(program, dataEnd),
+                                                          dataEnd, longLineOf(program.settings))
+                         : skip.kernels.passBlocksToString(skip.oneString, skip.textClasses, bytes, start, dataEnd,
+                                                           kLongBlockRun));
 }
 
 // NOR and NAND under /T: once the file's header is out, a record without
 // a match has no effect but its count.
-template <Finder find>
-void skipToAfterHeader(Program& program) {
+template <RecordSkipper skip>
+void skipAfterHeader(Program& program) {
     if (fileHeaderDue(program)) return;
-    skipTo<find>(program);
+    skip(program);
 }
 
 // Strings the filters and counters take as the exact path does: with a
@@ -133,11 +146,11 @@ void chooseRecordSkipper(Program& program, bool reference) {
     const bool fold = program.foldTable['a'] != 'a';
     if (count == 1) {
         buildPairFilter(skip.oneString, strings[0], lengths[0], fold);
-        settings.recordSkipper = skipperFor(program, skipTo<findOneString>, skipToAfterHeader<findOneString>);
+        settings.recordSkipper = skipperFor(program, skipToOneString, skipAfterHeader<skipToOneString>);
         return;
     }
     buildMultiFilter(skip.manyStrings, strings, lengths, count, fold);
-    settings.recordSkipper = skipperFor(program, skipTo<findManyStrings>, skipToAfterHeader<findManyStrings>);
+    settings.recordSkipper = skipperFor(program, skipTo<findManyStrings>, skipAfterHeader<skipTo<findManyStrings>>);
 }
 
 }  // namespace qfx

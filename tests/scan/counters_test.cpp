@@ -12,17 +12,6 @@
 namespace qfx::test {
 namespace {
 
-const uint8_t* bytesOf(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
-
-TextClasses defaultClasses() {
-    bool text[256] = {};
-    for (int ch = 32; ch <= 126; ++ch) text[ch] = true;
-    for (int ch : {9, 10, 12, 13}) text[ch] = true;
-    TextClasses classes;
-    buildTextClasses(classes, text);
-    return classes;
-}
-
 TEST(LineCounter, PassesWholeLinesUpToTheLimitAndStopsBeforeALongOne) {
     const std::string long149 = std::string(148, 'a') + "\n";
     const std::string long150 = std::string(149, 'a') + "\n";

@@ -14,8 +14,6 @@
 namespace qfx::test {
 namespace {
 
-const uint8_t* bytesOf(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
-
 // Stored strings are upper case when folded.
 std::string stored(std::string text, bool fold) {
     if (!fold) return text;

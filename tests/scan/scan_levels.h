@@ -1,5 +1,6 @@
 // The instruction-set levels this processor runs, for tests that compare
-// every vector form of a scan with its scalar form; and seeded test data.
+// every vector form of a scan with its scalar form; seeded test data and
+// the default text bytes.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,18 @@ inline std::vector<ScanKernels> vectorLevels() {
         if (level <= detectSimdLevel()) levels.push_back(kernelsFor(level));
     }
     return levels;
+}
+
+inline const uint8_t* bytesOf(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
+
+// Text bytes as the program has them by default.
+inline TextClasses defaultClasses() {
+    bool text[256] = {};
+    for (int ch = 32; ch <= 126; ++ch) text[ch] = true;
+    for (int ch : {9, 10, 12, 13}) text[ch] = true;
+    TextClasses classes;
+    buildTextClasses(classes, text);
+    return classes;
 }
 
 inline const char* levelName(const ScanKernels& kernels) {

@@ -175,15 +175,23 @@ void describeEntry(const struct stat& target, bool throughLink, std::string_view
     out.inode = target.st_ino;
 }
 
-bool DirectoryListing::read(int directoryFd, const struct stat& status, ListingScratch& scratch) {
+bool DirectoryListing::read(const ListingSource& source, const struct stat& status, ListingScratch& scratch) {
     ++generation_;
     identity_ = identityOf(status);
     names_.clear();
     entries_.clear();
     modified_ = status.st_mtim;
     clock_gettime(CLOCK_REALTIME, &readAt_);
-    int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    int fd = source.fd;
+    if (!source.readable) {
+        fd = openat(source.fd, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return false;
+    } else if (!source.atStart && lseek(fd, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    const auto done = [&] {
+        if (fd != source.fd) close(fd);
+    };
     std::vector<char>& buffer = scratch.readBuffer;
     buffer.resize(kReadBufferSize);
     for (;;) {
@@ -192,7 +200,7 @@ bool DirectoryListing::read(int directoryFd, const struct stat& status, ListingS
         if (got < 0) {
             if (errno == EINTR) continue;
             int error = errno;
-            close(fd);
+            done();
             errno = error;
             return false;
         }
@@ -202,7 +210,7 @@ bool DirectoryListing::read(int directoryFd, const struct stat& status, ListingS
             if (!isDotOrDotDot(record->d_name)) addEntry(fd, record->d_name, record->d_type);
         }
     }
-    close(fd);
+    done();
     nameAndSort(scratch);
     // Kept for the run, so without room to grow.
     names_.shrink_to_fit();
@@ -324,12 +332,12 @@ bool DirectoryListing::stale(const struct stat& status) const {
 
 // --- The cache ----------------------------------------------------------------
 
-DirectoryListing* ListingCache::get(int directoryFd, const struct stat* status,
-                                    std::span<const DirectoryIdentity> keep) {
+DirectoryListing* ListingCache::get(const ListingSource& source, std::span<const DirectoryIdentity> keep) {
     ++clock_;
     struct stat taken {};
+    const struct stat* status = source.status;
     if (status == nullptr) {
-        if (fstat(directoryFd, &taken) != 0) return nullptr;
+        if (fstat(source.fd, &taken) != 0) return nullptr;
         status = &taken;
     }
     const DirectoryIdentity identity = identityOf(*status);
@@ -341,7 +349,7 @@ DirectoryListing* ListingCache::get(int directoryFd, const struct stat* status,
     }
     if (slot == nullptr) slot = &slotFor(identity, keep);
     footprint_ -= slot->listing.footprint();
-    slot->used = slot->listing.read(directoryFd, *status, scratch_);
+    slot->used = slot->listing.read(source, *status, scratch_);
     footprint_ += slot->listing.footprint();
     slot->lastUse = clock_;
     return slot->used ? &slot->listing : nullptr;

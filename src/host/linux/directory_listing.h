@@ -111,15 +111,24 @@ struct ListingScratch {
     NameMemory memory;
 };
 
+// A directory to be listed: its descriptor (of any kind; O_PATH will do),
+// its status when just taken, and whether the descriptor itself reads the
+// entries (opened for reading), from their start when it was never read.
+struct ListingSource {
+    int fd = -1;
+    const struct stat* status = nullptr;
+    bool readable = false;
+    bool atStart = false;
+};
+
 class DirectoryListing {
 public:
-    // Reads, names and sorts the directory open under `directoryFd` (a
-    // descriptor of any kind, O_PATH will do), whose status is `status`.
-    // False (with errno set) when it cannot be read. Dangling links are
+    // Reads, names and sorts the directory of `source`, whose status is
+    // `status`. False (with errno set) when it cannot be read. Dangling links are
     // left out; a link stands for what it points to, a link to a directory
     // being shown as a system directory. Names given before in the run are
     // kept, and the names that depended on others are remembered.
-    bool read(int directoryFd, const struct stat& status, ListingScratch& scratch);
+    bool read(const ListingSource& source, const struct stat& status, ListingScratch& scratch);
 
     // Takes the status of an entry of this listing that has none yet,
     // relative to `directoryFd` (the listed directory); false when the
@@ -172,11 +181,10 @@ private:
 // lists each directory once, whichever group of the file list walks it.
 class ListingCache {
 public:
-    // The listing of the directory open under `directoryFd`, read again
-    // when the directory changed since; null (errno set) when it cannot be
-    // read. `status` is the directory's, just taken, or null to take it
-    // here. The listing stays where it is until it is read again.
-    DirectoryListing* get(int directoryFd, const struct stat* status, std::span<const DirectoryIdentity> keep);
+    // The listing of the directory of `source`, read again when the
+    // directory changed since; null (errno set) when it cannot be read. The
+    // listing stays where it is until it is read again.
+    DirectoryListing* get(const ListingSource& source, std::span<const DirectoryIdentity> keep);
     // Drops the listing of a directory (after the host itself changed it).
     void forget(const DirectoryIdentity& directory);
 

@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,19 +33,23 @@ bool diskIsFull(int error) { return error == ENOSPC || error == EDQUOT || error 
 // Opens a directory to be held (O_PATH: entering it needs no permission
 // to read it) and makes sure it can be entered; 0, or the errno that tells
 // why not. A directory removed meanwhile (no links left) cannot. Its
-// status is left in `status`.
-int openHeldDirectory(int parentFd, const char* name, bool followLink, int& fd, DirectoryIdentity& identity,
-                      struct stat& status) {
-    fd = openat(parentFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+// status is left in `status`. One that may be read is opened for reading,
+// so that its listing needs no descriptor of its own.
+template <typename Level>
+int openHeldDirectory(int parentFd, const char* name, bool followLink, Level& level, struct stat& status) {
+    const int flags = O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    int fd = openat(parentFd, name, O_RDONLY | flags);
+    level.readable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = openat(parentFd, name, O_PATH | flags);
     if (fd < 0) return errno;
     // Looking "." up in it takes the permission to enter it.
     int error = fstatat(fd, ".", &status, 0) != 0 ? errno : status.st_nlink == 0 ? ENOENT : 0;
     if (error != 0) {
         ::close(fd);
-        fd = -1;
         return error;
     }
-    identity = identityOf(status);
+    level.fd = fd;
+    level.identity = identityOf(status);
     return 0;
 }
 
@@ -68,6 +74,14 @@ void dropLastRealLevel(std::string& realText) {
     realText.pop_back();
     const size_t slash = realText.rfind('/');
     realText.erase(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// A pipe or socket made without a name (as for `| less`) is in no
+// directory.
+bool isUnnamed(int fd, const struct stat& status) {
+    if (!S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode)) return false;
+    struct statfs system {};
+    return fstatfs(fd, &system) == 0 && (system.f_type == PIPEFS_MAGIC || system.f_type == SOCKFS_MAGIC);
 }
 
 bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
@@ -128,7 +142,7 @@ LinuxDos::LinuxDos(BreakLine& breakLine, const std::string& startDirectory, int 
         each.realText.append(each.realRoot);
         Level root;
         struct stat status {};
-        const int error = openHeldDirectory(AT_FDCWD, roots[d], true, root.fd, root.identity, status);
+        const int error = openHeldDirectory(AT_FDCWD, roots[d], true, root, status);
         if (error != 0) {
             if (d == 0) startProblem_ = std::strerror(error);
             continue;
@@ -306,22 +320,22 @@ DirectoryListing* LinuxDos::listingOfVisit(const Level& level, uint8_t mask) {
     return listingOf(level);
 }
 
-// The listing of the directory open under `directoryFd` (known as
-// `identity`, or null when unknown). The directory of the enumeration
-// under way is not looked at again while it goes on: one check serves the
-// whole pass, whose entries are then opened one by one. The listings of
-// the current drive's directories are the ones kept.
-DirectoryListing* LinuxDos::listingOf(int directoryFd, const DirectoryIdentity* identity) {
-    if (identity != nullptr && finding_ && findListing_->generation() == findGeneration_ &&
-        findListing_->identity() == *identity) {
+// The listing of the directory held as `level`. The directory of the
+// enumeration under way is not looked at again while it goes on: one check
+// serves the whole pass, whose entries are then opened one by one. The
+// listings of the current drive's directories are the ones kept.
+DirectoryListing* LinuxDos::listingOf(const Level& level) {
+    if (finding_ && findListing_->generation() == findGeneration_ && findListing_->identity() == level.identity) {
         return findListing_;
     }
-    const struct stat* fresh = directoryFd == freshFd_ ? &freshStatus_ : nullptr;
+    // A level just opened comes with its status, and reads from its start.
+    const bool fresh = level.fd == freshFd_;
     freshFd_ = -1;
     visited_ = nullptr;
     keep_.clear();
-    for (const Level& level : drives_[currentDrive_].levels) keep_.push_back(level.identity);
-    return listings_.get(directoryFd, fresh, keep_);
+    for (const Level& each : drives_[currentDrive_].levels) keep_.push_back(each.identity);
+    const ListingSource source{level.fd, fresh ? &freshStatus_ : nullptr, level.readable, fresh};
+    return listings_.get(source, keep_);
 }
 
 // Whether the entry a walk reached is there, with its status taken.
@@ -335,7 +349,7 @@ bool LinuxDos::describedEntry(const Walked& at) {
 // enumeration's own.
 void LinuxDos::releaseLevel(int fd) {
     if (fd == freshFd_) freshFd_ = -1;
-    if (finding_ && fd == findFd_ && !findOwnsFd_) {
+    if (finding_ && fd == findLevel_.fd && !findOwnsFd_) {
         findOwnsFd_ = true;
         return;
     }
@@ -372,7 +386,7 @@ DosError LinuxDos::openLevel(const ListedEntry& entry, std::string_view realName
     if (entry.kind != EntryKind::Directory && !isLink) return kErrPathNotFound;
     if (isLink && links == Links::Refuse) return kErrPathNotFound;
     Level level;
-    if (openHeldDirectory(workFd(), realName.data(), isLink, level.fd, level.identity, freshStatus_) != 0) {
+    if (openHeldDirectory(workFd(), realName.data(), isLink, level, freshStatus_) != 0) {
         return kErrPathNotFound;
     }
     freshFd_ = level.fd;
@@ -474,8 +488,8 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
 void LinuxDos::closeFind() {
     dropOpenedAhead();
     finding_ = false;
-    if (findFd_ >= 0 && findOwnsFd_) ::close(findFd_);
-    findFd_ = -1;
+    if (findLevel_.fd >= 0 && findOwnsFd_) ::close(findLevel_.fd);
+    findLevel_.fd = -1;
     findOwnsFd_ = false;
 }
 
@@ -521,7 +535,7 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
     // The level of a directory reached for this search alone is let go at
     // once, and so becomes the enumeration's.
     finding_ = true;
-    findFd_ = workFd();
+    findLevel_ = work_.back();
     findOwnsFd_ = false;
     resetWork();
     findGeneration_ = findListing_->generation();
@@ -541,7 +555,7 @@ DosError LinuxDos::findNext(FindRecord& out) {
 DosError LinuxDos::findFrom(FindRecord& out) {
     if (!finding_) return fail(kErrNoMoreFiles);
     if (findListing_->generation() != findGeneration_) {
-        findListing_ = listingOf(findFd_, nullptr);
+        findListing_ = listingOf(findLevel_);
         if (findListing_ == nullptr) {
             closeFind();
             return fail(kErrNoMoreFiles);
@@ -572,7 +586,7 @@ DosError LinuxDos::findFrom(FindRecord& out) {
         }
         if (describe) {
             const bool opened = toBeRead && !entry.described && entry.kind == EntryKind::Regular && openAhead(entry);
-            if (!opened && !findListing_->describe(findFd_, entry)) continue;
+            if (!opened && !findListing_->describe(findLevel_.fd, entry)) continue;
             // The status may tell another kind than the listing did.
             if (!maskAdmits(entry.attributes, findMask_)) {
                 dropOpenedAhead();
@@ -626,7 +640,8 @@ int LinuxDos::fdOf(FileHandle handle) const {
 // Opens an entry of the enumeration's directory for reading, as the entry
 // is returned: a regular file gives its status.
 bool LinuxDos::openAhead(const ListedEntry& entry) {
-    const int fd = openat(findFd_, findListing_->realName(entry).data(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        openat(findLevel_.fd, findListing_->realName(entry).data(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     if (fstat(fd, &openedStatus_) != 0 || !S_ISREG(openedStatus_.st_mode)) {
         ::close(fd);
@@ -866,7 +881,7 @@ bool LinuxDos::isStandardOutput(const char* name) {
     pollBreak();
     if (!outputKnown_) {
         outputKnown_ = true;
-        outputHasStatus_ = fstat(STDOUT_FILENO, &outputStatus_) == 0;
+        outputHasStatus_ = fstat(STDOUT_FILENO, &outputStatus_) == 0 && !isUnnamed(STDOUT_FILENO, outputStatus_);
     }
     // Only a regular file can be one that is searched: no entry needs its
     // status taken for a terminal or a pipe.

@@ -76,6 +76,7 @@ private:
     struct Level {
         int fd = -1;
         DirectoryIdentity identity;
+        bool readable = false;  // open for reading its entries, not only to be held
     };
 
     struct Drive {
@@ -105,8 +106,7 @@ private:
     DosError fail(DosError error);
     Drive* drive(char letter);
     int workFd() const { return work_.back().fd; }
-    DirectoryListing* listingOf(int directoryFd, const DirectoryIdentity* identity);
-    DirectoryListing* listingOf(const Level& level) { return listingOf(level.fd, &level.identity); }
+    DirectoryListing* listingOf(const Level& level);
     DirectoryListing* listingOfVisit(const Level& level, uint8_t mask);
     void visit(DirectoryListing* listing);
     bool describedEntry(const Walked& at);
@@ -179,7 +179,7 @@ private:
     // Its descriptor is a level's as long as that level is held, and its
     // own once the level is let go.
     bool finding_ = false;
-    int findFd_ = -1;
+    Level findLevel_;
     bool findOwnsFd_ = false;
     FindPattern findPattern_;
     uint8_t findMask_ = 0;
