@@ -915,7 +915,7 @@ DosError LinuxDos::holdFound(const char* name, FoundFile& out) {
         const ListedEntry& entry = findListing_->entries()[findPosition_ - 1];
         if (entry.kind != EntryKind::Regular) return fail(kErrAccessDenied);
         const DirectoryIdentity& directory = findListing_->identity();
-        if (!heldDirectories_.hold(findFd_, directory.device, directory.inode, findListing_->realName(entry), out)) {
+        if (!heldDirectories_.hold(findLevel_.fd, directory.device, directory.inode, findListing_->realName(entry), out)) {
             return fail(kErrTooManyOpenFiles);
         }
         return kNoError;
