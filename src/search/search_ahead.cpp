@@ -40,9 +40,6 @@ constexpr uint64_t kFileOutputLimit = uint64_t{64} << 10;
 // directories (8 KiB at most each, and mostly short).
 constexpr size_t kWalkRing = size_t{64} << 10;
 constexpr size_t kDirectoryRing = size_t{64} << 10;
-// Files this big are searched by the main thread when their turn comes: on
-// a thread the turn would wait as long, with the keys unanswered.
-constexpr uint64_t kMainThreadFileSize = uint64_t{64} << 20;
 constexpr unsigned kDefaultThreadsMax = 16;
 constexpr unsigned kThreadsMax = 64;
 // How often a wait for a searching thread looks for a break.
@@ -126,7 +123,7 @@ void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
     work.gaveUp = false;
     startRecording(program, recording);
     try {
-        if (!searchFoundFile(program, *work.ahead.reader, file.job, kMainThreadFileSize)) work.gaveUp = true;
+        if (!searchFoundFile(program, *work.ahead.reader, file.job, true)) work.gaveUp = true;
         recordFigures(program);
     } catch (const AbortRequest&) {
         closeSearchFile(program);
@@ -306,12 +303,12 @@ void replayNext(Program& program) {
     stopRecording(program);
     replayWalkOutput(program, file.walkOutputEnd);
     if (file.searcher == Searcher::Main) {
-        searchFoundFile(program, *ahead.reader, file.job);
+        searchFoundFile(program, *ahead.reader, file.job, false);
     } else {
         waitUntilDone(program, file);
         SearchThread& thread = *ahead.threads[file.thread];
         if (file.gaveUp) {
-            searchFoundFile(program, *ahead.reader, file.job);
+            searchFoundFile(program, *ahead.reader, file.job, false);
         } else {
             replayOutput(program, thread.ring.get(), kThreadRing, file.outputStart, file.outputEnd);
         }

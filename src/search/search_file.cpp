@@ -160,7 +160,7 @@ bool openSearchFile(Program& program, const char* name, const char* realName) {
     return true;
 }
 
-bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, uint64_t sizeLimit) {
+bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, bool onThread) {
     resetForFile(program, job.name, job.realName);
     ReadBuffer& buffer = program.buffer;
     // Its directory stands for the current one while it is searched.
@@ -171,7 +171,8 @@ bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, u
     } ended{buffer};
     uint64_t size = 0;
     const DosError error = reader.open(job.file, buffer.fileHandle, size);
-    if (error == kNoError && size >= sizeLimit) {
+    if (onThread && error == kErrTooManyOpenFiles) return false;
+    if (onThread && error == kNoError && size >= kMainThreadFileSize) {
         reader.close(buffer.fileHandle);
         buffer.fileHandle = kNoHandle;
         return false;

@@ -22,10 +22,12 @@ void searchFile(Program& program);
 void closeSearchFile(Program& program);
 
 // Opens, searches and closes a file the walk found, through the host's
-// found-file reader: on a searching thread, or on the main thread for a
-// file none of them could take. False, with nothing done, for a file of
-// `sizeLimit` bytes or more.
-bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, uint64_t sizeLimit = UINT64_MAX);
+// found-file reader: on a searching thread (`onThread`), or on the main
+// thread for a file none of them could take. A searching thread leaves
+// alone (false, with nothing done) a file of kMainThreadFileSize bytes or
+// more, and one it finds no descriptor to open with: the main thread
+// searches those itself.
+bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, bool onThread);
 // Whether the entry `name` of the current directory is one that is never
 // searched (the output file, the redirected-strings file, the program's
 // own standard output).

@@ -81,6 +81,10 @@ struct ReadBuffer {
     const char* directory = nullptr;
 };
 
+// Files this big are searched on the main thread when their turn comes: on
+// a searching thread the turn would wait as long, with the keys unanswered.
+constexpr uint64_t kMainThreadFileSize = uint64_t{64} << 20;
+
 // A file the walk found and handed on, to be searched away from where the
 // walk stands.
 struct FileJob {

@@ -21,11 +21,19 @@ namespace {
 // The hold of a file is its directory's descriptor plus one (0: none).
 int directoryOf(const FoundFile& file) { return file.hold == 0 ? AT_FDCWD : static_cast<int>(file.hold - 1); }
 
+constexpr rlim_t kDescriptorsForThreads = 256;
+
+rlim_t descriptorLimit() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kDescriptorsForThreads;
+    return limit.rlim_cur;
+}
+
 // A quarter of the descriptors the process may have, at most 256.
 size_t heldMost() {
-    struct rlimit limit {};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
-    return std::clamp<size_t>(limit.rlim_cur / 4, 1, 256);
+    const rlim_t limit = descriptorLimit();
+    if (limit == RLIM_INFINITY) return 256;
+    return std::clamp<size_t>(limit / 4, 1, 256);
 }
 
 }  // namespace
@@ -155,6 +163,8 @@ void HeldDirectories::release(FoundFile& file) {
     }
     file.hold = 0;
 }
+
+bool descriptorsForThreads() { return descriptorLimit() >= kDescriptorsForThreads; }
 
 unsigned processorsAvailable() {
     cpu_set_t set;

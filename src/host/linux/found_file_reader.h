@@ -78,6 +78,10 @@ private:
 
 // The processors the process may run on.
 unsigned processorsAvailable();
+// Whether the process may have descriptors enough for searching threads
+// beside the walk (a few hundred); with fewer the search stays on the
+// main thread, where one run out of is reported as it always was.
+bool descriptorsForThreads();
 
 // While on, the threads that the calling thread starts block every signal
 // that comes from outside, so those always go to the main thread.

@@ -61,7 +61,7 @@ public:
     uint16_t lastError() override;
     bool isStandardOutput(const char* name) override;
     bool isSameFile(FileHandle handle, const char* name) override;
-    FoundFiles* foundFiles() override { return &foundReader_; }
+    FoundFiles* foundFiles() override { return threadsMayOpen_ ? &foundReader_ : nullptr; }
     DosError holdFound(const char* name, FoundFile& out) override;
     void releaseFound(FoundFile& file) override { heldDirectories_.release(file); }
     bool describeFound(const char* name, FindRecord& out) override;
@@ -194,6 +194,7 @@ private:
     ShortName findLast_;
 
     FoundFileReader foundReader_;
+    bool threadsMayOpen_ = descriptorsForThreads();
     HeldDirectories heldDirectories_;
     sigset_t threadSignals_{};
 };
