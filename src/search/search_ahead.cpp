@@ -1,8 +1,9 @@
 // Searching a run's files on every core with the output of one core. The
 // walk hands each selected file on; a searching thread (std::thread, fed
-// through a small queue under one lock) searches it with a program of its
-// own and records its output; the main thread sends the recordings out in
-// the walk's order. While files wait, the walk's own output (directory
+// through a small bounded queue whose files it claims by raising a
+// counter, with one lock for sleeping and waking) searches it with a
+// program of its own and records its output; the main thread sends the
+// recordings out in the walk's order. While files wait, the walk's own output (directory
 // lines, messages, keyboard polls, file sizes) is recorded too, in its
 // place between them.
 #include "search/search_ahead.h"
@@ -470,7 +471,13 @@ void chooseEntrySearcher(Program& program) {
 // place after the walk's output so far.
 bool searchAhead(Program& program) {
     SearchAhead& ahead = program.ahead;
-    const FindRecord& entry = program.find;
+    FindRecord& entry = program.find;
+    // Until a thread is at work a big file is searched here and now, as
+    // on one core: a run of one big file needs no thread at all.
+    if (ahead.threads.empty() && ahead.replayed == ahead.handedOut) {
+        if (!entry.described && !program.dos.describeFound(entry.name, entry)) return true;
+        if (entry.size >= kMainThreadFileSize) return searchHere(program);
+    }
     // A record without the file's status leaves its size, and the name
     // that follows the size, to the search.
     if (entry.described) {

@@ -160,6 +160,15 @@ bool openSearchFile(Program& program, const char* name, const char* realName) {
     return true;
 }
 
+bool searchHere(Program& program) {
+    program.totals.addFileSize(program.find.size);
+    if (!openSearchFile(program, program.find.name, program.find.realName)) return false;
+    if (!program.buffer.fileOpen) return true;
+    searchFile(program);
+    closeSearchFile(program);
+    return true;
+}
+
 bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, bool onThread) {
     resetForFile(program, job.name, job.realName);
     ReadBuffer& buffer = program.buffer;

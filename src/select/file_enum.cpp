@@ -71,15 +71,6 @@ bool handleEntry(Program& program) {
 
 }  // namespace
 
-bool searchHere(Program& program) {
-    program.totals.addFileSize(program.find.size);
-    if (!openSearchFile(program, program.find.name, program.find.realName)) return false;
-    if (!program.buffer.fileOpen) return true;
-    searchFile(program);
-    closeSearchFile(program);
-    return true;
-}
-
 // Stops at the first entry whose drive or directory cannot be made current;
 // the entries after it are not processed.
 bool runFileList(Program& program) {
