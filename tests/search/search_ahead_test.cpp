@@ -85,8 +85,9 @@ Outcome runOn(unsigned threads, const std::string& tail, int breakAfterPolls = 0
     host.dos.setCommandTail(tail);
     size_t threadsStarted = 0;
     Outcome outcome = runWhole(host, host.makeProgram(), "C:\\S\\OUT.TXT", &threadsStarted);
+    // A big file alone is searched without a thread.
     if (threads > 1 && outcome.exitCode != kExitAborted) {
-        EXPECT_GT(threadsStarted, 0u);
+        EXPECT_EQ(threadsStarted > 0, tail.find("HUGE") == std::string::npos) << tail;
     }
     return outcome;
 }
@@ -104,6 +105,7 @@ TEST(SearchAhead, FilesThatCannotBeSearchedOutputThatFailsAndPagesAsOnOneThread)
         {"real paths in headers and messages", "/S /N *.DAT printk", "", true},
         // The walk takes the status of every file for a filter.
         {"a filter on sizes", "/S /MIN=1 /N *.DAT printk", "", false},
+        {"a big file alone", "/S /# HUGE.DAT printk", "", false},
         {"pages, the keys going on", "/S /P *.DAT printk", std::string(200, ' '), false},
         {"ESC at a page prompt", "/S /P *.DAT printk", std::string(40, ' ') + "\x1b", false},
     };
