@@ -124,9 +124,10 @@ public:
     }
     // Never polls the break line: the abort path releases what it holds.
     virtual void releaseFound(FoundFile& file) { (void)file; }
-    // Fills in what a search with kStatusLater left out of the record of
-    // the entry `name` of the current directory; false when the entry is
-    // gone.
+    // Fills in the size, time, date and read-only bit of the entry `name`
+    // of the current directory, as they stand now (what a search with
+    // kStatusLater left out, or what changed since); false when the entry
+    // is gone.
     virtual bool describeFound(const char* name, FindRecord& out) {
         (void)name;
         (void)out;

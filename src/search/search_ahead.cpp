@@ -346,13 +346,16 @@ void walkRecordingFull(Program& program, size_t) {
     sendWalkOutput(program);
 }
 
-// A limit failure during the walk: everything before it goes out, and then
-// the failure itself, which ends the run.
-void walkRunEnds(Program& program) {
+// Every file waiting, and the walk's output after them, goes out.
+void sendEverything(Program& program) {
     SearchAhead& ahead = program.ahead;
     while (ahead.replayed < ahead.handedOut) replayNext(program);
     sendWalkOutput(program);
 }
+
+// A limit failure during the walk: everything before it goes out, and then
+// the failure itself, which ends the run.
+void walkRunEnds(Program& program) { sendEverything(program); }
 
 void startAhead(Program& program) {
     SearchAhead& ahead = program.ahead;
@@ -478,14 +481,22 @@ bool searchAhead(Program& program) {
         if (!entry.described && !program.dos.describeFound(entry.name, entry)) return true;
         if (entry.size >= kMainThreadFileSize) return searchHere(program);
     }
+    const bool skipped = mustSkip(program, entry.name);
     // A record without the file's status leaves its size, and the name
     // that follows the size, to the search.
-    if (entry.described) {
+    if (entry.described && !skipped) {
         countFileSize(program, entry.size);
         showFileName(program, entry.name);
     }
-    if (mustSkip(program, entry.name)) {
-        announceHere(program);
+    if (skipped) {
+        // A file this run writes (the output file) or reads: its size is
+        // counted as it stands once what comes before it has gone out, as
+        // on one thread.
+        sendEverything(program);
+        if (program.dos.describeFound(entry.name, entry)) {
+            countFileSize(program, entry.size);
+            showFileName(program, entry.name);
+        }
         return true;
     }
     if (!ahead.started) startAhead(program);
@@ -521,11 +532,9 @@ bool searchAhead(Program& program) {
 }
 
 void finishSearchAhead(Program& program) {
-    SearchAhead& ahead = program.ahead;
-    if (!ahead.started) return;
-    while (ahead.replayed < ahead.handedOut) replayNext(program);
-    sendWalkOutput(program);
-    endThreads(ahead);
+    if (!program.ahead.started) return;
+    sendEverything(program);
+    endThreads(program.ahead);
 }
 
 void stopSearchAhead(Program& program) {

@@ -249,6 +249,13 @@ bool DirectoryListing::describe(int directoryFd, const ListedEntry& entry) {
     return true;
 }
 
+bool DirectoryListing::describeAgain(int directoryFd, const ListedEntry& entry) {
+    ListedEntry& again = entries_[static_cast<size_t>(&entry - entries_.data())];
+    again.described = false;
+    again.gone = false;
+    return describe(directoryFd, again);
+}
+
 void DirectoryListing::invalidate() { ++generation_; }
 
 void DirectoryListing::release() {

@@ -134,6 +134,8 @@ public:
     // relative to `directoryFd` (the listed directory); false when the
     // entry is gone.
     bool describe(int directoryFd, const ListedEntry& entry);
+    // The same, taken again even when it was taken before.
+    bool describeAgain(int directoryFd, const ListedEntry& entry);
     // Describes an entry by the status of the regular file it was opened
     // as.
     void describeAs(const ListedEntry& entry, const struct stat& status);

@@ -915,7 +915,8 @@ DosError LinuxDos::holdFound(const char* name, FoundFile& out) {
         const ListedEntry& entry = findListing_->entries()[findPosition_ - 1];
         if (entry.kind != EntryKind::Regular) return fail(kErrAccessDenied);
         const DirectoryIdentity& directory = findListing_->identity();
-        if (!heldDirectories_.hold(findLevel_.fd, directory.device, directory.inode, findListing_->realName(entry), out)) {
+        if (!heldDirectories_.hold(findLevel_.fd, directory.device, directory.inode, findListing_->realName(entry),
+                                   out)) {
             return fail(kErrTooManyOpenFiles);
         }
         return kNoError;
@@ -940,10 +941,14 @@ DosError LinuxDos::holdFound(const char* name, FoundFile& out) {
     return error;
 }
 
+// The status as it stands now: the file may have grown since it was
+// listed (it may be the output file).
 bool LinuxDos::describeFound(const char* name, FindRecord& out) {
     pollBreak();
     Walked at;
-    const bool there = walk(name, false, Links::Follow, at) == kNoError && describedEntry(at);
+    const bool found = walk(name, false, Links::Follow, at) == kNoError && at.entry != nullptr;
+    const bool there =
+        found && (at.listing != nullptr ? at.listing->describeAgain(workFd(), *at.entry) : describedEntry(at));
     if (there) {
         out.attributes = at.entry->attributes;
         out.date = at.entry->date;

@@ -109,9 +109,11 @@ std::string realDirectoryText(const Drive& drive, const Node* directory) {
 }
 
 // Of a regular file, a search with kStatusLater gives the name and the
-// attributes but read-only.
+// attributes but read-only; not of one whose name the record cuts short,
+// as it could not be looked up by that name for its status.
 void fillRecord(const Node& node, FindRecord& out, uint8_t mask = 0) {
-    if ((mask & kStatusLater) != 0 && !node.directory && !node.special) {
+    const bool nameWhole = node.name.size() < sizeof out.name;
+    if ((mask & kStatusLater) != 0 && !node.directory && !node.special && nameWhole) {
         fillRecord(node, out);
         out.attributes &= static_cast<uint8_t>(~kAttrReadOnly);
         out.date = 0;
