@@ -47,6 +47,9 @@ using RecordSkipper = void (*)(Program&);
 // A file of the walk searched: here and now, or handed on to a searching
 // thread.
 using EntrySearcher = bool (*)(Program&);
+// An entry of the walk readied before the filters look at it; false
+// passes it over.
+using EntrySettler = bool (*)(Program&);
 // What a recording of the output does when an entry does not fit, and
 // after an entry that ends the run (output/output_state.h).
 using RecordingFull = void (*)(Program&, size_t needed);
@@ -61,6 +64,7 @@ void matchPlain(Program&, const uint8_t* string, size_t length);
 void testStringsOneByOne(Program&);
 void skipNothing(Program&);
 bool searchHere(Program&);
+bool settleNothing(Program&);
 
 // Exit codes of the process.
 enum : uint8_t {
@@ -173,6 +177,7 @@ struct RunSettings {
     // handed on to the searching threads; then whether the walk may leave
     // the status of the files to them (no filter asks for it).
     EntrySearcher entrySearcher = searchHere;
+    EntrySettler entrySettler = settleNothing;
     bool statusLater = false;
 };
 

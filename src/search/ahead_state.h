@@ -93,6 +93,9 @@ struct SearchAhead {
     char lastDosDirectory[kDirTextSize] = {};
     std::unique_ptr<char[]> directoryText;  // the main thread's, as the host gives it
 
+    // The entry the walk looks at is one never searched.
+    bool entrySkipped = false;
+
     std::vector<std::unique_ptr<SearchThread>> threads;
 
     // Shared with the searching threads. The numbers of the files for the

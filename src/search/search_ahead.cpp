@@ -461,6 +461,7 @@ void chooseEntrySearcher(Program& program) {
     ahead.reader = reader;
     ahead.searcherSettings = settings;
     settings.entrySearcher = searchAhead;
+    settings.entrySettler = settleAhead;
     // Without filters that ask for them, the walk need not take the
     // status of each file: a thread takes it as it opens the file.
     const bool readOnlyWanted =
@@ -481,24 +482,14 @@ bool searchAhead(Program& program) {
         if (!entry.described && !program.dos.describeFound(entry.name, entry)) return true;
         if (entry.size >= kMainThreadFileSize) return searchHere(program);
     }
-    const bool skipped = mustSkip(program, entry.name);
     // A record without the file's status leaves its size, and the name
-    // that follows the size, to the search.
-    if (entry.described && !skipped) {
+    // that follows the size, to the search; settleAhead took the status of
+    // a file never searched.
+    if (entry.described) {
         countFileSize(program, entry.size);
         showFileName(program, entry.name);
     }
-    if (skipped) {
-        // A file this run writes (the output file) or reads: its size is
-        // counted as it stands once what comes before it has gone out, as
-        // on one thread.
-        sendEverything(program);
-        if (program.dos.describeFound(entry.name, entry)) {
-            countFileSize(program, entry.size);
-            showFileName(program, entry.name);
-        }
-        return true;
-    }
+    if (ahead.entrySkipped) return true;
     if (!ahead.started) startAhead(program);
     while (ahead.handedOut - ahead.replayed >= kAheadFiles) replayNext(program);
 
@@ -529,6 +520,15 @@ bool searchAhead(Program& program) {
     if (program.recording == nullptr) startRecording(program, ahead.walkRecording);
     replayReady(program);
     return true;
+}
+
+bool settleAhead(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    FindRecord& entry = program.find;
+    ahead.entrySkipped = mustSkip(program, entry.name);
+    if (!ahead.entrySkipped) return true;
+    sendEverything(program);
+    return program.dos.describeFound(entry.name, entry);
 }
 
 void finishSearchAhead(Program& program) {

@@ -17,6 +17,11 @@ void chooseEntrySearcher(Program& program);
 // The entry in the find record, handed on to be searched (the entry
 // searcher slot).
 bool searchAhead(Program& program);
+// Before the filters look at the entry in the find record (the entry
+// settler slot): a file that is never searched (the output file, which
+// grows with the output) is taken as it stands once everything before it
+// has gone out, as on one thread; false when it is gone by then.
+bool settleAhead(Program& program);
 // After the walk: sends out whatever still waits, and ends the threads.
 void finishSearchAhead(Program& program);
 // On the abort path: what waits is dropped and the threads end at once.

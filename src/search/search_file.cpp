@@ -160,6 +160,8 @@ bool openSearchFile(Program& program, const char* name, const char* realName) {
     return true;
 }
 
+bool settleNothing(Program&) { return true; }
+
 bool searchHere(Program& program) {
     program.totals.addFileSize(program.find.size);
     if (!openSearchFile(program, program.find.name, program.find.realName)) return false;

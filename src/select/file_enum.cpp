@@ -122,7 +122,7 @@ bool processSpec(Program& program, const char* pattern) {
     if (program.dos.findFirst(findPattern, mask, program.find) != kNoError) return true;
     do {
         pollKeyboard(program);
-        if (!isSelected(program, pattern)) continue;
+        if (!program.settings.entrySettler(program) || !isSelected(program, pattern)) continue;
         if (!handleEntry(program)) return false;
     } while (program.dos.findNext(program.find) == kNoError);
     return true;

@@ -104,6 +104,7 @@ TEST(SearchAhead, FilesThatCannotBeSearchedOutputThatFailsAndPagesAsOnOneThread)
         {"the same on the screen", "/S /N *.DAT printk", "", false},
         // Its size is what it holds when the walk comes to it.
         {"the output file among the files", "/S /O=C:\\S\\OUT.TXT *.* printk", "", false},
+        {"the output file under a filter on sizes", "/S /MIN=100 /O=C:\\S\\OUT.TXT *.* printk", "", false},
         {"real paths in headers and messages", "/S /N *.DAT printk", "", true},
         // The walk takes the status of every file for a filter.
         {"a filter on sizes", "/S /MIN=1 /N *.DAT printk", "", false},
