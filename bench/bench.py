@@ -11,7 +11,8 @@ The corpus (built once under bench/corpus, about 3 GiB):
               seed from the wamerican word list
 
 Cases (QFX /T, grep -c with LC_ALL=C, rg -c --no-mmap, all three
-case-insensitive as QFX is by default):
+case-insensitive as QFX is by default; --exact-peers times grep and rg
+without -i, the cheaper search they do by default):
 
 - one     /A /T BIG.TXT printk
 - words   /A /T BIG.TXT with the 100 words
@@ -28,6 +29,7 @@ round); the table shows the median of the per-round ratios QFX / other
     bench/bench.py                      # every case, 7 rounds
     bench/bench.py --only one,random    # some cases
     bench/bench.py --rounds 11 --markdown
+    bench/bench.py --exact-peers        # grep and rg without -i
     bench/bench.py --libraries          # the scans against Highway and Vectorscan
 
 Installs what it needs from Debian (linux-source-6.1, ripgrep, wamerican,
@@ -292,11 +294,12 @@ def time_case(case, rounds):
     return ratios, medians, peaks
 
 
-def cases(words):
+def cases(words, exact_peers=False):
     big = os.path.join(CORPUS, "BIG.TXT")
     rand = os.path.join(CORPUS, "RAND.BIN")
-    grep = ["grep", "-c", "-i", "-F"]
-    rg = ["rg", "-c", "-i", "-F", "--no-mmap", "-j1"]
+    fold = [] if exact_peers else ["-i"]
+    grep = ["grep", "-c"] + fold + ["-F"]
+    rg = ["rg", "-c"] + fold + ["-F", "--no-mmap", "-j1"]
     word_patterns = sum((["-e", w] for w in words), [])
     return [
         {"name": "one", "title": "one string, 1 GiB of *.c/*.h",
@@ -314,8 +317,8 @@ def cases(words):
                             "Matches": grep_o_count(["printk", "RAND.BIN"])}},
         {"name": "tree", "title": "the tree, *.c/*.h",
          "qfx": ["/S", "/T", "/A", "LINUX\\*.C,LINUX\\*.H", "printk"],
-         "others": [("grep", ["grep", "-r", "-c", "-i", "-F", "--include=*.c", "--include=*.h", "printk", "LINUX"]),
-                    ("rg", ["rg", "-c", "-i", "-F", "--no-mmap", "-j1", "-uu", "-g", "*.{c,h}", "printk", "LINUX"])],
+         "others": [("grep", ["grep", "-r", "-c"] + fold + ["-F", "--include=*.c", "--include=*.h", "printk", "LINUX"]),
+                    ("rg", ["rg", "-c"] + fold + ["-F", "--no-mmap", "-j1", "-uu", "-g", "*.{c,h}", "printk", "LINUX"])],
          # 8.3 names and hidden files make the file set QFX's own: the
          # reference path is the check.
          "expect": lambda: {}},
@@ -341,6 +344,7 @@ def main():
     parser.add_argument("--only", default="", help="comma-separated case names (one, words, random, tree)")
     parser.add_argument("--no-check", action="store_true", help="skip the checks (timing only)")
     parser.add_argument("--markdown", action="store_true", help="print the table as Markdown")
+    parser.add_argument("--exact-peers", action="store_true", help="time grep and rg without -i")
     parser.add_argument("--libraries", action="store_true", help="time the scans against Highway and Vectorscan")
     args = parser.parse_args()
 
@@ -358,7 +362,7 @@ def main():
     wanted = set(args.only.split(",")) if args.only else None
 
     rows = []
-    for case in cases(words):
+    for case in cases(words, args.exact_peers):
         if wanted is not None and case["name"] not in wanted:
             continue
         if not args.no_check:
