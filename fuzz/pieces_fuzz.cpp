@@ -1,8 +1,9 @@
-// Fuzz target: the tokenizer, the list splitter, the date parser and the
-// wildcard matchers on their own.
+// Fuzz target: the tokenizer, the list splitter, the date parser, the
+// wildcard matchers and the quoting of paths for a shell on their own.
 //
 // Input: one byte choosing the piece, one byte of options, then the text
-// (for the matchers: pattern NUL subject).
+// (for the matchers: pattern NUL subject; for the quoting: two parts of a
+// path, NUL between them).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "cli/tokenizer.h"
 #include "core/exits.h"
 #include "fuzz_world.h"
+#include "output/shell_quote.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
 #include "select/wildcard.h"
@@ -106,11 +108,80 @@ void fuzzWild(Program& program, const std::string& pattern, const std::string& s
     }
 }
 
+// The bytes bash makes of a word in the forms a quoted path takes: bare
+// characters, '...', "...", $'...' (\a to \r and \ooo) and \' between
+// them. False when something in it would not stay one word of those bytes.
+bool readShellWord(std::string_view word, std::string& out) {
+    const char* const specialBare = " \t\n!\"$&'()*;<=>?[\\^`|";
+    size_t i = 0;
+    auto closing = [&](char quote) {
+        const size_t end = word.find(quote, i);
+        return end == std::string_view::npos ? word.size() : end;
+    };
+    while (i < word.size()) {
+        const char ch = word[i];
+        if (ch == '\'' || ch == '"') {
+            ++i;
+            const size_t end = closing(ch);
+            if (end == word.size()) return false;
+            const std::string_view inside = word.substr(i, end - i);
+            if (ch == '"' && inside.find_first_of("$`\\!") != std::string_view::npos) return false;
+            out += inside;
+            i = end + 1;
+        } else if (ch == '$' && i + 1 < word.size() && word[i + 1] == '\'') {
+            i += 2;
+            while (i < word.size() && word[i] != '\'') {
+                if (word[i] != '\\' || i + 1 >= word.size()) return false;
+                const char* letters = "abtnvfr";
+                const char* letter = std::strchr(letters, word[i + 1]);
+                if (letter != nullptr && word[i + 1] != '\0') {
+                    out += static_cast<char>(7 + (letter - letters));
+                    i += 2;
+                    continue;
+                }
+                if (i + 3 >= word.size()) return false;
+                int value = 0;
+                for (size_t d = 1; d <= 3; ++d) {
+                    if (word[i + d] < '0' || word[i + d] > '7') return false;
+                    value = value * 8 + (word[i + d] - '0');
+                }
+                out += static_cast<char>(value);
+                i += 4;
+            }
+            if (i >= word.size()) return false;
+            ++i;
+        } else if (ch == '\\' && i + 1 < word.size() && word[i + 1] == '\'') {
+            out += '\'';
+            i += 2;
+        } else {
+            const bool startsWord = i == 0;
+            const auto byte = static_cast<uint8_t>(ch);
+            if (byte < 0x20 || byte >= 0x7F || std::strchr(specialBare, ch) != nullptr) return false;
+            if (startsWord && (ch == '#' || ch == '~')) return false;
+            out += ch;
+            ++i;
+        }
+    }
+    const bool aBraceAlone = word == "{" || word == "}";
+    return !aBraceAlone;
+}
+
+// The quoted form fits the room promised and bash reads back the path.
+void fuzzQuote(const std::string& first, const std::string& second) {
+    std::string room(qfx::shellQuotedSize(first.size() + second.size()), '\xAA');
+    const size_t length = qfx::quoteForShell(first, second, room.data());
+    if (length >= room.size() || room[length] != '\0') qfx::fuzz::fail("quoted path outside its room");
+    std::string read;
+    if (!readShellWord(std::string_view(room.data(), length), read) || read != first + second) {
+        qfx::fuzz::fail("a shell would not read the path back", std::string(room.data(), length));
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 9000) return -1;
-    const uint8_t piece = data[0] % 5;
+    const uint8_t piece = data[0] % 6;
     const uint8_t options = data[1];
     std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
 
@@ -131,9 +202,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzzNames(program, pattern.substr(0, 80), std::string(rest.substr(0, 80)));
             break;
         }
-        default: {
+        case 4: {
             const std::string pattern(qfx::fuzz::takePart(rest));
             fuzzWild(program, pattern, std::string(rest));
+            break;
+        }
+        default: {
+            const std::string first(qfx::fuzz::takePart(rest));
+            fuzzQuote(first, std::string(rest.substr(0, 600)));
             break;
         }
     }

@@ -66,6 +66,7 @@ struct Program {
 
     // Output.
     OutputState output;
+    ShownPathTexts shownPath;
     RenderState render;
     PagingState paging;
 

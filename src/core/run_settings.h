@@ -125,6 +125,9 @@ struct RunSettings {
     DateTimeLimit beforeLimit{};
 
     // --- Output settings ----------------------------------------------------
+    // Paths of files and directories show as real paths a shell takes
+    // (QFX_NAMES=real) instead of the 8.3 texts; set once at start-up.
+    bool realNames = false;
     HighlightStyle highlightStyle = HighlightStyle::Bold;
     uint8_t bracketOpen = 0;
     uint8_t bracketClose = 0;

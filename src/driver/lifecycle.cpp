@@ -75,6 +75,12 @@ bool referenceWanted(Program& program) {
     return value != nullptr && value[0] != '\0' && !(value[0] == '0' && value[1] == '\0');
 }
 
+// QFX_NAMES=real shows real paths; any other value, or none, the 8.3 texts.
+bool realNamesWanted(Program& program) {
+    const char* value = program.dos.environmentValue("QFX_NAMES");
+    return value != nullptr && std::strcmp(value, "real") == 0;
+}
+
 enum class Phase { Banner, AskMissing, Usage, Documentation, AskAll, Run, Finish };
 
 }  // namespace
@@ -85,6 +91,7 @@ bool startUp(Program& program) {
     program.screen.initialise();
     setupAttributes(program);
     program.commandLine = program.dos.commandTail();
+    settings.realNames = realNamesWanted(program);
     // One line and nothing else, so that scripts can read it.
     if (isWholeCommandLine(program.commandLine, kVersionOption)) {
         writeScreen(program, "QFX ");

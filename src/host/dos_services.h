@@ -57,6 +57,12 @@ public:
     // The current directory of `drive` (0 = the current drive) in the form
     // X:\DIR\SUB\ (X:\ for a root), into `out` of kDirTextSize bytes.
     virtual bool currentDirectory(char drive, char* out) = 0;
+    // The real path of the current directory of the current drive, as a
+    // shell in the start directory takes it, into `out` of `size` bytes:
+    // relative on C: ("" for C:\ itself, "kernel/trace/" below it),
+    // absolute on every other drive ("/", "/etc/"), each directory with a
+    // closing "/". False when it does not fit.
+    virtual bool currentRealDirectory(char* out, size_t size) = 0;
     // Changes the current directory of the current drive. `path` is
     // absolute ("\", "\A\B") or relative ("SUB", "..", "A\B"), without a
     // drive part and without a trailing backslash except for the root.

@@ -66,6 +66,13 @@ constexpr FileHandle kNoHandle = -1;
 constexpr size_t kMaxDirText = 67;
 constexpr size_t kDirTextSize = kMaxDirText + 1;
 
+// A real name of the host's file system (at most 255 bytes) with its NUL.
+constexpr size_t kRealNameSize = 256;
+// A real directory path: a directory text holds at most 32 levels
+// (X:\ and a name of one character with its backslash each), every one a
+// real name with its "/", after a leading "/".
+constexpr size_t kRealDirectorySize = 1 + (kMaxDirText - 3) / 2 * kRealNameSize + 1;
+
 // The answer of find-first / find-next. The host keeps its enumeration
 // state itself; the record only carries the entry.
 struct FindRecord {
@@ -74,6 +81,9 @@ struct FindRecord {
     uint16_t date = 0;   // (year - 1980) << 9 | month << 5 | day
     uint64_t size = 0;   // full size, never capped
     char name[13] = {};  // upper-case 8.3 name, NUL-terminated
+    // The name the entry has on the host (what the 8.3 name stands for),
+    // NUL-terminated; only for showing it.
+    char realName[kRealNameSize] = {};
 };
 
 }  // namespace qfx

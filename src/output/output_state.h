@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "host/screen_services.h"
+#include "host/types.h"
+#include "output/shell_quote.h"
 
 namespace qfx {
 
@@ -28,6 +30,16 @@ struct OutputState {
     // A line-number field that no text has followed yet starts here.
     size_t fieldStart = 0;
     bool fieldPending = false;
+};
+
+// Room for a file's real path quoted for a shell, within a header line.
+constexpr size_t kShownPathSize = shellQuotedSize(kRealDirectorySize + kRealNameSize) + 16;
+
+// The texts that show real paths: the current directory's, as the host
+// gives it, and a path or header line formed from it.
+struct ShownPathTexts {
+    char realDirectory[kRealDirectorySize] = {};
+    char text[kShownPathSize] = {};
 };
 
 struct ScreenAttributes {

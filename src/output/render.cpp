@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
+#include "output/shown_paths.h"
 
 namespace qfx {
 
@@ -16,7 +17,6 @@ namespace {
 
 // The widest field /# can ask for: its width is a byte.
 constexpr size_t kMaxLineNumberWidth = UINT8_MAX;
-const char kHeaderRule[] = "--------  ";
 
 bool lineNumberWanted(const Program& program) {
     const RunSettings& settings = program.settings;
@@ -31,19 +31,8 @@ void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
 
 void printFileHeader(Program& program) {
     if (program.settings.justMatches) return;
-    char directory[kDirTextSize] = {};
-    if (!program.dos.currentDirectory(0, directory)) directory[0] = '\0';
     // One string, so the header reaches an output file in one write.
-    char line[sizeof kHeaderRule + kDirTextSize + sizeof(ReadBuffer::fileName) + 2] = {};
-    char* end = line;
-    for (const char* part : {kHeaderRule, static_cast<const char*>(directory),
-                             static_cast<const char*>(program.buffer.fileName), "\r\n"}) {
-        const size_t length = std::strlen(part);
-        std::memcpy(end, part, length);
-        end += length;
-    }
-    *end = '\0';
-    printString(program, line);
+    printString(program, fileHeaderOf(program, program.buffer.fileName, program.buffer.realName));
 }
 
 void printLineNumber(Program& program) {

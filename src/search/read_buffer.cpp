@@ -6,6 +6,7 @@
 
 #include "core/program.h"
 #include "output/output_channel.h"
+#include "output/shown_paths.h"
 #include "search/match_state.h"
 
 namespace qfx {
@@ -33,7 +34,7 @@ bool readChunk(Program& program) {
     if (error != kNoError) {
         buffer.readFailed = true;
         writeScreen(program, "%QFX-ERR-reading file ");
-        writeScreen(program, buffer.fileName);
+        writeScreen(program, shownFileName(program, buffer.fileName, buffer.realName));
         printNewline(program);
         return false;
     }

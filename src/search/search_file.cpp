@@ -10,6 +10,7 @@
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
+#include "output/shown_paths.h"
 #include "search/classify.h"
 #include "search/decide.h"
 #include "search/match_state.h"
@@ -53,7 +54,14 @@ bool mustSkip(Program& program, const char* name) {
     return program.dos.isStandardOutput(name);
 }
 
-void resetForFile(Program& program, const char* name) {
+// Cut to the room, without filling the rest of it.
+void copyName(char* into, size_t size, const char* name) {
+    const size_t length = strnlen(name, size - 1);
+    std::memcpy(into, name, length);
+    into[length] = '\0';
+}
+
+void resetForFile(Program& program, const char* name, const char* realName) {
     program.match.clear();
     program.record = Record{};
     // The bytes themselves are cleared by the first read when it is short,
@@ -64,17 +72,17 @@ void resetForFile(Program& program, const char* name) {
     buffer.readSize = kBufferSize;
     buffer.endOfFile = false;
     buffer.readFailed = false;
-    std::strncpy(buffer.fileName, name, sizeof buffer.fileName - 1);
-    buffer.fileName[sizeof buffer.fileName - 1] = '\0';
+    copyName(buffer.fileName, sizeof buffer.fileName, name);
+    copyName(buffer.realName, sizeof buffer.realName, realName);
     program.render.headerPrinted = false;
     // Until classification says otherwise the file is cut as configured.
     program.settings.activeExtractor = program.settings.configuredExtractor;
     program.settings.windowActive = program.settings.windowRequested;
 }
 
-void reportOpenFailure(Program& program, const char* name, DosError error) {
+void reportOpenFailure(Program& program, DosError error) {
     writeScreen(program, "%QFX-ERR-reading file ");
-    writeScreen(program, name);
+    writeScreen(program, shownFileName(program, program.buffer.fileName, program.buffer.realName));
     const char* reason = hostErrorText(error);
     if (reason != nullptr) {
         writeScreen(program, ": ");
@@ -111,16 +119,16 @@ bool searchRecord(Program& program) {
 // A file that cannot be opened, or whose first read fails, is reported and
 // skipped (ok with `fileOpen` clear), so the rest of its file specification
 // is still searched.
-bool openSearchFile(Program& program, const char* name) {
+bool openSearchFile(Program& program, const char* name, const char* realName) {
     showFileName(program, name);
-    resetForFile(program, name);
+    resetForFile(program, name, realName != nullptr ? realName : name);
     if (mustSkip(program, name)) return true;
 
     ReadBuffer& buffer = program.buffer;
     const DosError error = program.dos.openForReading(name, buffer.fileHandle);
     if (error != kNoError) {
         buffer.fileHandle = kNoHandle;
-        reportOpenFailure(program, name, error);
+        reportOpenFailure(program, error);
         return true;
     }
     buffer.fileOpen = true;

@@ -7,7 +7,7 @@ struct Program;
 
 // Opens `name` of the current directory for searching. True (ok) with
 // `fileOpen` clear means the file was skipped.
-bool openSearchFile(Program& program, const char* name);
+bool openSearchFile(Program& program, const char* name, const char* realName = nullptr);
 // The search loop, until the file is exhausted or a read fails.
 void searchFile(Program& program);
 // Closes the file and accounts its records; nothing when none is open.

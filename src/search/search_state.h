@@ -71,6 +71,7 @@ struct ReadBuffer {
     // A read failed: the file's search ends.
     bool readFailed = false;
     char fileName[13] = {};
+    char realName[kRealNameSize] = {};  // what the 8.3 name stands for
 };
 
 struct Record {

@@ -8,6 +8,7 @@
 #include "output/output_channel.h"
 #include "output/paging.h"
 #include "output/render.h"
+#include "output/shown_paths.h"
 #include "search/match_state.h"
 #include "search/search_file.h"
 #include "select/filters.h"
@@ -34,7 +35,7 @@ void takeWholeList(Program& program) {
 void announceDirectory(Program& program) {
     char directory[kDirTextSize] = {};
     if (!program.dos.currentDirectory(0, directory)) directory[0] = '\0';
-    writeScreen(program, directory);
+    writeScreen(program, shownDirectory(program, directory));
     writeScreenNewline(program);
 }
 
@@ -65,7 +66,7 @@ bool handleEntry(Program& program) {
         if (listingLinesWanted(program.settings)) printListingLine(program);
         return true;
     }
-    if (!openSearchFile(program, program.find.name)) return false;
+    if (!openSearchFile(program, program.find.name, program.find.realName)) return false;
     if (!program.buffer.fileOpen) return true;
     searchFile(program);
     closeSearchFile(program);

@@ -8,6 +8,7 @@
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "output/render.h"
+#include "output/shown_paths.h"
 #include "output/summary.h"
 #include "search/match_state.h"
 
@@ -57,6 +58,10 @@ void printListingLine(Program& program) {
     clock[8] = '\0';
     printString(program, clock);
     printString(program, "  ");
+    if (program.settings.realNames) {
+        printString(program, shownFileName(program, entry.name, entry.realName));
+        printString(program, "  ");
+    }
 
     char directory[kDirTextSize] = {};
     currentDirectoryText(program, directory);

@@ -8,6 +8,7 @@
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
+#include "output/shown_paths.h"
 #include "select/file_enum.h"
 #include "select/listing.h"
 #include "select/paths.h"
@@ -71,14 +72,19 @@ bool saveGroupDrive(Program& program, const char* entry, bool firstOfGroup) {
 }
 
 // The two lines of a failed change of directory, the second naming the
-// directory that could not be entered: `name` below the current one, or
-// the current one's parent for "..".
-void reportUnableToChange(Program& program, const char* name) {
+// directory that could not be entered: `name` (real name `realName`)
+// below the current one, or the current one's parent for ".." (null).
+void reportUnableToChange(Program& program, const char* name, const char* realName) {
     TreeWalkState& walk = program.treeWalk;
     printNewline(program);
     printString(program, "UN-ABLE TO CHANGE DIRECTORY");
     printNewline(program);
     takeCurrentDirectory(program, walk.walkPath);
+    if (program.settings.realNames) {
+        printString(program, realDirectoryPathOf(program, realName));
+        printNewline(program);
+        return;
+    }
     char target[kDirTextSize + kNameMax + 1] = {};
     std::memcpy(target, walk.walkPath, kDirTextSize);
     size_t length = std::strlen(target);
@@ -112,13 +118,13 @@ bool enterSubdirectory(Program& program) {
     // tree in which nothing is selected.
     pollKeyboard(program);
     if (program.dos.enterSubdirectory(program.find.name) != kNoError) {
-        reportUnableToChange(program, program.find.name);
+        reportUnableToChange(program, program.find.name, program.find.realName);
         return false;
     }
     ++walk.walkDepth;
     takeCurrentDirectory(program, walk.walkPath);
     if (!program.settings.noDirectoryNames) {
-        printString(program, walk.walkPath);
+        printString(program, shownDirectory(program, walk.walkPath));
         printNewline(program);
     }
     runFileList(program);
@@ -153,7 +159,7 @@ bool leaveDirectory(Program& program) {
     takeCurrentDirectory(program, walk.walkPath);
     takeLastComponent(walk.walkPath, walk.leftDirectoryName);
     if (program.dos.changeDirectory("..") != kNoError) {
-        reportUnableToChange(program, "..");
+        reportUnableToChange(program, "..", nullptr);
         return false;
     }
     walk.resumeAfterLeft = true;

@@ -43,8 +43,9 @@ protected:
         chmod(dir.at("nox").c_str(), 0755);
         chmod(dir.at("nor").c_str(), 0755);
     }
-    ProcessResult qfx(const std::string& arguments) {
-        return runScript(dir, "exec " + asUser + "\"$1\" " + arguments, binary);
+    // `settings`: variables for the run, as "NAME=value ".
+    ProcessResult qfx(const std::string& arguments, const std::string& settings = "") {
+        return runScript(dir, settings + "exec " + asUser + "\"$1\" " + arguments, binary);
     }
 
     TempDir dir;
@@ -63,6 +64,9 @@ TEST_F(Unprivileged, ADirectoryThatCannotBeEnteredIsReported) {
     EXPECT_EQ(occurrences(walked.out, "UN-ABLE TO CHANGE DIRECTORY\nC:\\NOX\\\n"), 1u) << walked.out;
     EXPECT_NE(walked.out.find("ok hi"), std::string::npos) << walked.out;
     EXPECT_EQ(walked.out.find("nox hi"), std::string::npos) << walked.out;
+
+    const ProcessResult real = qfx("/SN '*.TXT' hi", "QFX_NAMES=real ");
+    EXPECT_EQ(occurrences(real.out, "UN-ABLE TO CHANGE DIRECTORY\nnox/\n"), 1u) << real.out;
 }
 
 // A parent that may be entered but not listed blocks nothing below it
@@ -74,6 +78,9 @@ TEST_F(Unprivileged, PathsThroughADirectoryThatCannotBeListedWork) {
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_EQ(summaryFigure(run.out, "Files: "), 1) << run.out;
     }
+    // The file is found by the name typed, and shown by its own.
+    const ProcessResult real = qfx("'NOR\\B.TXT' hi", "QFX_NAMES=real ");
+    EXPECT_NE(real.out.find("--------  nor/b.txt\n"), std::string::npos) << real.out;
 }
 
 // Out of descriptors, the directory that cannot be opened is reported like

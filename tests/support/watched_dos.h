@@ -32,6 +32,7 @@ public:
     char currentDrive() override { return inner_.currentDrive(); }
     void selectDrive(char letter) override { inner_.selectDrive(letter); }
     bool currentDirectory(char drive, char* out) override { return inner_.currentDirectory(drive, out); }
+    bool currentRealDirectory(char* out, size_t size) override { return inner_.currentRealDirectory(out, size); }
     DosError changeDirectory(const char* path) override { return entered(inner_.changeDirectory(path)); }
     DosError enterSubdirectory(const char* name) override { return entered(inner_.enterSubdirectory(name)); }
     DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) override {

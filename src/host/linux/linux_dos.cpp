@@ -64,12 +64,26 @@ int openHeldDirectory(int parentFd, const char* name, bool followLink, Level& le
     return 0;
 }
 
-void fillRecord(const ListedEntry& entry, FindRecord& out) {
+void fillRecord(const ListedEntry& entry, std::string_view realName, FindRecord& out) {
     out.attributes = entry.attributes;
     out.date = entry.date;
     out.time = entry.time;
     out.size = entry.size;
     std::memcpy(out.name, entry.shortName.text, sizeof out.name);
+    const size_t kept = std::min(realName.size(), sizeof out.realName - 1);
+    std::memcpy(out.realName, realName.data(), kept);
+    out.realName[kept] = '\0';
+}
+
+constexpr const char* kAbsoluteRoot = "/";
+
+// The real path one level up, as ".." leaves it: "kernel/trace/" gives
+// "kernel/", "kernel/" gives "", "/etc/" gives "/".
+void dropLastRealLevel(std::string& realText) {
+    if (realText.empty() || realText == kAbsoluteRoot) return;
+    realText.pop_back();
+    const size_t slash = realText.rfind('/');
+    realText.erase(slash == std::string::npos ? 0 : slash + 1);
 }
 
 // A pipe or socket made without a name (as for `| less`) is in no
@@ -132,6 +146,10 @@ LinuxDos::LinuxDos(BreakLine& breakLine, const std::string& startDirectory, int 
     for (size_t d = 0; d < drives_.size(); ++d) {
         Drive& each = drives_[d];
         each.dosText = std::string(1, each.letter) + ":\\";
+        // Paths on C: are relative to the start directory, as a shell
+        // started there takes them.
+        each.realRoot = d == 0 ? "" : kAbsoluteRoot;
+        each.realText.append(each.realRoot);
         Level root;
         struct stat status {};
         const int error = openHeldDirectory(AT_FDCWD, roots[d], true, root, status);
@@ -249,6 +267,14 @@ bool LinuxDos::currentDirectory(char letter, char* out) {
     return true;
 }
 
+bool LinuxDos::currentRealDirectory(char* out, size_t size) {
+    pollBreak();
+    const std::string& text = drives_[currentDrive_].realText;
+    if (text.size() >= size) return false;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
 DosError LinuxDos::changeDirectory(const char* path) {
     pollBreak();
     return makeCurrent(path, Links::Follow);
@@ -359,6 +385,7 @@ void LinuxDos::commitWork(Drive& target) {
     target.levels = work_;
     workShared_ = work_.size();
     target.dosText = workDos_;
+    target.realText = workReal_;
 }
 
 // Opens the directory of an entry of the last level, relative to that
@@ -376,6 +403,8 @@ DosError LinuxDos::openLevel(const ListedEntry& entry, std::string_view realName
     work_.push_back(level);
     workDos_ += entry.shortName.text;
     workDos_ += '\\';
+    workReal_ += realName;
+    workReal_ += '/';
     return kNoError;
 }
 
@@ -430,9 +459,11 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
         work_.push_back(out.drive->levels.front());
         workDos_.assign(1, out.drive->letter);
         workDos_ += ":\\";
+        workReal_ = out.drive->realRoot;
     } else {
         work_ = out.drive->levels;
         workDos_ = out.drive->dosText;
+        workReal_ = out.drive->realText;
     }
     workShared_ = work_.size();
     std::string_view rest = parts.rest;
@@ -443,6 +474,7 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
             if (work_.size() <= 1) return kErrPathNotFound;
             workDos_.pop_back();
             workDos_.erase(workDos_.rfind('\\') + 1);
+            dropLastRealLevel(workReal_);
             popWork();
             continue;
         }
@@ -505,7 +537,7 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
                                         : nullptr;
         resetWork();
         if (single != nullptr && maskAdmits(single->attributes, mask)) {
-            fillRecord(*single, out);
+            fillRecord(*single, realName, out);
             return kNoError;
         }
         return fail(single != nullptr ? kErrNoMoreFiles : error == EACCES ? kErrAccessDenied : kErrPathNotFound);
@@ -564,7 +596,7 @@ DosError LinuxDos::findFrom(FindRecord& out) {
         }
         ++findPosition_;
         findLast_ = entry.shortName;
-        fillRecord(entry, out);
+        fillRecord(entry, findListing_->realName(entry), out);
         return kNoError;
     }
     closeFind();

@@ -43,6 +43,7 @@ public:
     char currentDrive() override;
     void selectDrive(char letter) override;
     bool currentDirectory(char drive, char* out) override;
+    bool currentRealDirectory(char* out, size_t size) override;
     DosError changeDirectory(const char* path) override;
     DosError enterSubdirectory(const char* name) override;
     DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) override;
@@ -75,15 +76,17 @@ private:
         char letter = 'C';
         std::vector<Level> levels;  // the root first, the current directory last
         std::string dosText;        // its current directory, as X:\DIR\SUB\ (closing backslash)
+        const char* realRoot = "";  // the root as a real path: "" (C:) or "/"
+        std::string realText;       // the current directory as a real path
     };
 
     // How a path's directories are opened: through a link to a directory
     // (a change of directory the user asked for) or never (the tree walk).
     enum class Links : uint8_t { Follow, Refuse };
 
-    // Where a path led: the directory reached (the last of work_, its text
-    // in workDos_) and the final component, empty when the path names that
-    // directory.
+    // Where a path led: the directory reached (the last of work_, its texts
+    // in workDos_ and workReal_) and the final component, empty when the
+    // path names that directory.
     struct Walked {
         Drive* drive = nullptr;
         std::string_view last;
@@ -146,6 +149,7 @@ private:
     std::vector<Level> work_;
     size_t workShared_ = 0;
     std::string workDos_;
+    std::string workReal_;
     // The status of the level opened last, just taken, until a listing
     // uses it.
     int freshFd_ = -1;

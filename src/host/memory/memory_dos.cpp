@@ -18,6 +18,7 @@ constexpr int kHandleCount = 15;
 
 struct Node {
     std::string name;
+    std::string realName;  // what the name stands for on the host; empty: the name itself
     bool directory = false;
     bool special = false;
     uint8_t attributes = 0;
@@ -35,6 +36,7 @@ struct Node {
     std::vector<std::unique_ptr<Node>> children;  // ascending byte order of name
 
     uint64_t size() const { return sizeReported ? reportedSize : content.size(); }
+    const std::string& shownRealName() const { return realName.empty() ? name : realName; }
 };
 
 struct Drive {
@@ -95,6 +97,15 @@ std::string directoryText(const Drive& drive, const Node* directory) {
     return std::string(1, drive.letter) + ":\\" + path;
 }
 
+// The real path of a directory: relative on C:, absolute elsewhere.
+std::string realDirectoryText(const Drive& drive, const Node* directory) {
+    std::string path;
+    for (const Node* node = directory; node->parent != nullptr; node = node->parent) {
+        path.insert(0, node->shownRealName() + "/");
+    }
+    return drive.letter == 'C' ? path : "/" + path;
+}
+
 void fillRecord(const Node& node, FindRecord& out) {
     out.attributes = node.attributes;
     out.date = node.date;
@@ -103,6 +114,10 @@ void fillRecord(const Node& node, FindRecord& out) {
     size_t length = std::min(node.name.size(), sizeof out.name - 1);
     std::memcpy(out.name, node.name.data(), length);
     out.name[length] = '\0';
+    const std::string& realName = node.shownRealName();
+    length = std::min(realName.size(), sizeof out.realName - 1);
+    std::memcpy(out.realName, realName.data(), length);
+    out.realName[length] = '\0';
 }
 
 }  // namespace
@@ -322,6 +337,10 @@ void MemoryDos::addSpecial(const std::string& path) {
     node->time = packTime(12, 0, 0);
 }
 
+void MemoryDos::setRealName(const std::string& path, const std::string& realName) {
+    if (Node* node = state_->find(path)) node->realName = realName;
+}
+
 void MemoryDos::setDirectoryAccess(const std::string& path, bool listable, bool enterable) {
     if (Node* node = state_->find(path)) {
         node->listable = listable;
@@ -475,6 +494,16 @@ bool MemoryDos::currentDirectory(char drive, char* out) {
     if (d == nullptr) return false;
     std::string text = directoryText(*d, d->current);
     if (text.size() > kMaxDirText) return false;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+bool MemoryDos::currentRealDirectory(char* out, size_t size) {
+    breakLine_.poll();
+    Drive* d = state_->drive(state_->currentDrive);
+    if (d == nullptr) return false;
+    const std::string text = realDirectoryText(*d, d->current);
+    if (text.size() >= size) return false;
     std::memcpy(out, text.c_str(), text.size() + 1);
     return true;
 }

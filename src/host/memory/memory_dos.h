@@ -1,7 +1,8 @@
 // An in-memory host for in-process tests: a small file system with drives,
 // attributes and dates, a settable clock, environment and command line.
 // Names are kept exactly as added (no aliasing), so a test can also add
-// names the program must reject; lookups ignore case.
+// names the program must reject; lookups ignore case. An entry may be
+// given a real name of its own, as an 8.3 alias stands for a long name.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,8 @@ public:
     // A file whose reported size differs from its content (a huge file whose
     // bytes are never read in full: reads past the content return zeros).
     void setReportedSize(const std::string& path, uint64_t size);
+    // The entry's real name, which real paths show (by default its name).
+    void setRealName(const std::string& path, const std::string& realName);
     // A FIFO, socket or device: listed with the system attribute; opening it
     // for reading fails with "Access denied".
     void addSpecial(const std::string& path);
@@ -86,6 +89,7 @@ public:
     char currentDrive() override;
     void selectDrive(char letter) override;
     bool currentDirectory(char drive, char* out) override;
+    bool currentRealDirectory(char* out, size_t size) override;
     DosError changeDirectory(const char* path) override;
     DosError enterSubdirectory(const char* name) override;
     DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) override;

@@ -67,6 +67,10 @@ protected:
         return out;
     }
     std::string current(char drive = 0) { return test::currentText(dos, drive); }
+    std::string realCurrent() {
+        char text[kRealDirectorySize];
+        return dos.currentRealDirectory(text, sizeof text) ? std::string(text) : std::string("(none)");
+    }
     std::string readAll(const char* path) { return test::readWhole(dos, path); }
 
     std::string root = makeTemporaryDirectory();
@@ -197,6 +201,58 @@ TEST_F(LinuxDosTest, DriveZIsTheRootAndOtherLettersNameNoDrive) {
     EXPECT_EQ(readAll("C:HELLO.TXT"), "hi");
     EXPECT_EQ(current('C'), "C:\\");
     EXPECT_TRUE(dos.pathExists("Z:\\"));
+}
+
+// Each entry carries its real name, and the current directory has a real
+// path: relative to the start directory on C:, absolute on Z:, following
+// the names the directories were entered by.
+TEST_F(LinuxDosTest, EntriesAndDirectoriesKeepTheirRealNames) {
+    directory("kernel");
+    directory("kernel/My Dir");
+    file("kernel/My Dir/trace_events.c");
+    file("kernel/My Dir/A.TXT");
+    directory("kernel/sealed");
+    file("kernel/sealed/inside.txt");
+    ASSERT_EQ(symlink("kernel", at("linked").c_str()), 0);
+    EXPECT_EQ(realCurrent(), "");
+    ASSERT_EQ(dos.enterSubdirectory("KERNEL"), kNoError);
+    ASSERT_EQ(dos.changeDirectory("MYDIR~1"), kNoError);
+    EXPECT_EQ(realCurrent(), "kernel/My Dir/");
+    std::vector<std::string> realNames;
+    FindRecord entry;
+    for (DosError e = dos.findFirst("*.*", 39, entry); e == kNoError; e = dos.findNext(entry)) {
+        realNames.emplace_back(std::string(entry.name) + "=" + entry.realName);
+    }
+    EXPECT_EQ(realNames, (Names{"A.TXT=A.TXT", "TRACE_~1.C=trace_events.c"}));
+    ASSERT_EQ(dos.changeDirectory(".."), kNoError);
+    EXPECT_EQ(realCurrent(), "kernel/");
+    // A link the user names is part of the path as typed.
+    ASSERT_EQ(dos.changeDirectory("\\LINKED\\MYDIR~1"), kNoError);
+    EXPECT_EQ(realCurrent(), "linked/My Dir/");
+    ASSERT_EQ(dos.changeDirectory("..\\.."), kNoError);
+    EXPECT_EQ(realCurrent(), "");
+    EXPECT_EQ(dos.changeDirectory("NOSUCH"), kErrPathNotFound);
+    EXPECT_EQ(realCurrent(), "");
+
+    dos.selectDrive('Z');
+    EXPECT_EQ(realCurrent(), "/");
+    std::string dosPath = root + "/kernel";
+    for (char& c : dosPath) c = c == '/' ? '\\' : c;
+    ASSERT_EQ(dos.changeDirectory(dosPath.c_str()), kNoError);
+    EXPECT_EQ(realCurrent(), root + "/kernel/");
+    ASSERT_EQ(dos.changeDirectory(".."), kNoError);
+    EXPECT_EQ(realCurrent(), root + "/");
+    char small[2];
+    EXPECT_FALSE(dos.currentRealDirectory(small, sizeof small));
+
+    // In a directory that may be entered but not listed, the entry named is
+    // found with its real name (root may list every directory).
+    ASSERT_EQ(chmod(at("kernel/sealed").c_str(), 0111), 0);
+    ASSERT_EQ(dos.changeDirectory("KERNEL\\SEALED"), kNoError);
+    EXPECT_EQ(realCurrent(), root + "/kernel/sealed/");
+    ASSERT_EQ(dos.findFirst("INSIDE.TXT", 39, entry), kNoError);
+    EXPECT_STREQ(entry.realName, "inside.txt");
+    ASSERT_EQ(chmod(at("kernel/sealed").c_str(), 0755), 0);
 }
 
 TEST_F(LinuxDosTest, OpeningAFifoFailsAtOnce) {

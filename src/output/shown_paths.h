@@ -1,0 +1,32 @@
+// How paths of files and directories are shown: as the 8.3 texts the run
+// works with, or, when `realNames` is set, as real paths quoted for a
+// shell (relative to the start directory on C:, absolute elsewhere).
+#pragma once
+
+#include <cstddef>
+
+namespace qfx {
+
+struct Program;
+
+// The header line of a file: "--------  ", its directory and its name,
+// CR LF, into `out` (kShownPathSize bytes); returns the length. The
+// directory and the name are the 8.3 texts, or with `realNames` the real
+// ones, which are quoted. It uses nothing but what it is given, so it can
+// be formed wherever the file is searched.
+size_t formatFileHeader(bool realNames, const char* directory, const char* name, char* out);
+
+// The header line of the entry `name` (real name `realName`) of the
+// current directory, in the program's path text.
+const char* fileHeaderOf(Program& program, const char* name, const char* realName);
+// A file of the current directory in a message: its 8.3 name, or its real
+// path.
+const char* shownFileName(Program& program, const char* name, const char* realName);
+// The current directory as its directory line shows it: `dosText` (its
+// 8.3 text), or its real path ("./" for the start directory).
+const char* shownDirectory(Program& program, const char* dosText);
+// The real path of the subdirectory `realName` of the current directory
+// (null: of its parent) as a directory line would show it.
+const char* realDirectoryPathOf(Program& program, const char* realName);
+
+}  // namespace qfx

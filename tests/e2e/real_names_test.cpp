@@ -1,0 +1,86 @@
+// QFX_NAMES=real on real directories: every header path a run prints is
+// one a shell opens, on C: (relative to the start directory) and on Z:
+// (absolute), whatever bytes the names hold; the same files come in the
+// same order as without the setting, whose output is unchanged.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e.h"
+
+namespace qfx::test {
+namespace {
+
+// Names of every kind, each file holding its own line.
+const char* const kNames[] = {
+    "readme.txt", "trace_events.c", "CMakeLists.txt", ".bashrc", "my  file.txt", "caf\xc3\xa9.txt", "esc\x1b.txt",
+};
+
+// Runs a bash script in `dir` ($'...' is bash's); "$0" in it is QFX.
+ProcessResult runBash(const TempDir& dir, const std::string& script) {
+    ProcessOptions options;
+    options.args = {"-c", script, qfxBinary()};
+    options.cwd = dir.path();
+    return runProcess("/bin/bash", options);
+}
+
+// A run's output without its summary, which holds the elapsed time, and
+// with the 8.3 alias of the temporary directory masked: other tests make
+// and remove its siblings meanwhile, which renumbers it between runs.
+std::string withoutSummary(const std::string& out) {
+    const std::string shown = out.substr(0, out.rfind("\n====="));
+    return std::regex_replace(shown, std::regex(R"(Z:\\TMP\\[^\\]+)"), "Z:\\TMP\\*");
+}
+
+// The lines after the file headers of a run's output.
+std::vector<std::string> recordsOf(const std::string& out) {
+    std::vector<std::string> records;
+    const std::vector<std::string> lines = linesOf(out);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind("--------  ", 0) == 0) records.push_back(lines[i + 1]);
+    }
+    return records;
+}
+
+TEST(RealNames, EveryHeaderPathOpensInAShell) {
+    TempDir dir;
+    std::vector<std::string> contents;
+    for (const char* name : kNames) {
+        contents.push_back(std::string("key in ") + name);
+        dir.write(std::string("kernel dir/") + name, contents.back() + "\n");
+    }
+    std::string absolute = dir.path();
+    for (char& c : absolute) c = c == '/' ? '\\' : c;
+    for (const std::string& files : {std::string("'KERNEL~1\\*.*'"), "'Z:" + absolute + "\\KERNEL~1\\*.*'"}) {
+        SCOPED_TRACE(files);
+        const std::string run = "\"$0\" /I:E " + files + " key";
+        const ProcessResult before = runBash(dir, run);
+        ASSERT_EQ(before.exitCode, 0) << before.out;
+        EXPECT_EQ(withoutSummary(runBash(dir, "QFX_NAMES=REAL " + run).out), withoutSummary(before.out));
+        const std::vector<std::string> records = recordsOf(before.out);
+        EXPECT_EQ(records.size(), std::size(kNames)) << before.out;
+        // Each path the shell is given, in the order printed, opens the
+        // file whose line the run without the setting printed there.
+        const ProcessResult opened = runBash(
+            dir, "QFX_NAMES=real " + run +
+                     " | sed -n 's/^--------  //p' | while IFS= read -r p; do eval \"cat -- $p\" || echo \"$p\"; done");
+        std::string expected;
+        for (const std::string& record : records) expected += record + "\n";
+        EXPECT_EQ(opened.out, expected);
+    }
+}
+
+// The way a user takes the first file found: the path as printed, in
+// double quotes.
+TEST(RealNames, TheFirstHeaderPathIsTheFile) {
+    TempDir dir;
+    dir.write("kernel/trace/trace_events.c", "int x;\nspin_lock_irqsave(&lock, flags);\n");
+    const ProcessResult run = runShell(
+        dir,
+        "cat \"$(QFX_NAMES=real \"$0\" /S 'KERNEL\\*.C' spin_lock_irqsave | sed -n 's/^--------  //p' | head -n 1)\"");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("spin_lock_irqsave(&lock, flags);"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace qfx::test
