@@ -11,7 +11,8 @@ The corpus (built once under bench/corpus, about 3 GiB):
               seed from the wamerican word list
 
 Cases (QFX /T, grep -c with LC_ALL=C, rg -c --no-mmap, all three
-case-insensitive as QFX is by default):
+case-insensitive as QFX is by default; --exact-peers times grep and rg
+without -i, the cheaper search they do by default):
 
 - one     /A /T BIG.TXT printk
 - words   /A /T BIG.TXT with the 100 words
@@ -35,6 +36,7 @@ round); the table shows the median of the per-round ratios QFX / other
     bench/bench.py                      # every case, 7 rounds
     bench/bench.py --only one,random    # some cases
     bench/bench.py --rounds 11 --markdown
+    bench/bench.py --exact-peers        # grep and rg without -i
     bench/bench.py --libraries          # the scans against Highway and Vectorscan
 
 Installs what it needs from Debian (linux-source-6.1, ripgrep, wamerican,
@@ -309,11 +311,12 @@ def time_case(case, rounds):
     return ratios, medians, peaks
 
 
-def cases(words):
+def cases(words, exact_peers=False):
     big = os.path.join(CORPUS, "BIG.TXT")
     rand = os.path.join(CORPUS, "RAND.BIN")
-    grep = ["grep", "-c", "-i", "-F"]
-    rg = ["rg", "-c", "-i", "-F", "--no-mmap", "-j1"]
+    fold = [] if exact_peers else ["-i"]
+    grep = ["grep", "-c"] + fold + ["-F"]
+    rg = ["rg", "-c"] + fold + ["-F", "--no-mmap", "-j1"]
     word_patterns = sum((["-e", w] for w in words), [])
     found = [
         {"name": "one", "title": "one string, 1 GiB of *.c/*.h",
@@ -333,8 +336,8 @@ def cases(words):
     # 8.3 names and hidden files make the file set QFX's own: the reference
     # path and the run on one thread are the checks.
     tree = ["/S", "/A", "LINUX\\*.C,LINUX\\*.H", "printk"]
-    grep_tree = ["grep", "-r", "-i", "-F", "--include=*.c", "--include=*.h", "printk", "LINUX"]
-    rg_tree = ["rg", "-i", "-F", "--no-mmap", "-uu", "-g", "*.{c,h}", "printk", "LINUX"]
+    grep_tree = ["grep", "-r"] + fold + ["-F", "--include=*.c", "--include=*.h", "printk", "LINUX"]
+    rg_tree = ["rg"] + fold + ["-F", "--no-mmap", "-uu", "-g", "*.{c,h}", "printk", "LINUX"]
     for name, title, qfx_tree, counting in (("tree", "the tree, *.c/*.h", ["/T"] + tree, ["-c"]),
                                            ("lines", "the tree, lines printed", tree, ["-n"])):
         found.append({"name": name, "title": title + ", one thread", "qfx": qfx_tree, "threads": 1,
@@ -368,6 +371,7 @@ def main():
                         help="comma-separated case names (one, words, random, tree, lines, tree-N, lines-N)")
     parser.add_argument("--no-check", action="store_true", help="skip the checks (timing only)")
     parser.add_argument("--markdown", action="store_true", help="print the table as Markdown")
+    parser.add_argument("--exact-peers", action="store_true", help="time grep and rg without -i")
     parser.add_argument("--libraries", action="store_true", help="time the scans against Highway and Vectorscan")
     args = parser.parse_args()
 
@@ -385,7 +389,7 @@ def main():
     wanted = set(args.only.split(",")) if args.only else None
 
     rows = []
-    for case in cases(words):
+    for case in cases(words, args.exact_peers):
         if wanted is not None and case["name"] not in wanted:
             continue
         if not args.no_check:
