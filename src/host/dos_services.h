@@ -138,6 +138,9 @@ public:
     // While on, threads that this thread starts take no break signals, so
     // a break always interrupts the main thread's waits.
     virtual void shieldNewThreads(bool on) { (void)on; }
+    // The directories a tree walk enters may be opened and read ahead on
+    // `threads` threads of the host's own, as the walk would find them.
+    virtual void listAhead(unsigned threads) { (void)threads; }
 
 protected:
     BreakLine& breakLine_;

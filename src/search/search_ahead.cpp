@@ -19,6 +19,7 @@
 #include "core/abort.h"
 #include "core/exits.h"
 #include "core/program.h"
+#include "host/spin_pause.h"
 #include "output/paging.h"
 #include "output/recording.h"
 #include "search/plain_index.h"
@@ -43,6 +44,9 @@ constexpr size_t kWalkRing = size_t{64} << 10;
 constexpr size_t kDirectoryRing = size_t{64} << 10;
 constexpr unsigned kDefaultThreadsMax = 16;
 constexpr unsigned kThreadsMax = 64;
+// Threads that read the walk's directories ahead of it: more find it
+// little faster, as it takes each one in turn.
+constexpr unsigned kListingThreadsMax = 4;
 // How often a wait for a searching thread looks for a break.
 constexpr auto kBreakPollInterval = std::chrono::milliseconds(10);
 // How long a searching thread without work looks for a file before it
@@ -181,7 +185,7 @@ bool takeFile(SearchAhead& ahead, uint64_t& number) {
         if (ahead.stopping.load()) return false;
         if (claimFile(ahead, number)) break;
         if (look % 64 != 0 || std::chrono::steady_clock::now() < lookUntil) {
-            std::this_thread::yield();
+            spinPause();
             continue;
         }
         sleepForWork(ahead);
@@ -281,7 +285,7 @@ void waitUntilDone(Program& program, const AheadFile& file) {
     const auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
     for (unsigned look = 1; !file.done.load(); ++look) {
         if (look % 64 == 0 && std::chrono::steady_clock::now() >= lookUntil) break;
-        std::this_thread::yield();
+        spinPause();
     }
     while (!file.done.load()) {
         {
@@ -462,6 +466,9 @@ void chooseEntrySearcher(Program& program) {
     ahead.searcherSettings = settings;
     settings.entrySearcher = searchAhead;
     settings.entrySettler = settleAhead;
+    // The walk would not keep up with the threads, opening and reading
+    // every directory itself.
+    if (settings.searchSubdirectories) program.dos.listAhead(std::min(threads - 1, kListingThreadsMax));
     // Without filters that ask for them, the walk need not take the
     // status of each file: a thread takes it as it opens the file.
     const bool readOnlyWanted =

@@ -38,6 +38,12 @@ size_t heldMost() {
 
 }  // namespace
 
+size_t prefetchMost() {
+    const rlim_t limit = descriptorLimit();
+    if (limit == RLIM_INFINITY) return 128;
+    return std::clamp<size_t>(limit / 8, 1, 128);
+}
+
 // As the DOS side opens a file for reading: no controlling terminal, no
 // wait, and only a regular file (an entry that changed into anything else
 // after it was listed is refused), or the null device.
@@ -68,10 +74,17 @@ DosError FoundFileReader::open(const FoundFile& file, FileHandle& out, uint64_t&
         return kErrAccessDenied;
     }
     if (S_ISREG(status.st_mode)) size = static_cast<uint64_t>(status.st_size);
-    std::lock_guard<std::mutex> guard(lock_);
     for (size_t i = 0; i < kAreas; ++i) {
-        if (areas_[i].fd >= 0) continue;
-        areas_[i] = Area{fd, 0, 0, false};
+        Area& area = areas_[i];
+        bool expected = false;
+        if (area.inUse.load(std::memory_order_relaxed) ||
+            !area.inUse.compare_exchange_strong(expected, true, std::memory_order_acquire)) {
+            continue;
+        }
+        area.fd = fd;
+        area.filled = 0;
+        area.taken = 0;
+        area.ended = false;
         out = static_cast<FileHandle>(i);
         return kNoError;
     }
@@ -110,8 +123,8 @@ void FoundFileReader::close(FileHandle handle) {
     Area* area = areaOf(handle);
     if (area == nullptr || area->fd < 0) return;
     ::close(area->fd);
-    std::lock_guard<std::mutex> guard(lock_);
     area->fd = -1;
+    area->inUse.store(false, std::memory_order_release);
 }
 
 HeldDirectories::HeldDirectories() : most_(heldMost()) {}

@@ -8,9 +8,9 @@
 #include <sys/types.h>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +34,10 @@ private:
     static constexpr size_t kAreaSize = size_t{64} << 10;
 
     struct Area {
+        // Claimed by raising it: a lock here made the searching threads
+        // wait for one another at every open and close (measured on the
+        // kernel tree: a tenth of their time asleep on it).
+        std::atomic<bool> inUse{false};
         int fd = -1;
         size_t filled = 0;
         size_t taken = 0;
@@ -42,7 +46,6 @@ private:
 
     Area* areaOf(FileHandle handle);
 
-    std::mutex lock_;  // which areas are in use
     std::array<Area, kAreas> areas_{};
     std::unique_ptr<char[]> bytes_;
 };
@@ -82,6 +85,9 @@ unsigned processorsAvailable();
 // beside the walk (a few hundred); with fewer the search stays on the
 // main thread, where one run out of is reported as it always was.
 bool descriptorsForThreads();
+// How many directories the walk may have opened ahead at once: an eighth
+// of the descriptors the process may have, at most 128.
+size_t prefetchMost();
 
 // While on, the threads that the calling thread starts block every signal
 // that comes from outside, so those always go to the main thread.

@@ -30,24 +30,13 @@ constexpr DosError kErrSeek = DosError(25);
 // short write, which the caller tells from an error.
 bool diskIsFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
-// Opens a directory to be held (O_PATH: entering it needs no permission
-// to read it) and makes sure it can be entered; 0, or the errno that tells
-// why not. A directory removed meanwhile (no links left) cannot. Its
-// status is left in `status`. One that may be read is opened for reading,
-// so that its listing needs no descriptor of its own.
+// Opens a directory to be held as a level; 0, or the errno that tells why
+// it cannot be entered. Its status is left in `status`.
 template <typename Level>
 int openHeldDirectory(int parentFd, const char* name, bool followLink, Level& level, struct stat& status) {
-    const int flags = O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-    int fd = openat(parentFd, name, O_RDONLY | flags);
-    level.readable = fd >= 0;
-    if (fd < 0 && errno == EACCES) fd = openat(parentFd, name, O_PATH | flags);
-    if (fd < 0) return errno;
-    // Looking "." up in it takes the permission to enter it.
-    int error = fstatat(fd, ".", &status, 0) != 0 ? errno : status.st_nlink == 0 ? ENOENT : 0;
-    if (error != 0) {
-        ::close(fd);
-        return error;
-    }
+    int fd = -1;
+    const int error = openDirectoryToHold(parentFd, name, followLink, fd, level.readable, status);
+    if (error != 0) return error;
     level.fd = fd;
     level.identity = identityOf(status);
     return 0;
@@ -296,9 +285,35 @@ DosError LinuxDos::makeCurrent(const char* path, Links links) {
             return fail(kErrPathNotFound);
         }
         visit(listing);
+        if (links == Links::Refuse && listing != nullptr) askAhead(*listing, work_.back(), 0);
     }
     commitWork(*at.drive);
     return kNoError;
+}
+
+// The subdirectories the walk will enter from `level` (whose listing is
+// `listing`), from `position` on, are opened and read ahead; the walk
+// enters the directories of a search for subdirectories that are neither
+// hidden nor links.
+void LinuxDos::askAhead(DirectoryListing& listing, const Level& level, size_t position) {
+    if (prefetcher_ == nullptr) return;
+    askedFor_ = level.identity;
+    aheadNames_.clear();
+    auto entries = listing.entries();
+    for (size_t i = position; i < entries.size(); ++i) {
+        const ListedEntry& entry = entries[i];
+        if (entry.kind != EntryKind::Directory || entry.gone || !maskAdmits(entry.attributes, kWalkMask)) continue;
+        aheadNames_.push_back(listing.realName(entry));
+    }
+    prefetcher_->request(level.fd, level.identity, aheadNames_);
+}
+
+void LinuxDos::listAhead(unsigned threads) {
+    if (threads == 0 || prefetcher_ != nullptr || !threadsMayOpen_) return;
+    sigset_t saved;
+    shieldThreads(true, saved);
+    prefetcher_ = std::make_unique<ListingPrefetcher>(threads, prefetchMost());
+    shieldThreads(false, saved);
 }
 
 void LinuxDos::visit(DirectoryListing* listing) {
@@ -331,10 +346,12 @@ DirectoryListing* LinuxDos::listingOf(const Level& level) {
     // A level just opened comes with its status, and reads from its start.
     const bool fresh = level.fd == freshFd_;
     freshFd_ = -1;
+    DirectoryListing* readAhead = fresh && level.fd == readAheadFd_ ? &readAhead_.listing : nullptr;
+    readAheadFd_ = -1;
     visited_ = nullptr;
     keep_.clear();
     for (const Level& each : drives_[currentDrive_].levels) keep_.push_back(each.identity);
-    const ListingSource source{level.fd, fresh ? &freshStatus_ : nullptr, level.readable, fresh};
+    const ListingSource source{level.fd, fresh ? &freshStatus_ : nullptr, level.readable, fresh, readAhead};
     return listings_.get(source, keep_);
 }
 
@@ -349,6 +366,7 @@ bool LinuxDos::describedEntry(const Walked& at) {
 // enumeration's own.
 void LinuxDos::releaseLevel(int fd) {
     if (fd == freshFd_) freshFd_ = -1;
+    if (fd == readAheadFd_) readAheadFd_ = -1;
     if (finding_ && fd == findLevel_.fd && !findOwnsFd_) {
         findOwnsFd_ = true;
         return;
@@ -386,7 +404,14 @@ DosError LinuxDos::openLevel(const ListedEntry& entry, std::string_view realName
     if (entry.kind != EntryKind::Directory && !isLink) return kErrPathNotFound;
     if (isLink && links == Links::Refuse) return kErrPathNotFound;
     Level level;
-    if (openHeldDirectory(workFd(), realName.data(), isLink, level, freshStatus_) != 0) {
+    if (!isLink && prefetcher_ != nullptr && prefetcher_->take(work_.back().identity, realName, readAhead_)) {
+        level.fd = readAhead_.fd;
+        level.readable = readAhead_.readable;
+        level.identity = identityOf(readAhead_.status);
+        freshStatus_ = readAhead_.status;
+        readAhead_.fd = -1;
+        readAheadFd_ = level.fd;
+    } else if (openHeldDirectory(workFd(), realName.data(), isLink, level, freshStatus_) != 0) {
         return kErrPathNotFound;
     }
     freshFd_ = level.fd;
@@ -544,6 +569,11 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
     findLast_ = ShortName{};
     if (after != nullptr) std::strncpy(findLast_.text, after, sizeof findLast_.text - 1);
     findPosition_ = findListing_->positionAfter(findLast_.text);
+    // The walk's first search in a directory it did not enter (where it
+    // starts) asks for its subdirectories too.
+    if (mask == kWalkMask && after == nullptr && !(askedFor_ == findLevel_.identity)) {
+        askAhead(*findListing_, findLevel_, findPosition_);
+    }
     return findFrom(out);
 }
 
