@@ -17,11 +17,18 @@ without -i, the cheaper search they do by default):
 - one     /A /T BIG.TXT printk
 - words   /A /T BIG.TXT with the 100 words
 - random  /T RAND.BIN printk (binary detection on; grep and rg with -a)
-- tree    /S /T /A LINUX\\*.C,LINUX\\*.H printk against grep -r and rg -j1
+- tree    /S /T /A LINUX\\*.C,LINUX\\*.H printk on one thread (QFX_THREADS=1)
+          against grep -r and rg -j1
+- lines   the same with the matching lines printed (no /T), against grep -r
+          and rg -j1 printing them
+- tree-N, lines-N  the same two on every core (QFX's default threads)
+          against rg's parallel run and rg --sort path (which sorts its
+          output as QFX always does, on one thread)
 
 Before any timing each case checks QFX's Matches and Records: against
 grep -o counts or an independent count, and against a run of the reference
-path (QFX_REFERENCE=1). Then every program is run once to warm the cache,
+path (QFX_REFERENCE=1); a case on every core must also print what the
+same case prints on one thread, byte for byte up to the summary. Then every program is run once to warm the cache,
 and the programs are run in interleaved rounds (the order turning each
 round); the table shows the median of the per-round ratios QFX / other
 (below 1: QFX is faster), QFX's median time and the peak resident memory.
@@ -175,8 +182,10 @@ def build_qfx():
 SUMMARY = re.compile(rb"Files: ([\d,]+)\s+Records: ([\d,]+)\s+Matches: ([\d,]+)")
 
 
-def qfx_figures(argv, reference=False):
-    env = dict(ENV, QFX_REFERENCE="1") if reference else ENV
+def qfx_figures(argv, reference=False, threads=None):
+    env = dict(ENV, QFX_REFERENCE="1") if reference else dict(ENV)
+    if threads is not None:
+        env["QFX_THREADS"] = str(threads)
     out = subprocess.run([QFX] + argv, cwd=CORPUS, env=env, stdin=subprocess.DEVNULL, capture_output=True).stdout
     found = SUMMARY.search(out)
     if found is None:
@@ -241,15 +250,20 @@ def count_blocks(path):
 
 def check(case):
     """Compares QFX's figures with the independent ones and the reference
-    path's; returns the figures, exits on a difference."""
-    fast = qfx_figures(case["qfx"])
-    reference = qfx_figures(case["qfx"], reference=True)
+    path's, and a run on every core with one on one thread; returns the
+    figures, exits on a difference."""
+    fast = qfx_figures(case["qfx"], threads=case.get("threads"))
+    reference = qfx_figures(case["qfx"], reference=True, threads=1)
     problems = []
     for key in ("Files", "Records", "Matches"):
         if fast[key] != reference[key]:
             problems.append(f"{key} {fast[key]} but the reference path gives {reference[key]}")
     if fast["output"].split(b"=====")[0] != reference["output"].split(b"=====")[0]:
         problems.append("the printed output differs from the reference path's")
+    if case.get("threads") is None:
+        one = qfx_figures(case["qfx"], threads=1)
+        if fast["output"].split(b"=====")[0] != one["output"].split(b"=====")[0]:
+            problems.append("the output on every core differs from the output on one thread")
     for key, value in case["expect"]().items():
         if value is not None and fast[key] != value:
             problems.append(f"{key} {fast[key]} but the independent count gives {value}")
@@ -260,12 +274,12 @@ def check(case):
 
 # --- Timing -----------------------------------------------------------------
 
-def run_timed(argv, cwd):
+def run_timed(argv, cwd, env=ENV):
     """Wall time and peak resident memory (KiB). The output goes through a
     pipe that is read and dropped (grep treats /dev/null specially)."""
     report = os.path.join(CORPUS, "time.out")
     start = time.perf_counter()
-    child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report] + argv, cwd=cwd, env=ENV,
+    child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", report] + argv, cwd=cwd, env=env,
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
     while child.stdout.read(1 << 16):
         pass
@@ -277,19 +291,22 @@ def run_timed(argv, cwd):
 
 
 def time_case(case, rounds):
-    programs = [("qfx", [QFX] + case["qfx"])] + [(name, argv) for name, argv in case["others"]]
-    for _, argv in programs:
-        run_timed(argv, CORPUS)
-    times = {name: [] for name, _ in programs}
-    peaks = {name: 0 for name, _ in programs}
+    qfx_env = dict(ENV)
+    if case.get("threads") is not None:
+        qfx_env["QFX_THREADS"] = str(case["threads"])
+    programs = [("qfx", [QFX] + case["qfx"], qfx_env)] + [(name, argv, ENV) for name, argv in case["others"]]
+    for _, argv, env in programs:
+        run_timed(argv, CORPUS, env)
+    times = {name: [] for name, _, _ in programs}
+    peaks = {name: 0 for name, _, _ in programs}
     for r in range(rounds):
         order = programs[r % len(programs):] + programs[:r % len(programs)]
-        for name, argv in order:
-            elapsed, peak = run_timed(argv, CORPUS)
+        for name, argv, env in order:
+            elapsed, peak = run_timed(argv, CORPUS, env)
             times[name].append(elapsed)
             peaks[name] = max(peaks[name], peak)
     ratios = {name: statistics.median(q / o for q, o in zip(times["qfx"], times[name]))
-              for name, _ in programs if name != "qfx"}
+              for name, _, _ in programs if name != "qfx"}
     medians = {name: statistics.median(t) for name, t in times.items()}
     return ratios, medians, peaks
 
@@ -301,7 +318,7 @@ def cases(words, exact_peers=False):
     grep = ["grep", "-c"] + fold + ["-F"]
     rg = ["rg", "-c"] + fold + ["-F", "--no-mmap", "-j1"]
     word_patterns = sum((["-e", w] for w in words), [])
-    return [
+    found = [
         {"name": "one", "title": "one string, 1 GiB of *.c/*.h",
          "qfx": ["/A", "/T", "BIG.TXT", "printk"],
          "others": [("grep", grep + ["printk", "BIG.TXT"]), ("rg", rg + ["printk", "BIG.TXT"])],
@@ -315,14 +332,23 @@ def cases(words, exact_peers=False):
          "others": [("grep", grep + ["-a", "printk", "RAND.BIN"]), ("rg", rg + ["-a", "printk", "RAND.BIN"])],
          "expect": lambda: {"Files": 1, "Records": count_blocks(rand),
                             "Matches": grep_o_count(["printk", "RAND.BIN"])}},
-        {"name": "tree", "title": "the tree, *.c/*.h",
-         "qfx": ["/S", "/T", "/A", "LINUX\\*.C,LINUX\\*.H", "printk"],
-         "others": [("grep", ["grep", "-r", "-c"] + fold + ["-F", "--include=*.c", "--include=*.h", "printk", "LINUX"]),
-                    ("rg", ["rg", "-c"] + fold + ["-F", "--no-mmap", "-j1", "-uu", "-g", "*.{c,h}", "printk", "LINUX"])],
-         # 8.3 names and hidden files make the file set QFX's own: the
-         # reference path is the check.
-         "expect": lambda: {}},
     ]
+    # 8.3 names and hidden files make the file set QFX's own: the reference
+    # path and the run on one thread are the checks.
+    tree = ["/S", "/A", "LINUX\\*.C,LINUX\\*.H", "printk"]
+    grep_tree = ["grep", "-r"] + fold + ["-F", "--include=*.c", "--include=*.h", "printk", "LINUX"]
+    rg_tree = ["rg"] + fold + ["-F", "--no-mmap", "-uu", "-g", "*.{c,h}", "printk", "LINUX"]
+    for name, title, qfx_tree, counting in (("tree", "the tree, *.c/*.h", ["/T"] + tree, ["-c"]),
+                                           ("lines", "the tree, lines printed", tree, ["-n"])):
+        found.append({"name": name, "title": title + ", one thread", "qfx": qfx_tree, "threads": 1,
+                      "others": [("grep", grep_tree[:1] + counting + grep_tree[1:]),
+                                 ("rg", rg_tree[:1] + counting + ["-j1"] + rg_tree[1:])],
+                      "expect": lambda: {}})
+        found.append({"name": name + "-N", "title": title + ", every core", "qfx": qfx_tree,
+                      "others": [("rg", rg_tree[:1] + counting + rg_tree[1:]),
+                                 ("rg-sorted", rg_tree[:1] + counting + ["--sort", "path"] + rg_tree[1:])],
+                      "expect": lambda: {}})
+    return found
 
 
 def compare_libraries():
@@ -341,7 +367,8 @@ def compare_libraries():
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rounds", type=int, default=7)
-    parser.add_argument("--only", default="", help="comma-separated case names (one, words, random, tree)")
+    parser.add_argument("--only", default="",
+                        help="comma-separated case names (one, words, random, tree, lines, tree-N, lines-N)")
     parser.add_argument("--no-check", action="store_true", help="skip the checks (timing only)")
     parser.add_argument("--markdown", action="store_true", help="print the table as Markdown")
     parser.add_argument("--exact-peers", action="store_true", help="time grep and rg without -i")
@@ -373,19 +400,19 @@ def main():
         rows.append((case, ratios, medians, peaks))
 
     if args.markdown:
-        print("| case | QFX s | ÷ grep | ÷ ripgrep | QFX MiB | grep MiB | rg MiB |")
-        print("|---|---|---|---|---|---|---|")
+        print("| case | QFX s | ratios (QFX ÷ other) | QFX MiB | others' MiB |")
+        print("|---|---|---|---|---|")
         for case, ratios, medians, peaks in rows:
-            print(f"| {case['title']} | {medians['qfx']:.3f} | {ratios['grep']:.2f} | {ratios['rg']:.2f} | "
-                  f"{peaks['qfx'] / 1024:.1f} | {peaks['grep'] / 1024:.1f} | {peaks['rg'] / 1024:.1f} |")
+            others = [name for name, _ in case["others"]]
+            print(f"| {case['title']} | {medians['qfx']:.3f} | "
+                  + ", ".join(f"{ratios[n]:.2f} ÷ {n}" for n in others)
+                  + f" | {peaks['qfx'] / 1024:.1f} | " + ", ".join(f"{n} {peaks[n] / 1024:.1f}" for n in others) + " |")
         return
-    print(f"{'case':8} {'qfx s':>8} {'grep s':>8} {'rg s':>8} {'÷grep':>7} {'÷rg':>7} "
-          f"{'qfx MiB':>8} {'grep MiB':>8} {'rg MiB':>8}")
+    print(f"{'case':8} {'qfx s':>8} {'qfx MiB':>8} {'other':>10} {'s':>8} {'MiB':>8} {'÷other':>7}")
     for case, ratios, medians, peaks in rows:
-        print(f"{case['name']:8} {medians['qfx']:8.3f} {medians['grep']:8.3f} {medians['rg']:8.3f} "
-              f"{ratios['grep']:7.2f} {ratios['rg']:7.2f} {peaks['qfx'] / 1024:8.1f} "
-              f"{peaks['grep'] / 1024:8.1f} {peaks['rg'] / 1024:8.1f}")
-
+        for i, (name, _) in enumerate(case["others"]):
+            qfx = f"{case['name']:8} {medians['qfx']:8.3f} {peaks['qfx'] / 1024:8.1f}" if i == 0 else " " * 26
+            print(f"{qfx} {name:>10} {medians[name]:8.3f} {peaks[name] / 1024:8.1f} {ratios[name]:7.2f}")
 
 if __name__ == "__main__":
     main()

@@ -1,6 +1,7 @@
 // Fuzz target: the whole program over the fixed tree, with a fuzzed command
 // line, QFX variable, keyboard script and redirected-strings file. Each input
-// runs twice on fresh hosts: both runs must end alike.
+// runs twice on fresh hosts, on one searching thread and on three: both
+// runs must end alike.
 //
 // Input: command tail NUL variable NUL keys NUL strings-file content. Keys
 // that begin with 0xFF and two bytes choose the screen's rows and columns.
@@ -26,7 +27,8 @@ struct RunResult {
 constexpr const char* kOutputPaths[] = {"C:\\QFX.OUT", "D:\\QFX.OUT", "C:\\OUT.TXT",
                                         "D:\\OUT.TXT", "C:\\QFX.DOC", "C:\\SUB\\QFX.OUT"};
 
-RunResult runOnce(std::string_view tail, std::string_view variable, std::string_view keys, std::string_view strings) {
+RunResult runOnce(std::string_view tail, std::string_view variable, std::string_view keys, std::string_view strings,
+                  int threads) {
     int rows = 25;
     int columns = 80;
     if (keys.size() >= 3 && static_cast<uint8_t>(keys[0]) == 0xFF) {
@@ -39,6 +41,7 @@ RunResult runOnce(std::string_view tail, std::string_view variable, std::string_
     host.dos.addFile("C:\\STR.LST", strings);
     host.dos.addFile("D:\\STR.LST", strings);
     if (!variable.empty()) host.dos.setEnvironment("QFX", std::string(variable));
+    host.dos.setEnvironment("QFX_THREADS", std::to_string(threads));
     // A long script would only make the prompts and pages slow.
     host.screen.pushKeys(keys.substr(0, 64));
     RunResult result;
@@ -50,7 +53,7 @@ RunResult runOnce(std::string_view tail, std::string_view variable, std::string_
         result.outputs += '\n';
         result.outputs += host.dos.fileContent(path);
     }
-    result.openHandles = host.dos.openHandles();
+    result.openHandles = host.dos.openHandles() + host.dos.heldFiles();
     return result;
 }
 
@@ -64,10 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view keys = qfx::fuzz::takePart(rest);
     const std::string_view strings = rest;
 
-    const RunResult first = runOnce(tail, variable, keys, strings);
+    const RunResult first = runOnce(tail, variable, keys, strings, 1);
     if (first.exitCode < 0 || first.exitCode > 5) qfx::fuzz::fail("exit code out of range");
     if (first.openHandles != 0) qfx::fuzz::fail("handles left open", std::to_string(first.openHandles));
-    const RunResult second = runOnce(tail, variable, keys, strings);
+    const RunResult second = runOnce(tail, variable, keys, strings, 3);
+    if (second.openHandles != 0) qfx::fuzz::fail("handles left open on threads", std::to_string(second.openHandles));
     if (first.exitCode != second.exitCode) qfx::fuzz::fail("second run: other exit code");
     if (first.transcript != second.transcript) {
         qfx::fuzz::fail("second run: other screen", first.transcript + "\n----\n" + second.transcript);

@@ -11,6 +11,7 @@
 #include "core/run_settings.h"
 #include "host/host.h"
 #include "output/output_state.h"
+#include "search/ahead_state.h"
 #include "search/match_state.h"
 #include "search/search_state.h"
 #include "select/select_state.h"
@@ -69,6 +70,11 @@ struct Program {
     ShownPathTexts shownPath;
     RenderState render;
     PagingState paging;
+    // Where the output goes while it is kept for later (null: it goes out).
+    OutputRecording* recording = nullptr;
+
+    // The files searched ahead of the output, on other threads.
+    SearchAhead ahead;
 
     // Statistics.
     RunTotals totals;

@@ -44,6 +44,17 @@ using StringTester = void (*)(Program&);
 // them, before the next record is taken.
 using RecordSkipper = void (*)(Program&);
 
+// A file of the walk searched: here and now, or handed on to a searching
+// thread.
+using EntrySearcher = bool (*)(Program&);
+// An entry of the walk readied before the filters look at it; false
+// passes it over.
+using EntrySettler = bool (*)(Program&);
+// What a recording of the output does when an entry does not fit, and
+// after an entry that ends the run (output/output_state.h).
+using RecordingFull = void (*)(Program&, size_t needed);
+using RecordingEnds = void (*)(Program&);
+
 // The routines the slots start with (defined by their subsystems).
 bool runFileList(Program&);
 void screenPutChar(Program&, uint8_t ch);
@@ -52,6 +63,8 @@ bool extractTextLine(Program&);
 void matchPlain(Program&, const uint8_t* string, size_t length);
 void testStringsOneByOne(Program&);
 void skipNothing(Program&);
+bool searchHere(Program&);
+bool settleNothing(Program&);
 
 // Exit codes of the process.
 enum : uint8_t {
@@ -160,6 +173,12 @@ struct RunSettings {
     // Chosen at run start: nothing skipped (the record-by-record path), or
     // the records before the next candidate passed in bulk.
     RecordSkipper recordSkipper = skipNothing;
+    // Chosen at run start: every file searched on the main thread, or
+    // handed on to the searching threads; then whether the walk may leave
+    // the status of the files to them (no filter asks for it).
+    EntrySearcher entrySearcher = searchHere;
+    EntrySettler entrySettler = settleNothing;
+    bool statusLater = false;
 };
 
 }  // namespace qfx

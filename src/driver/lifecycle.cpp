@@ -21,6 +21,7 @@
 #include "search/matchers.h"
 #include "search/plain_index.h"
 #include "search/record_skip.h"
+#include "search/search_ahead.h"
 #include "search/search_file.h"
 #include "search/string_list.h"
 #include "select/paths.h"
@@ -213,11 +214,14 @@ void runPhase(Program& program) {
         for (int ch = 180; ch <= 223; ++ch) program.textByte[ch] = false;
     }
     chooseRecordSkipper(program, referenceWanted(program));
+    chooseEntrySearcher(program);
     settings.runDriver(program);
+    finishSearchAhead(program);
 }
 
 void finishRun(Program& program) {
     RunSettings& settings = program.settings;
+    stopSearchAhead(program);
     if (!settings.usagePhase && !settings.justMatches) {
         guarded(program, [&] { printSummary(program); });
     }
@@ -245,6 +249,9 @@ int runProgram(Program& program) {
             const bool complete = startUp(program);
             if (complete || argumentPhase(program)) runPhase(program);
         } catch (const AbortRequest&) {
+            // The output still waiting is dropped: the run ends where
+            // its output stands.
+            stopSearchAhead(program);
             abortSteps(program);
         }
         finishRun(program);
@@ -254,8 +261,10 @@ int runProgram(Program& program) {
         return end.code;
     } catch (const OutputClosed&) {
         // The exit code the run has so far.
+        stopSearchAhead(program);
         keepOutputFile(program);
     } catch (const OutputFailed&) {
+        stopSearchAhead(program);
         keepOutputFile(program);
         return kExitOutputFailed;
     }

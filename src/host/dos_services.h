@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/break_line.h"
+#include "host/found_files.h"
 #include "host/types.h"
 
 namespace qfx {
@@ -108,6 +109,38 @@ public:
     // Whether the entry `name` of the current directory is the file open
     // under `handle` (the output file behind an 8.3 alias, say).
     virtual bool isSameFile(FileHandle handle, const char* name) = 0;
+
+    // --- Searching threads ------------------------------------------------
+    // The reader of found files, for any thread; null when the host has
+    // none, and the search then stays on the main thread.
+    virtual FoundFiles* foundFiles() { return nullptr; }
+    // Looks the entry `name` of the current directory up for foundFiles(),
+    // with the errors openForReading gives for it, and holds what opening
+    // it takes until releaseFound, wherever the walk goes meanwhile.
+    virtual DosError holdFound(const char* name, FoundFile& out) {
+        (void)name;
+        (void)out;
+        return kErrAccessDenied;
+    }
+    // Never polls the break line: the abort path releases what it holds.
+    virtual void releaseFound(FoundFile& file) { (void)file; }
+    // Fills in the size, time, date and read-only bit of the entry `name`
+    // of the current directory, as they stand now (what a search with
+    // kStatusLater left out, or what changed since); false when the entry
+    // is gone.
+    virtual bool describeFound(const char* name, FindRecord& out) {
+        (void)name;
+        (void)out;
+        return true;
+    }
+    // The processors this process may run on.
+    virtual unsigned processorCount() { return 1; }
+    // While on, threads that this thread starts take no break signals, so
+    // a break always interrupts the main thread's waits.
+    virtual void shieldNewThreads(bool on) { (void)on; }
+    // The directories a tree walk enters may be opened and read ahead on
+    // `threads` threads of the host's own, as the walk would find them.
+    virtual void listAhead(unsigned threads) { (void)threads; }
 
 protected:
     BreakLine& breakLine_;

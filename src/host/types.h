@@ -57,6 +57,12 @@ constexpr uint8_t kOnlySubdirectories = 0x80;
 // with this bit returns for reading, so the host may open each as it
 // returns it and take its status from the open file.
 constexpr uint8_t kToBeRead = 0x40;
+// Nor this one (the bit of a volume label, which no entry here is): the
+// caller needs no size, time or read-only bit of the regular files a
+// search returns, so the host may leave them out of the records
+// (FindRecord::described) and save looking at each file; the searching
+// thread that opens a file learns its size then.
+constexpr uint8_t kStatusLater = 0x08;
 
 // Handles are small integers; the host owns what stands behind them.
 using FileHandle = int;
@@ -84,6 +90,9 @@ struct FindRecord {
     // The name the entry has on the host (what the 8.3 name stands for),
     // NUL-terminated; only for showing it.
     char realName[kRealNameSize] = {};
+    // False when a search with kStatusLater left the size, time, date and
+    // read-only bit out (all zero then).
+    bool described = true;
 };
 
 }  // namespace qfx

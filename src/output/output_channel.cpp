@@ -8,6 +8,7 @@
 #include "core/program.h"
 #include "output/host_errors.h"
 #include "output/paging.h"
+#include "output/recording.h"
 
 namespace qfx {
 
@@ -143,9 +144,15 @@ bool printMessage(Program& program, const char* text) {
     return printBytes(program, text, length) && (endsLine || printNewline(program));
 }
 
-void writeScreen(Program& program, const char* text) { program.screen.writeString(text); }
+void writeScreen(Program& program, const char* text) {
+    if (program.recording != nullptr && recordScreenText(program, text)) return;
+    program.screen.writeString(text);
+}
 
-void writeScreenNewline(Program& program) { program.screen.writeString("\r\n"); }
+void writeScreenNewline(Program& program) {
+    if (program.recording != nullptr && recordScreenNewline(program)) return;
+    program.screen.writeString("\r\n");
+}
 
 void startScreenLine(Program& program) {
     if (cursorColumn(program) != 0) writeScreenNewline(program);

@@ -3,9 +3,11 @@
 // state and the run totals. Types only.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
+#include "core/run_settings.h"
 #include "host/screen_services.h"
 #include "host/types.h"
 #include "output/shell_quote.h"
@@ -87,6 +89,40 @@ struct RunTotals {
         directorySubtotal += size;
         rootTotal += size;
     }
+};
+
+// Output kept for later (output/recording.h): what a search that runs
+// ahead of the output would send to the channel, as entries in a ring.
+struct OutputRecording {
+    // The ring: entries are written at `written` and never straddle its
+    // end; the space up to `freed` has been sent out. Positions only grow.
+    uint8_t* bytes = nullptr;
+    size_t capacity = 0;
+    uint64_t written = 0;
+    uint64_t freed = 0;
+    // Past this many bytes from `start` the recording is full.
+    uint64_t start = 0;
+    uint64_t limit = UINT64_MAX;
+    // A searching thread's figures (files, records, matches) travel with
+    // its output, as they stood at each entry, so a run stopped in the
+    // middle of a file counts what a run on one thread would have.
+    bool keepsFigures = false;
+    uint64_t figures[4] = {};  // as last recorded (recording.cpp says which)
+    // Called when an entry of `needed` bytes does not fit: makes room
+    // (raising `freed` or `limit`), or ends the recording (the entry then
+    // goes out at once), or does not return.
+    RecordingFull full = nullptr;
+    // Called after an entry that ends the run (a limit failure): sends out
+    // what was recorded, or ends the search that records. Never returns.
+    RecordingEnds runEnds = nullptr;
+    // Once this is set, the next entry calls `full`: the search that
+    // records is to end at once.
+    const std::atomic<bool>* stopped = nullptr;
+    // The owner of the recording, for `full` and `runEnds`.
+    void* owner = nullptr;
+    // The channel's own slots while the recording stands in for them.
+    LinePrinter savedLinePrinter = nullptr;
+    PutChar savedPutChar = nullptr;
 };
 
 }  // namespace qfx

@@ -11,6 +11,7 @@
 #include "core/exits.h"
 #include "core/program.h"
 #include "core/version.h"
+#include "output/recording.h"
 
 namespace qfx {
 
@@ -178,6 +179,7 @@ void showStatusMessage(Program& program, const char* text) {
 }
 
 void showFileName(Program& program, const char* name) {
+    if (program.recording != nullptr && recordFileName(program, name)) return;
     ScreenServices& screen = program.screen;
     if (screen.isPlain()) return;
     char* kept = program.paging.statusName;
@@ -291,6 +293,7 @@ void morePrompt(Program& program) {
 }
 
 void pollKeyboard(Program& program) {
+    if (program.recording != nullptr && recordPoll(program, false)) return;
     ScreenServices& screen = program.screen;
     // Called before every byte printed: no key waiting costs one test.
     if (!screen.keyAvailable()) return;
@@ -301,6 +304,7 @@ void pollKeyboard(Program& program) {
 }
 
 void pollAndPause(Program& program) {
+    if (program.recording != nullptr && recordPoll(program, true)) return;
     pollKeyboard(program);
     PagingState& paging = program.paging;
     if (!paging.pauseRequested) return;

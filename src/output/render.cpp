@@ -9,6 +9,7 @@
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
+#include "output/recording.h"
 #include "output/shown_paths.h"
 
 namespace qfx {
@@ -27,6 +28,12 @@ void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
     if (to > from) program.settings.linePrinter(program, from, static_cast<size_t>(to - from));
 }
 
+// The attribute of the record text that follows.
+void setTextAttribute(Program& program, uint8_t attr) {
+    if (program.recording != nullptr && recordAttribute(program, attr)) return;
+    program.screen.setAttribute(attr);
+}
+
 }  // namespace
 
 void printFileHeader(Program& program) {
@@ -37,12 +44,16 @@ void printFileHeader(Program& program) {
 
 void printLineNumber(Program& program) {
     if (!lineNumberWanted(program)) return;
+    writeLineNumber(program, ++program.totals.lineNumberToPrint);
+}
+
+void writeLineNumber(Program& program, uint64_t number) {
+    if (program.recording != nullptr && recordLineNumber(program, number)) return;
     const RunSettings& settings = program.settings;
     const bool toScreen = !settings.outputToFile;
     if (toScreen && cursorColumn(program) != 0) return;
 
     char digits[24];
-    const uint64_t number = ++program.totals.lineNumberToPrint;
     const size_t count = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
     const size_t width = settings.lineNumberWidth;
 
@@ -76,13 +87,12 @@ bool printRecordText(Program& program, const uint8_t* base) {
     pollAndPause(program);
     const RunSettings& settings = program.settings;
     const ScreenAttributes& attrs = program.attributes;
-    ScreenServices& screen = program.screen;
     const uint8_t* p = base + program.record.start;
     const uint8_t* const end = base + program.record.end;
 
     if (settings.highlightStyle == HighlightStyle::None) {
         writeRun(program, p, end);
-        screen.setAttribute(attrs.normalAttr);
+        setTextAttribute(program, attrs.normalAttr);
         return true;
     }
 
@@ -92,21 +102,33 @@ bool printRecordText(Program& program, const uint8_t* base) {
         const MatchSpan& span = render.displaySpans[i];
         const uint8_t* spanStart = base + span.position;
         if (spanStart > p) {
-            screen.setAttribute(attrs.normalAttr);
+            setTextAttribute(program, attrs.normalAttr);
             writeRun(program, p, spanStart);
         }
         // Both brackets stand in the highlight: the attribute changes back
         // only after the closing one.
-        screen.setAttribute(attrs.highlightAttr);
+        setTextAttribute(program, attrs.highlightAttr);
         if (settings.bracketOpen != 0) settings.putChar(program, settings.bracketOpen);
         writeRun(program, spanStart, spanStart + span.spanLength);
         if (settings.bracketClose != 0) settings.putChar(program, settings.bracketClose);
-        screen.setAttribute(attrs.normalAttr);
+        setTextAttribute(program, attrs.normalAttr);
         p = spanStart + span.spanLength;
     }
     writeRun(program, p, end);
-    screen.setAttribute(attrs.normalAttr);
+    setTextAttribute(program, attrs.normalAttr);
     return true;
+}
+
+void setLineNumbersActive(Program& program, bool on) {
+    program.render.lineNumbersActive = on;
+    if (program.recording != nullptr) recordLineNumbersActive(program, on);
+}
+
+// The cursor decides even under /O, where it rests in column 0, so blocks
+// follow each other directly in the file.
+void endBlockLine(Program& program) {
+    if (program.recording != nullptr && recordBlockEnd(program)) return;
+    if (cursorColumn(program) != 0) printNewline(program);
 }
 
 void buildDisplaySpans(Program& program) {

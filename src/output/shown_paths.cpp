@@ -51,15 +51,20 @@ size_t formatFileHeader(bool realNames, const char* directory, const char* name,
 const char* fileHeaderOf(Program& program, const char* name, const char* realName) {
     const bool real = program.settings.realNames;
     char dosDirectory[kDirTextSize] = {};
-    if (!real && !program.dos.currentDirectory(0, dosDirectory)) dosDirectory[0] = '\0';
-    formatFileHeader(real, real ? realDirectory(program) : dosDirectory, real ? realName : name,
-                     program.shownPath.text);
+    const char* directory = program.buffer.directory;
+    if (directory == nullptr && real) directory = realDirectory(program);
+    if (directory == nullptr) {
+        if (!program.dos.currentDirectory(0, dosDirectory)) dosDirectory[0] = '\0';
+        directory = dosDirectory;
+    }
+    formatFileHeader(real, directory, real ? realName : name, program.shownPath.text);
     return program.shownPath.text;
 }
 
 const char* shownFileName(Program& program, const char* name, const char* realName) {
     if (!program.settings.realNames) return name;
-    quoteForShell(realDirectory(program), realName, program.shownPath.text);
+    const char* directory = program.buffer.directory != nullptr ? program.buffer.directory : realDirectory(program);
+    quoteForShell(directory, realName, program.shownPath.text);
     return program.shownPath.text;
 }
 

@@ -17,10 +17,11 @@ struct Program;
 size_t formatFileHeader(bool realNames, const char* directory, const char* name, char* out);
 
 // The header line of the entry `name` (real name `realName`) of the
-// current directory, in the program's path text.
+// current directory (of the directory the file being searched was found
+// in, ReadBuffer::directory, when it is not the current one), in the
+// program's path text.
 const char* fileHeaderOf(Program& program, const char* name, const char* realName);
-// A file of the current directory in a message: its 8.3 name, or its real
-// path.
+// A file of that directory in a message: its 8.3 name, or its real path.
 const char* shownFileName(Program& program, const char* name, const char* realName);
 // The current directory as its directory line shows it: `dosText` (its
 // 8.3 text), or its real path ("./" for the start directory).

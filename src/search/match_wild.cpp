@@ -7,6 +7,7 @@
 #include "core/abort.h"
 #include "core/program.h"
 #include "output/output_channel.h"
+#include "output/recording.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
 
@@ -104,7 +105,7 @@ struct Attempt {
 void addPiece(Program& program, Attempt& attempt, PatternPiece piece) {
     if (attempt.pieceCount >= kMaxPieces) {
         writeScreen(program, "\r\n%QFX-ERR-HILITE: Number of matches in a record exceeded 256\r\n");
-        failLimit(program, kLimitPatternPieces);
+        failLimitInOrder(program, kLimitPatternPieces);
     }
     if (attempt.pieceCount == 0) attempt.first = piece;
     attempt.last = piece;

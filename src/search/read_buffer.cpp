@@ -29,8 +29,10 @@ bool endsWithLineEnd(const ReadBuffer& buffer) {
 bool readChunk(Program& program) {
     ReadBuffer& buffer = program.buffer;
     size_t got = 0;
-    const DosError error =
-        program.dos.read(buffer.fileHandle, buffer.bytes + buffer.readPosition, buffer.readSize, got);
+    uint8_t* into = buffer.bytes + buffer.readPosition;
+    const DosError error = buffer.foundReader != nullptr
+                               ? buffer.foundReader->read(buffer.fileHandle, into, buffer.readSize, got)
+                               : program.dos.read(buffer.fileHandle, into, buffer.readSize, got);
     if (error != kNoError) {
         buffer.readFailed = true;
         writeScreen(program, "%QFX-ERR-reading file ");

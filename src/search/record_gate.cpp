@@ -28,12 +28,8 @@ bool printFirstWord(Program& program, bool& written) {
     return true;
 }
 
-// A binary block need not end in a line end; on the screen the next output
-// still starts on a fresh line. The cursor decides even under /O, where it
-// rests in column 0, so blocks follow each other directly in the file.
 void endBinaryBlock(Program& program) {
-    if (!program.record.readAsBinary) return;
-    if (cursorColumn(program) != 0) printNewline(program);
+    if (program.record.readAsBinary) endBlockLine(program);
 }
 
 // The body of the record gate, the first case that applies.

@@ -9,6 +9,7 @@
 #include "output/host_errors.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
+#include "output/recording.h"
 #include "output/render.h"
 #include "output/shown_paths.h"
 #include "search/classify.h"
@@ -39,6 +40,8 @@ bool isOpenFile(Program& program, const char* name, FileHandle handle, const cha
     return sameName || program.dos.isSameFile(handle, name);
 }
 
+}  // namespace
+
 // The output file, the redirected-strings file and the program's own
 // standard output are never searched: the output would feed itself.
 bool mustSkip(Program& program, const char* name) {
@@ -53,6 +56,8 @@ bool mustSkip(Program& program, const char* name) {
     }
     return program.dos.isStandardOutput(name);
 }
+
+namespace {
 
 // Cut to the room, without filling the rest of it.
 void copyName(char* into, size_t size, const char* name) {
@@ -74,21 +79,40 @@ void resetForFile(Program& program, const char* name, const char* realName) {
     buffer.readFailed = false;
     copyName(buffer.fileName, sizeof buffer.fileName, name);
     copyName(buffer.realName, sizeof buffer.realName, realName);
+    buffer.foundReader = nullptr;
+    buffer.directory = nullptr;
     program.render.headerPrinted = false;
     // Until classification says otherwise the file is cut as configured.
     program.settings.activeExtractor = program.settings.configuredExtractor;
     program.settings.windowActive = program.settings.windowRequested;
 }
 
-void reportOpenFailure(Program& program, DosError error) {
+}  // namespace
+
+void reportOpenFailure(Program& program, const char* name, const char* realName, DosError error) {
     writeScreen(program, "%QFX-ERR-reading file ");
-    writeScreen(program, shownFileName(program, program.buffer.fileName, program.buffer.realName));
+    writeScreen(program, shownFileName(program, name, realName));
     const char* reason = hostErrorText(error);
     if (reason != nullptr) {
         writeScreen(program, ": ");
         writeScreen(program, reason);
     }
     writeScreenNewline(program);
+}
+
+namespace {
+
+// The file just opened counts as searched; its first chunk is read and
+// classified. A first read that fails closes it again.
+void beginSearch(Program& program) {
+    ReadBuffer& buffer = program.buffer;
+    ++program.totals.filesSearchedCount;
+    if (!readChunk(program)) {
+        closeSearchFile(program);
+        return;
+    }
+    if (!program.settings.treatAllAsText) classifyFile(program);
+    if (buffer.fileOpen && program.settings.namesForNonMatches) printFileHeader(program);
 }
 
 // Takes a record, decides on it and prints and counts it; clears the match
@@ -128,25 +152,67 @@ bool openSearchFile(Program& program, const char* name, const char* realName) {
     const DosError error = program.dos.openForReading(name, buffer.fileHandle);
     if (error != kNoError) {
         buffer.fileHandle = kNoHandle;
-        reportOpenFailure(program, error);
+        reportOpenFailure(program, buffer.fileName, buffer.realName, error);
         return true;
     }
     buffer.fileOpen = true;
-    ++program.totals.filesSearchedCount;
+    beginSearch(program);
+    return true;
+}
 
-    if (!readChunk(program)) {
-        closeSearchFile(program);
+bool settleNothing(Program&) { return true; }
+
+bool searchHere(Program& program) {
+    program.totals.addFileSize(program.find.size);
+    if (!openSearchFile(program, program.find.name, program.find.realName)) return false;
+    if (!program.buffer.fileOpen) return true;
+    searchFile(program);
+    closeSearchFile(program);
+    return true;
+}
+
+bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, bool onThread) {
+    resetForFile(program, job.name, job.realName);
+    ReadBuffer& buffer = program.buffer;
+    // Its directory stands for the current one while it is searched.
+    buffer.directory = job.directory;
+    struct Ended {
+        ReadBuffer& buffer;
+        ~Ended() { buffer.directory = nullptr; }
+    } ended{buffer};
+    uint64_t size = 0;
+    const DosError error = reader.open(job.file, buffer.fileHandle, size);
+    if (onThread && error == kErrTooManyOpenFiles) return false;
+    if (onThread && error == kNoError && size >= kMainThreadFileSize) {
+        reader.close(buffer.fileHandle);
+        buffer.fileHandle = kNoHandle;
+        return false;
+    }
+    if (error == kNoError) {
+        // Open from here on: the abort path closes it.
+        buffer.fileOpen = true;
+        buffer.foundReader = &reader;
+    }
+    if (job.announce) {
+        countFileSize(program, size);
+        showFileName(program, job.name);
+    }
+    if (error != kNoError) {
+        buffer.fileHandle = kNoHandle;
+        reportOpenFailure(program, job.name, job.realName, error);
         return true;
     }
-    if (!program.settings.treatAllAsText) classifyFile(program);
-    if (buffer.fileOpen && program.settings.namesForNonMatches) printFileHeader(program);
+    beginSearch(program);
+    if (!buffer.fileOpen) return true;
+    searchFile(program);
+    closeSearchFile(program);
     return true;
 }
 
 void searchFile(Program& program) {
     const ReadBuffer& buffer = program.buffer;
     Record& record = program.record;
-    program.render.lineNumbersActive = program.settings.lineNumbers;
+    setLineNumbersActive(program, program.settings.lineNumbers);
     program.match.beginScanPass();
     for (;;) {
         pollKeyboard(program);
@@ -163,15 +229,20 @@ void searchFile(Program& program) {
         if (!refillBuffer(program, record.start)) break;
     }
     program.match.endScanPass();
-    program.render.lineNumbersActive = false;
+    setLineNumbersActive(program, false);
 }
 
 void closeSearchFile(Program& program) {
     ReadBuffer& buffer = program.buffer;
-    if (!buffer.fileOpen) return;
-    program.dos.close(buffer.fileHandle);
-    buffer.fileHandle = kNoHandle;
-    buffer.fileOpen = false;
+    if (buffer.fileOpen) {
+        if (buffer.foundReader != nullptr) {
+            buffer.foundReader->close(buffer.fileHandle);
+        } else {
+            program.dos.close(buffer.fileHandle);
+        }
+        buffer.fileHandle = kNoHandle;
+        buffer.fileOpen = false;
+    }
     RunTotals& totals = program.totals;
     totals.totalRecordCount += totals.fileRecordCount;
     totals.fileRecordCount = 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/found_files.h"
 #include "host/types.h"
 #include "scan/block_count.h"
 #include "scan/multi_filter.h"
@@ -72,6 +73,30 @@ struct ReadBuffer {
     bool readFailed = false;
     char fileName[13] = {};
     char realName[kRealNameSize] = {};  // what the 8.3 name stands for
+    // A file the walk found for a searching thread is read through the
+    // host's found-file reader, and its header and messages name the
+    // directory it was found in, as they show directories (null: the
+    // current one).
+    FoundFiles* foundReader = nullptr;
+    const char* directory = nullptr;
+};
+
+// Files this big are searched on the main thread when their turn comes: on
+// a searching thread the turn would wait as long, with the keys unanswered.
+constexpr uint64_t kMainThreadFileSize = uint64_t{64} << 20;
+
+// A file the walk found and handed on, to be searched away from where the
+// walk stands.
+struct FileJob {
+    FoundFile file;
+    char name[13] = {};
+    char realName[kRealNameSize] = {};
+    // The directory as headers show it, where the walk keeps it while the
+    // file waits.
+    const char* directory = nullptr;
+    // The walk left the file's size and name to the search (it had no
+    // status of the file).
+    bool announce = false;
 };
 
 struct Record {

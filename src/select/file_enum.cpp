@@ -60,17 +60,13 @@ bool listingLinesWanted(const RunSettings& settings) {
 // Lists or searches the entry in the find record; false when it could not
 // be opened for search.
 bool handleEntry(Program& program) {
-    program.totals.addFileSize(program.find.size);
     if (program.settings.filesOnly) {
+        program.totals.addFileSize(program.find.size);
         ++program.totals.filesSearchedCount;
         if (listingLinesWanted(program.settings)) printListingLine(program);
         return true;
     }
-    if (!openSearchFile(program, program.find.name, program.find.realName)) return false;
-    if (!program.buffer.fileOpen) return true;
-    searchFile(program);
-    closeSearchFile(program);
-    return true;
+    return program.settings.entrySearcher(program);
 }
 
 }  // namespace
@@ -118,12 +114,15 @@ bool processSpec(Program& program, const char* pattern) {
         buildFindPattern(pattern, program.enumeration.findPattern);
         findPattern = program.enumeration.findPattern;
     }
-    // Files are read unless only listed.
-    const uint8_t mask = program.settings.filesOnly ? kFileMask : kFileMask | kToBeRead;
+    // Files are read here unless only listed or read by the searching
+    // threads.
+    const bool readHere = !program.settings.filesOnly && program.settings.entrySearcher == searchHere;
+    uint8_t mask = readHere ? kFileMask | kToBeRead : kFileMask;
+    if (program.settings.statusLater) mask |= kStatusLater;
     if (program.dos.findFirst(findPattern, mask, program.find) != kNoError) return true;
     do {
         pollKeyboard(program);
-        if (!isSelected(program, pattern)) continue;
+        if (!program.settings.entrySettler(program) || !isSelected(program, pattern)) continue;
         if (!handleEntry(program)) return false;
     } while (program.dos.findNext(program.find) == kNoError);
     return true;

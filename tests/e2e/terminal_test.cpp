@@ -1,5 +1,6 @@
 // The program in a real terminal: tmux runs the binary, keys are sent to
 // it and the pane is read back.
+#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -162,6 +163,46 @@ TEST(Terminal, BreakDuringAPauseEndsTheRunWithTheSummary) {
         }
         EXPECT_EQ(session.waitForExit(), 3) << bySigterm << "\n" << session.capture();
         EXPECT_NE(session.capture().find("Matches: "), std::string::npos) << session.capture();
+        expectTerminalAsBefore(session, dir, 25);
+    }
+}
+
+// The threads of a running process.
+int threadsOf(pid_t pid) {
+    int count = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* directory = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(directory)) count += entry->d_name[0] != '.';
+        closedir(directory);
+    }
+    return count;
+}
+
+// A tree searched on several threads, stopped by ESC or Ctrl-C while its
+// output runs: exit code 3, the summary of what was shown, the terminal as
+// it was, and the process ended, threads and all, without waiting for the
+// files searched ahead.
+TEST(Terminal, EscOrCtrlCStopsATreeSearchOnSeveralThreads) {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+    for (const char* key : {"Escape", "C-c"}) {
+        TempDir dir;
+        const std::string lines = manyMatches(100);
+        for (int n = 0; n < 400; ++n) {
+            std::ostringstream path;
+            path << "d" << n / 20 << "/f" << n % 20 << ".txt";
+            dir.write(path.str(), lines);
+        }
+        TmuxSession session(commandLine("/S '*.TXT' match"), TmuxOptions{80, 25, dir.path(), {{"QFX_THREADS", "4"}}});
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(session.waitForText("line with a match")) << session.capture();
+        EXPECT_GT(threadsOf(qfxPid(dir)), 1) << "no searching threads";
+        session.sendKeys({key});
+        EXPECT_EQ(session.waitForExit(), 3) << key << "\n" << session.capture();
+        const std::string pane = session.capture();
+        EXPECT_NE(pane.find("Matches: "), std::string::npos) << key << "\n" << pane;
+        const int64_t files = summaryFigure(pane, "Files: ");
+        EXPECT_GT(files, 0) << pane;
+        EXPECT_LT(files, 400) << "the run ended before the key came";
         expectTerminalAsBefore(session, dir, 25);
     }
 }

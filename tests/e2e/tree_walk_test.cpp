@@ -140,5 +140,60 @@ TEST(TreeWalk, UnreadableDirectoryDoesNotStopTheWalk) {
     EXPECT_EQ(timesSearched("C:\\LOCKED\\T.TXT"), geteuid() == 0 ? 1 : 0) << run.out;
 }
 
+// The summary's elapsed time and throughput, which no two runs share.
+std::string withoutTimes(std::string out) {
+    const size_t elapsed = out.rfind("Elapsed Time: ");
+    if (elapsed != std::string::npos) out.erase(elapsed);
+    const size_t cps = out.rfind(" cps");
+    if (cps != std::string::npos) {
+        size_t start = cps;
+        while (start > 0 && out[start - 1] != ' ') --start;
+        out.erase(start, cps - start);
+    }
+    return out;
+}
+
+// A tree of some hundreds of directories, searched on several threads
+// (whose walk reads directories ahead), prints what one thread prints:
+// aliases that depend on one another, hidden directories, a link, a chain
+// deeper than a directory text can hold, directories without files.
+TEST(TreeWalk, EveryCoreWalksAndPrintsAsOneCore) {
+    TempDir dir;
+    for (int top = 0; top < 12; ++top) {
+        const std::string a = "Directory number " + std::to_string(top);
+        dir.write(a + "/keep.txt", "key " + std::to_string(top) + "\n");
+        for (int mid = 0; mid < 8; ++mid) {
+            const std::string b = a + "/sub-directory-" + std::to_string(mid);
+            dir.makeDirectory(b);
+            for (int leaf = 0; leaf < 3; ++leaf) {
+                dir.write(b + "/leaf" + std::to_string(leaf) + "/notes.txt", leaf == 1 ? "key\nno\nkey key\n" : "no\n");
+            }
+        }
+    }
+    dir.write(".hidden/h.txt", "key\n");
+    std::string deep = "deep";
+    for (int i = 0; i < 16; ++i) {
+        deep += "/level" + std::to_string(i);
+        dir.write(deep + "/d.txt", "key\n");
+    }
+    ASSERT_EQ(symlink("deep", dir.at("deeplink").c_str()), 0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"/S", "*.TXT", "key"},
+        {"/S", "/T", "*.*", "key"},
+        {"/SN", "/J", "*.TXT,\\DEEP\\*.TXT", "key"},
+        {"/S", "/FS", "*.TXT", "key"},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2]);
+        const ProcessResult one = runQfx(dir, args, {{"QFX_THREADS", "1"}});
+        ASSERT_NE(one.out.find("C:\\DEEP\\"), std::string::npos) << one.out;
+        for (const char* threads : {"3", "8"}) {
+            const ProcessResult many = runQfx(dir, args, {{"QFX_THREADS", threads}});
+            EXPECT_EQ(many.exitCode, one.exitCode);
+            EXPECT_EQ(withoutTimes(many.out), withoutTimes(one.out)) << threads << " threads";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qfx::test

@@ -149,11 +149,14 @@ TEST(LineNumber, NotPrintedWhenOffOrOnTheScreenAwayFromColumnZero) {
         bool suppressed;
         bool window;
         const char* before;
+        // The record's number is taken before the output decides whether
+        // it has room for it.
+        uint64_t taken;
     } cases[] = {
-        {"line numbers off for the file", false, false, false, ""},
-        {"/B", true, true, false, ""},
-        {"window", true, false, true, ""},
-        {"cursor not in column 0", true, false, false, "ab"},
+        {"line numbers off for the file", false, false, false, "", 0},
+        {"/B", true, true, false, "", 0},
+        {"window", true, false, true, "", 0},
+        {"cursor not in column 0", true, false, false, "ab", 1},
     };
     for (const auto& c : cases) {
         OutputWorld world;
@@ -162,7 +165,7 @@ TEST(LineNumber, NotPrintedWhenOffOrOnTheScreenAwayFromColumnZero) {
         world.settings().windowActive = c.window;
         world.print(c.before);
         printLineNumber(world.prog());
-        EXPECT_EQ(world.program->totals.lineNumberToPrint, 0u) << c.what;
+        EXPECT_EQ(world.program->totals.lineNumberToPrint, c.taken) << c.what;
         EXPECT_EQ(world.screen.rowText(0), c.before) << c.what;
     }
 }

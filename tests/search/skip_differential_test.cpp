@@ -1,7 +1,9 @@
-// The bulk skip against the record-by-record path: random files, strings
-// and switch sets, each run whole on both paths (the fast one at every
-// vector level), must print the same bytes and reach the same figures and
-// exit code. QFX_DIFFERENTIAL_ROUNDS sets a longer run (default 400).
+// The bulk skip against the record-by-record path, and several searching
+// threads against one: random trees of random files, strings and switch
+// sets, each run whole on both paths (the fast one at every vector level)
+// and on 1, 2 and 4 threads, must print the same bytes, show the same
+// screen and reach the same figures and exit code.
+// QFX_DIFFERENTIAL_ROUNDS sets a longer run (default 400).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,6 +93,16 @@ struct Maker {
         }
     }
 
+    // Files in the start directory and below it, in a tree /S walks.
+    Tree tree(size_t count) {
+        const char* const directories[] = {"C:\\", "C:\\SUB\\", "C:\\SUB\\DEEP\\", "C:\\OTHER\\"};
+        Tree files;
+        for (size_t i = 0; i < count; ++i) {
+            files.emplace_back(std::string(directories[below(4)]) + "F" + std::to_string(i) + ".DAT", file());
+        }
+        return files;
+    }
+
     // One to five strings; sometimes none of them occurs.
     std::string strings() {
         std::string list;
@@ -114,17 +126,20 @@ TEST(SkipDifferential, FastAndReferencePathsAgree) {
     const int total = rounds != nullptr ? std::atoi(rounds) : 400;
     Maker make{std::mt19937(20240612)};
     for (int round = 0; round < total; ++round) {
-        std::vector<std::string> files;
-        for (size_t n = 1 + make.below(3); n > 0; --n) files.push_back(make.file());
-        const std::string switches = kSwitchSets[make.below(sizeof kSwitchSets / sizeof kSwitchSets[0])];
+        const Tree files = make.tree(1 + make.below(6));
+        const std::string switches = std::string(make.below(2) == 0 ? "/S " : "") +
+                                     kSwitchSets[make.below(sizeof kSwitchSets / sizeof kSwitchSets[0])];
         // Strings with LF come only through a strings file.
         const bool fromFile = make.below(6) == 0;
         const std::string stringsFile =
             std::string(make.word()) + (make.below(2) == 0 ? "\nfiller" : "") + "\r\n" + make.word() + "\r\n";
-        const std::string tail =
-            "/O=D:\\OUT.TXT " + switches + (fromFile ? " /R=D:\\S.LST *.DAT" : " *.DAT " + make.strings());
+        // The output to a file, or to the screen.
+        const std::string output = make.below(3) == 0 ? "" : "/O=D:\\OUT.TXT ";
+        const std::string tail = output + switches + (fromFile ? " /R=D:\\S.LST *.DAT" : " *.DAT " + make.strings());
         SCOPED_TRACE("round " + std::to_string(round) + ": " + tail);
         expectSamePaths(files, stringsFile, tail);
+        if (HasFatalFailure()) return;
+        expectSameOnThreads(files, stringsFile, tail, {2, 4}, make.below(4) == 0);
         if (HasFatalFailure()) return;
     }
 }

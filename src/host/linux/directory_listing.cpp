@@ -176,6 +176,29 @@ void describeEntry(const struct stat& target, bool throughLink, std::string_view
 }
 
 bool DirectoryListing::read(const ListingSource& source, const struct stat& status, ListingScratch& scratch) {
+    if (!readEntries(source, status, scratch.readBuffer)) return false;
+    nameAndSort(scratch);
+    // Kept for the run, so without room to grow.
+    names_.shrink_to_fit();
+    entries_.shrink_to_fit();
+    return true;
+}
+
+// The reading's own generation stays its own: readers of this listing
+// must see it change.
+void DirectoryListing::takeRead(DirectoryListing& readAhead, ListingScratch& scratch) {
+    ++generation_;
+    std::swap(names_, readAhead.names_);
+    std::swap(entries_, readAhead.entries_);
+    identity_ = readAhead.identity_;
+    modified_ = readAhead.modified_;
+    readAt_ = readAhead.readAt_;
+    nameAndSort(scratch);
+    names_.shrink_to_fit();
+    entries_.shrink_to_fit();
+}
+
+bool DirectoryListing::readEntries(const ListingSource& source, const struct stat& status, std::vector<char>& buffer) {
     ++generation_;
     identity_ = identityOf(status);
     names_.clear();
@@ -192,7 +215,6 @@ bool DirectoryListing::read(const ListingSource& source, const struct stat& stat
     const auto done = [&] {
         if (fd != source.fd) close(fd);
     };
-    std::vector<char>& buffer = scratch.readBuffer;
     buffer.resize(kReadBufferSize);
     for (;;) {
         ssize_t got = getdents64(fd, buffer.data(), buffer.size());
@@ -211,10 +233,6 @@ bool DirectoryListing::read(const ListingSource& source, const struct stat& stat
         }
     }
     done();
-    nameAndSort(scratch);
-    // Kept for the run, so without room to grow.
-    names_.shrink_to_fit();
-    entries_.shrink_to_fit();
     return true;
 }
 
@@ -247,6 +265,13 @@ bool DirectoryListing::describe(int directoryFd, const ListedEntry& entry) {
     }
     describeEntry(target, throughLink, realName(described), described);
     return true;
+}
+
+bool DirectoryListing::describeAgain(int directoryFd, const ListedEntry& entry) {
+    ListedEntry& again = entries_[static_cast<size_t>(&entry - entries_.data())];
+    again.described = false;
+    again.gone = false;
+    return describe(directoryFd, again);
 }
 
 void DirectoryListing::invalidate() { ++generation_; }
@@ -349,7 +374,12 @@ DirectoryListing* ListingCache::get(const ListingSource& source, std::span<const
     }
     if (slot == nullptr) slot = &slotFor(identity, keep);
     footprint_ -= slot->listing.footprint();
-    slot->used = slot->listing.read(source, *status, scratch_);
+    if (source.readAhead != nullptr && source.readAhead->identity() == identity) {
+        slot->listing.takeRead(*source.readAhead, scratch_);
+        slot->used = true;
+    } else {
+        slot->used = slot->listing.read(source, *status, scratch_);
+    }
     footprint_ += slot->listing.footprint();
     slot->lastUse = clock_;
     return slot->used ? &slot->listing : nullptr;

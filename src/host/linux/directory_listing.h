@@ -111,6 +111,8 @@ struct ListingScratch {
     NameMemory memory;
 };
 
+class DirectoryListing;
+
 // A directory to be listed: its descriptor (of any kind; O_PATH will do),
 // its status when just taken, and whether the descriptor itself reads the
 // entries (opened for reading), from their start when it was never read.
@@ -119,6 +121,8 @@ struct ListingSource {
     const struct stat* status = nullptr;
     bool readable = false;
     bool atStart = false;
+    // Its entries as read ahead when it was opened, if they were.
+    DirectoryListing* readAhead = nullptr;
 };
 
 class DirectoryListing {
@@ -129,11 +133,19 @@ public:
     // being shown as a system directory. Names given before in the run are
     // kept, and the names that depended on others are remembered.
     bool read(const ListingSource& source, const struct stat& status, ListingScratch& scratch);
+    // The reading's first half, which needs no scratch of the cache and so
+    // may run on any thread: the entries read, neither named nor sorted.
+    bool readEntries(const ListingSource& source, const struct stat& status, std::vector<char>& buffer);
+    // Becomes the directory that `readAhead` (the first half of a reading)
+    // read, named and sorted here.
+    void takeRead(DirectoryListing& readAhead, ListingScratch& scratch);
 
     // Takes the status of an entry of this listing that has none yet,
     // relative to `directoryFd` (the listed directory); false when the
     // entry is gone.
     bool describe(int directoryFd, const ListedEntry& entry);
+    // The same, taken again even when it was taken before.
+    bool describeAgain(int directoryFd, const ListedEntry& entry);
     // Describes an entry by the status of the regular file it was opened
     // as.
     void describeAs(const ListedEntry& entry, const struct stat& status);

@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "host/dos_path.h"
+#include "host/linux/dos_errors.h"
 
 namespace qfx {
 
@@ -25,40 +26,17 @@ constexpr FileHandle kFirstHandle = 5;  // 0 to 4 belong to the standard devices
 constexpr const char* kNullDevice = "/dev/null";
 constexpr DosError kErrSeek = DosError(25);
 
-DosError openErrorOf(int error) {
-    switch (error) {
-        case ENOENT: return kErrFileNotFound;
-        case ENOTDIR: return kErrPathNotFound;
-        case EMFILE:
-        case ENFILE: return kErrTooManyOpenFiles;
-        case EROFS: return kErrWriteProtected;
-        case EEXIST: return kErrFileExists;
-        default: return kErrAccessDenied;
-    }
-}
-
 // A full disk (or a full quota, or the file size limit of `ulimit -f`) is a
 // short write, which the caller tells from an error.
 bool diskIsFull(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
-// Opens a directory to be held (O_PATH: entering it needs no permission
-// to read it) and makes sure it can be entered; 0, or the errno that tells
-// why not. A directory removed meanwhile (no links left) cannot. Its
-// status is left in `status`. One that may be read is opened for reading,
-// so that its listing needs no descriptor of its own.
+// Opens a directory to be held as a level; 0, or the errno that tells why
+// it cannot be entered. Its status is left in `status`.
 template <typename Level>
 int openHeldDirectory(int parentFd, const char* name, bool followLink, Level& level, struct stat& status) {
-    const int flags = O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-    int fd = openat(parentFd, name, O_RDONLY | flags);
-    level.readable = fd >= 0;
-    if (fd < 0 && errno == EACCES) fd = openat(parentFd, name, O_PATH | flags);
-    if (fd < 0) return errno;
-    // Looking "." up in it takes the permission to enter it.
-    int error = fstatat(fd, ".", &status, 0) != 0 ? errno : status.st_nlink == 0 ? ENOENT : 0;
-    if (error != 0) {
-        ::close(fd);
-        return error;
-    }
+    int fd = -1;
+    const int error = openDirectoryToHold(parentFd, name, followLink, fd, level.readable, status);
+    if (error != 0) return error;
     level.fd = fd;
     level.identity = identityOf(status);
     return 0;
@@ -69,6 +47,7 @@ void fillRecord(const ListedEntry& entry, std::string_view realName, FindRecord&
     out.date = entry.date;
     out.time = entry.time;
     out.size = entry.size;
+    out.described = true;
     std::memcpy(out.name, entry.shortName.text, sizeof out.name);
     const size_t kept = std::min(realName.size(), sizeof out.realName - 1);
     std::memcpy(out.realName, realName.data(), kept);
@@ -306,9 +285,35 @@ DosError LinuxDos::makeCurrent(const char* path, Links links) {
             return fail(kErrPathNotFound);
         }
         visit(listing);
+        if (links == Links::Refuse && listing != nullptr) askAhead(*listing, work_.back(), 0);
     }
     commitWork(*at.drive);
     return kNoError;
+}
+
+// The subdirectories the walk will enter from `level` (whose listing is
+// `listing`), from `position` on, are opened and read ahead; the walk
+// enters the directories of a search for subdirectories that are neither
+// hidden nor links.
+void LinuxDos::askAhead(DirectoryListing& listing, const Level& level, size_t position) {
+    if (prefetcher_ == nullptr) return;
+    askedFor_ = level.identity;
+    aheadNames_.clear();
+    auto entries = listing.entries();
+    for (size_t i = position; i < entries.size(); ++i) {
+        const ListedEntry& entry = entries[i];
+        if (entry.kind != EntryKind::Directory || entry.gone || !maskAdmits(entry.attributes, kWalkMask)) continue;
+        aheadNames_.push_back(listing.realName(entry));
+    }
+    prefetcher_->request(level.fd, level.identity, aheadNames_);
+}
+
+void LinuxDos::listAhead(unsigned threads) {
+    if (threads == 0 || prefetcher_ != nullptr || !threadsMayOpen_) return;
+    sigset_t saved;
+    shieldThreads(true, saved);
+    prefetcher_ = std::make_unique<ListingPrefetcher>(threads, prefetchMost());
+    shieldThreads(false, saved);
 }
 
 void LinuxDos::visit(DirectoryListing* listing) {
@@ -341,10 +346,12 @@ DirectoryListing* LinuxDos::listingOf(const Level& level) {
     // A level just opened comes with its status, and reads from its start.
     const bool fresh = level.fd == freshFd_;
     freshFd_ = -1;
+    DirectoryListing* readAhead = fresh && level.fd == readAheadFd_ ? &readAhead_.listing : nullptr;
+    readAheadFd_ = -1;
     visited_ = nullptr;
     keep_.clear();
     for (const Level& each : drives_[currentDrive_].levels) keep_.push_back(each.identity);
-    const ListingSource source{level.fd, fresh ? &freshStatus_ : nullptr, level.readable, fresh};
+    const ListingSource source{level.fd, fresh ? &freshStatus_ : nullptr, level.readable, fresh, readAhead};
     return listings_.get(source, keep_);
 }
 
@@ -359,6 +366,7 @@ bool LinuxDos::describedEntry(const Walked& at) {
 // enumeration's own.
 void LinuxDos::releaseLevel(int fd) {
     if (fd == freshFd_) freshFd_ = -1;
+    if (fd == readAheadFd_) readAheadFd_ = -1;
     if (finding_ && fd == findLevel_.fd && !findOwnsFd_) {
         findOwnsFd_ = true;
         return;
@@ -396,7 +404,14 @@ DosError LinuxDos::openLevel(const ListedEntry& entry, std::string_view realName
     if (entry.kind != EntryKind::Directory && !isLink) return kErrPathNotFound;
     if (isLink && links == Links::Refuse) return kErrPathNotFound;
     Level level;
-    if (openHeldDirectory(workFd(), realName.data(), isLink, level, freshStatus_) != 0) {
+    if (!isLink && prefetcher_ != nullptr && prefetcher_->take(work_.back().identity, realName, readAhead_)) {
+        level.fd = readAhead_.fd;
+        level.readable = readAhead_.readable;
+        level.identity = identityOf(readAhead_.status);
+        freshStatus_ = readAhead_.status;
+        readAhead_.fd = -1;
+        readAheadFd_ = level.fd;
+    } else if (openHeldDirectory(workFd(), realName.data(), isLink, level, freshStatus_) != 0) {
         return kErrPathNotFound;
     }
     freshFd_ = level.fd;
@@ -554,6 +569,11 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
     findLast_ = ShortName{};
     if (after != nullptr) std::strncpy(findLast_.text, after, sizeof findLast_.text - 1);
     findPosition_ = findListing_->positionAfter(findLast_.text);
+    // The walk's first search in a directory it did not enter (where it
+    // starts) asks for its subdirectories too.
+    if (mask == kWalkMask && after == nullptr && !(askedFor_ == findLevel_.identity)) {
+        askAhead(*findListing_, findLevel_, findPosition_);
+    }
     return findFrom(out);
 }
 
@@ -575,15 +595,24 @@ DosError LinuxDos::findFrom(FindRecord& out) {
     }
     dropOpenedAhead();
     // Only the entries returned take their status, and those of a search
-    // for subdirectories do without it. The files of a search for files to
-    // be read are opened at once, which gives their status too.
+    // for subdirectories do without it, as do the regular files of a
+    // search that takes their status later. The files of a search for
+    // files to be read are opened at once, which gives their status too.
     const bool describe = (findMask_ & kOnlySubdirectories) == 0;
+    const bool statusLater = (findMask_ & kStatusLater) != 0;
     const bool toBeRead = (findMask_ & kToBeRead) != 0;
     auto entries = findListing_->entries();
     for (; findPosition_ < entries.size(); ++findPosition_) {
         const ListedEntry& entry = entries[findPosition_];
         if (entry.gone || !maskAdmits(entry.attributes, findMask_) || !findPattern_.matches(entry.shortName.text)) {
             continue;
+        }
+        if (statusLater && !entry.described && entry.kind == EntryKind::Regular) {
+            ++findPosition_;
+            findLast_ = entry.shortName;
+            fillRecord(entry, findListing_->realName(entry), out);
+            out.described = false;
+            return kNoError;
         }
         if (describe) {
             const bool opened = toBeRead && !entry.described && entry.kind == EntryKind::Regular && openAhead(entry);
@@ -884,7 +913,9 @@ bool LinuxDos::isStandardOutput(const char* name) {
         outputKnown_ = true;
         outputHasStatus_ = fstat(STDOUT_FILENO, &outputStatus_) == 0 && !isUnnamed(STDOUT_FILENO, outputStatus_);
     }
-    if (!outputHasStatus_) return false;
+    // Only a regular file can be one that is searched: no entry needs its
+    // status taken for a terminal or a pipe.
+    if (!outputHasStatus_ || !S_ISREG(outputStatus_.st_mode)) return false;
     Walked at;
     bool same = walk(name, false, Links::Follow, at) == kNoError && describedEntry(at) &&
                 outputStatus_.st_dev == at.entry->device && outputStatus_.st_ino == at.entry->inode;
@@ -902,6 +933,66 @@ bool LinuxDos::isSameFile(FileHandle handle, const char* name) {
                 opened.st_dev == at.entry->device && opened.st_ino == at.entry->inode;
     resetWork();
     return same;
+}
+
+// As openForReading looks the entry up; the directory it stands in is held
+// for it. The entry the enumeration returned last, which the walk hands
+// on at once, needs no lookup.
+DosError LinuxDos::holdFound(const char* name, FoundFile& out) {
+    pollBreak();
+    if (finding_ && findPosition_ > 0 && findListing_->generation() == findGeneration_ &&
+        std::strcmp(name, findLast_.text) == 0) {
+        const ListedEntry& entry = findListing_->entries()[findPosition_ - 1];
+        if (entry.kind != EntryKind::Regular) return fail(kErrAccessDenied);
+        const DirectoryIdentity& directory = findListing_->identity();
+        if (!heldDirectories_.hold(findLevel_.fd, directory.device, directory.inode, findListing_->realName(entry),
+                                   out)) {
+            return fail(kErrTooManyOpenFiles);
+        }
+        return kNoError;
+    }
+    Walked at;
+    DosError error = walk(name, false, Links::Follow, at);
+    if (error != kNoError) {
+        error = fail(kErrPathNotFound);
+    } else if (isNullDeviceName(at.last)) {
+        heldDirectories_.holdPath(kNullDevice, out);
+    } else if (at.last.empty() || (at.entry != nullptr && at.entry->kind != EntryKind::Regular)) {
+        error = fail(kErrAccessDenied);
+    } else if (at.entry == nullptr) {
+        error = fail(kErrFileNotFound);
+    } else {
+        const DirectoryIdentity& directory = work_.back().identity;
+        if (!heldDirectories_.hold(workFd(), directory.device, directory.inode, at.realName, out)) {
+            error = fail(kErrTooManyOpenFiles);
+        }
+    }
+    resetWork();
+    return error;
+}
+
+// The status as it stands now: the file may have grown since it was
+// listed (it may be the output file).
+bool LinuxDos::describeFound(const char* name, FindRecord& out) {
+    pollBreak();
+    Walked at;
+    const bool found = walk(name, false, Links::Follow, at) == kNoError && at.entry != nullptr;
+    const bool there =
+        found && (at.listing != nullptr ? at.listing->describeAgain(workFd(), *at.entry) : describedEntry(at));
+    if (there) {
+        out.attributes = at.entry->attributes;
+        out.date = at.entry->date;
+        out.time = at.entry->time;
+        out.size = at.entry->size;
+        out.described = true;
+    }
+    resetWork();
+    return there;
+}
+
+unsigned LinuxDos::processorCount() {
+    pollBreak();
+    return processorsAvailable();
 }
 
 }  // namespace qfx

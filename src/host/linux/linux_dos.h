@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "host/dos_pattern.h"
 #include "host/dos_services.h"
 #include "host/linux/directory_listing.h"
+#include "host/linux/found_file_reader.h"
+#include "host/linux/listing_prefetch.h"
 
 namespace qfx {
 
@@ -60,6 +63,13 @@ public:
     uint16_t lastError() override;
     bool isStandardOutput(const char* name) override;
     bool isSameFile(FileHandle handle, const char* name) override;
+    FoundFiles* foundFiles() override { return threadsMayOpen_ ? &foundReader_ : nullptr; }
+    DosError holdFound(const char* name, FoundFile& out) override;
+    void releaseFound(FoundFile& file) override { heldDirectories_.release(file); }
+    bool describeFound(const char* name, FindRecord& out) override;
+    unsigned processorCount() override;
+    void shieldNewThreads(bool on) override { shieldThreads(on, threadSignals_); }
+    void listAhead(unsigned threads) override;
 
 private:
     static constexpr int kHandleCount = 15;
@@ -112,6 +122,7 @@ private:
     const ListedEntry* lookUpDirectly(std::string_view component, std::string_view& realName);
     DosError walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out);
     DosError makeCurrent(const char* path, Links links);
+    void askAhead(DirectoryListing& listing, const Level& level, size_t position);
     DosError startFind(const char* pattern, uint8_t mask, const char* after, FindRecord& out);
     DosError openExisting(const char* path, int flags, FileHandle& out);
     DosError openEntry(const Walked& at, int flags, FileHandle& out);
@@ -185,6 +196,19 @@ private:
     uint64_t findGeneration_ = 0;
     size_t findPosition_ = 0;
     ShortName findLast_;
+
+    FoundFileReader foundReader_;
+    bool threadsMayOpen_ = descriptorsForThreads();
+    HeldDirectories heldDirectories_;
+    // The directories of the walk opened and read ahead, once asked for;
+    // the one taken last, until its listing takes its entries.
+    static constexpr uint8_t kWalkMask = kAttrDirectory | kOnlySubdirectories;
+    std::unique_ptr<ListingPrefetcher> prefetcher_;
+    std::vector<std::string_view> aheadNames_;
+    ReadAhead readAhead_;
+    int readAheadFd_ = -1;
+    DirectoryIdentity askedFor_;  // whose subdirectories were asked for last
+    sigset_t threadSignals_{};
 };
 
 }  // namespace qfx

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "host/dos_path.h"
 #include "host/dos_pattern.h"
@@ -106,7 +108,21 @@ std::string realDirectoryText(const Drive& drive, const Node* directory) {
     return drive.letter == 'C' ? path : "/" + path;
 }
 
-void fillRecord(const Node& node, FindRecord& out) {
+// Of a regular file, a search with kStatusLater gives the name and the
+// attributes but read-only; not of one whose name the record cuts short,
+// as it could not be looked up by that name for its status.
+void fillRecord(const Node& node, FindRecord& out, uint8_t mask = 0) {
+    const bool nameWhole = node.name.size() < sizeof out.name;
+    if ((mask & kStatusLater) != 0 && !node.directory && !node.special && nameWhole) {
+        fillRecord(node, out);
+        out.attributes &= static_cast<uint8_t>(~kAttrReadOnly);
+        out.date = 0;
+        out.time = 0;
+        out.size = 0;
+        out.described = false;
+        return;
+    }
+    out.described = true;
     out.attributes = node.attributes;
     out.date = node.date;
     out.time = node.time;
@@ -119,6 +135,108 @@ void fillRecord(const Node& node, FindRecord& out) {
     std::memcpy(out.realName, realName.data(), length);
     out.realName[length] = '\0';
 }
+
+// Up to `count` bytes of a file of `size` bytes from `position`: its
+// content, and zeros past it. Returns how many.
+size_t readAt(const std::string& content, uint64_t size, uint64_t position, void* into, size_t count) {
+    if (position >= size) return 0;
+    const auto got = static_cast<size_t>(std::min<uint64_t>(count, size - position));
+    auto* bytes = static_cast<char*>(into);
+    size_t fromContent = 0;
+    if (position < content.size()) {
+        fromContent = std::min<size_t>(got, content.size() - static_cast<size_t>(position));
+        std::memcpy(bytes, content.data() + position, fromContent);
+    }
+    std::memset(bytes + fromContent, 0, got - fromContent);
+    return got;
+}
+
+// A found file as holdFound saw it, for the threads that read it.
+struct HeldFile {
+    std::string content;
+    uint64_t size = 0;
+    bool failReads = false;
+};
+
+// The reader of found files: the files held and handles of its own behind
+// a lock, as threads open, read and close at once while the main thread
+// holds and releases.
+class MemoryFoundFiles : public FoundFiles {
+public:
+    uint64_t hold(std::shared_ptr<const HeldFile> file) {
+        std::lock_guard<std::mutex> guard(lock_);
+        held_.emplace(++lastHold_, std::move(file));
+        return lastHold_;
+    }
+
+    void release(uint64_t hold) {
+        std::lock_guard<std::mutex> guard(lock_);
+        held_.erase(hold);
+    }
+
+    DosError open(const FoundFile& file, FileHandle& out, uint64_t& size) override {
+        std::lock_guard<std::mutex> guard(lock_);
+        size = 0;
+        const auto held = held_.find(file.hold);
+        if (held == held_.end()) return kErrFileNotFound;
+        size = held->second->size;
+        for (size_t i = 0; i < handles_.size(); ++i) {
+            if (handles_[i].file != nullptr) continue;
+            handles_[i] = Open{held->second, 0};
+            out = kFirstFoundHandle + static_cast<FileHandle>(i);
+            return kNoError;
+        }
+        return kErrTooManyOpenFiles;
+    }
+
+    DosError read(FileHandle handle, void* into, size_t count, size_t& got) override {
+        std::lock_guard<std::mutex> guard(lock_);
+        got = 0;
+        Open* open = opened(handle);
+        if (open == nullptr) return kErrInvalidHandle;
+        const HeldFile& file = *open->file;
+        if (file.failReads) return kErrReadFault;
+        got = readAt(file.content, file.size, open->position, into, count);
+        open->position += got;
+        return kNoError;
+    }
+
+    void close(FileHandle handle) override {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (Open* open = opened(handle)) *open = Open{};
+    }
+
+    int openCount() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return static_cast<int>(
+            std::count_if(handles_.begin(), handles_.end(), [](const Open& open) { return open.file != nullptr; }));
+    }
+
+    int heldCount() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return static_cast<int>(held_.size());
+    }
+
+private:
+    static constexpr FileHandle kFirstFoundHandle = 1000;
+
+    struct Open {
+        std::shared_ptr<const HeldFile> file;
+        uint64_t position = 0;
+    };
+
+    Open* opened(FileHandle handle) {
+        const FileHandle index = handle - kFirstFoundHandle;
+        if (index < 0 || index >= static_cast<FileHandle>(handles_.size())) return nullptr;
+        Open& open = handles_[static_cast<size_t>(index)];
+        return open.file != nullptr ? &open : nullptr;
+    }
+
+    mutable std::mutex lock_;
+    std::map<uint64_t, std::shared_ptr<const HeldFile>> held_;
+    uint64_t lastHold_ = 0;
+    std::array<Open, 64> handles_{};
+};
 
 }  // namespace
 
@@ -140,6 +258,8 @@ struct MemoryDos::State {
     Node* standardOutput = nullptr;
     std::array<OpenFile, kHandleCount> handles;
     uint16_t lastError = 0;
+    unsigned processors = 1;
+    MemoryFoundFiles reader;
 
     // The enumeration in progress: it goes on after the name last returned,
     // so entries added meanwhile cannot make it repeat or skip.
@@ -289,7 +409,7 @@ struct MemoryDos::State {
             if (child->name <= findLast) continue;
             if (!maskAdmits(child->attributes, findMask) || !findPattern.matches(child->name)) continue;
             findLast = child->name;
-            fillRecord(*child, out);
+            fillRecord(*child, out, findMask);
             return kNoError;
         }
         findDirectory = nullptr;
@@ -423,9 +543,13 @@ void MemoryDos::setCurrentDirectoryOf(char drive, const std::string& path) {
 void MemoryDos::setStandardOutput(const std::string& path) { state_->standardOutput = state_->find(path); }
 
 int MemoryDos::openHandles() const {
-    return static_cast<int>(
-        std::count_if(state_->handles.begin(), state_->handles.end(), [](const OpenFile& file) { return file.open; }));
+    return state_->reader.openCount() + static_cast<int>(std::count_if(state_->handles.begin(), state_->handles.end(),
+                                                                       [](const OpenFile& file) { return file.open; }));
 }
+
+int MemoryDos::heldFiles() const { return state_->reader.heldCount(); }
+
+void MemoryDos::setProcessorCount(unsigned count) { state_->processors = count; }
 
 // --- Process and clock ------------------------------------------------------
 
@@ -599,16 +723,7 @@ DosError MemoryDos::read(FileHandle handle, void* into, size_t count, size_t& go
     if (file->nullDevice) return kNoError;
     Node& node = *file->node;
     if (node.failReads) return state_->fail(kErrReadFault);
-    uint64_t size = node.size();
-    if (file->position >= size) return kNoError;
-    got = static_cast<size_t>(std::min<uint64_t>(count, size - file->position));
-    auto* bytes = static_cast<char*>(into);
-    size_t fromContent = 0;
-    if (file->position < node.content.size()) {
-        fromContent = std::min<size_t>(got, node.content.size() - static_cast<size_t>(file->position));
-        std::memcpy(bytes, node.content.data() + file->position, fromContent);
-    }
-    std::memset(bytes + fromContent, 0, got - fromContent);
+    got = readAt(node.content, node.size(), file->position, into, count);
     file->position += got;
     return kNoError;
 }
@@ -662,6 +777,46 @@ bool MemoryDos::isStandardOutput(const char* name) {
     breakLine_.poll();
     Node* node = state_->find(name);
     return node != nullptr && node == state_->standardOutput;
+}
+
+FoundFiles* MemoryDos::foundFiles() { return &state_->reader; }
+
+// The checks of openForReading, then a copy of what reading finds.
+DosError MemoryDos::holdFound(const char* name, FoundFile& out) {
+    breakLine_.poll();
+    Location at;
+    if (state_->locate(name, at) != kNoError) return state_->fail(kErrPathNotFound);
+    auto held = std::make_shared<HeldFile>();
+    if (!isNullDeviceName(at.name)) {
+        const Node* node = state_->entry(at);
+        if (node == nullptr) return state_->fail(kErrFileNotFound);
+        if (node->directory || node->special) return state_->fail(kErrAccessDenied);
+        if (node->openError != kNoError) return state_->fail(node->openError);
+        held->content = node->content;
+        held->size = node->size();
+        held->failReads = node->failReads;
+    }
+    out.hold = state_->reader.hold(std::move(held));
+    std::strncpy(out.name, name, sizeof out.name - 1);
+    return kNoError;
+}
+
+bool MemoryDos::describeFound(const char* name, FindRecord& out) {
+    breakLine_.poll();
+    Node* node = state_->find(name);
+    if (node == nullptr) return false;
+    fillRecord(*node, out);
+    return true;
+}
+
+void MemoryDos::releaseFound(FoundFile& file) {
+    state_->reader.release(file.hold);
+    file.hold = 0;
+}
+
+unsigned MemoryDos::processorCount() {
+    breakLine_.poll();
+    return state_->processors;
 }
 
 bool MemoryDos::isSameFile(FileHandle handle, const char* name) {

@@ -75,8 +75,13 @@ public:
     void setCurrentDirectoryOf(char drive, const std::string& path);
     // The entry that stands for the program's standard output.
     void setStandardOutput(const std::string& path);
-    // Handles still open (tests check that nothing leaks).
+    // Handles still open (tests check that nothing leaks), those of the
+    // found-file reader included.
     int openHandles() const;
+    // Files held for the searching threads and not yet released.
+    int heldFiles() const;
+    // What processorCount() says (1 unless set).
+    void setProcessorCount(unsigned count);
 
     // --- DosServices ---
     uint8_t majorVersion() override;
@@ -106,6 +111,13 @@ public:
     uint16_t lastError() override;
     bool isStandardOutput(const char* name) override;
     bool isSameFile(FileHandle handle, const char* name) override;
+    // A found file is held as a copy of its content taken by holdFound, so
+    // that a test may change the tree while a thread reads it.
+    FoundFiles* foundFiles() override;
+    DosError holdFound(const char* name, FoundFile& out) override;
+    bool describeFound(const char* name, FindRecord& out) override;
+    void releaseFound(FoundFile& file) override;
+    unsigned processorCount() override;
 
 private:
     struct State;

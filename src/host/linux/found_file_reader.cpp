@@ -1,0 +1,202 @@
+// The found-file reader and the directories held for it.
+#include "host/linux/found_file_reader.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "host/linux/dos_errors.h"
+
+namespace qfx {
+
+namespace {
+
+// The hold of a file is its directory's descriptor plus one (0: none).
+int directoryOf(const FoundFile& file) { return file.hold == 0 ? AT_FDCWD : static_cast<int>(file.hold - 1); }
+
+constexpr rlim_t kDescriptorsForThreads = 256;
+
+rlim_t descriptorLimit() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kDescriptorsForThreads;
+    return limit.rlim_cur;
+}
+
+// A quarter of the descriptors the process may have, at most 256.
+size_t heldMost() {
+    const rlim_t limit = descriptorLimit();
+    if (limit == RLIM_INFINITY) return 256;
+    return std::clamp<size_t>(limit / 4, 1, 256);
+}
+
+}  // namespace
+
+size_t prefetchMost() {
+    const rlim_t limit = descriptorLimit();
+    if (limit == RLIM_INFINITY) return 128;
+    return std::clamp<size_t>(limit / 8, 1, 128);
+}
+
+// As the DOS side opens a file for reading: no controlling terminal, no
+// wait, and only a regular file (an entry that changed into anything else
+// after it was listed is refused), or the null device.
+// The areas' memory is touched only as files use it.
+FoundFileReader::FoundFileReader() : bytes_(new char[kAreas * kAreaSize]) {}
+
+FoundFileReader::Area* FoundFileReader::areaOf(FileHandle handle) {
+    if (handle < 0 || static_cast<size_t>(handle) >= kAreas) return nullptr;
+    return &areas_[static_cast<size_t>(handle)];
+}
+
+DosError FoundFileReader::open(const FoundFile& file, FileHandle& out, uint64_t& size) {
+    size = 0;
+    struct stat status {};
+    const int fd = openat(directoryOf(file), file.name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (fstatat(directoryOf(file), file.name, &status, 0) == 0 && S_ISREG(status.st_mode)) {
+            size = static_cast<uint64_t>(status.st_size);
+        }
+        return openErrorOf(error);
+    }
+    const bool nullDevice = file.hold == 0;
+    const bool allowed =
+        fstat(fd, &status) == 0 && (S_ISREG(status.st_mode) || (nullDevice && S_ISCHR(status.st_mode)));
+    if (!allowed) {
+        ::close(fd);
+        return kErrAccessDenied;
+    }
+    if (S_ISREG(status.st_mode)) size = static_cast<uint64_t>(status.st_size);
+    for (size_t i = 0; i < kAreas; ++i) {
+        Area& area = areas_[i];
+        bool expected = false;
+        if (area.inUse.load(std::memory_order_relaxed) ||
+            !area.inUse.compare_exchange_strong(expected, true, std::memory_order_acquire)) {
+            continue;
+        }
+        area.fd = fd;
+        area.filled = 0;
+        area.taken = 0;
+        area.ended = false;
+        out = static_cast<FileHandle>(i);
+        return kNoError;
+    }
+    ::close(fd);
+    return kErrTooManyOpenFiles;
+}
+
+DosError FoundFileReader::read(FileHandle handle, void* into, size_t count, size_t& got) {
+    got = 0;
+    Area* area = areaOf(handle);
+    if (area == nullptr || area->fd < 0) return kErrInvalidHandle;
+    char* const ahead = bytes_.get() + static_cast<size_t>(handle) * kAreaSize;
+    auto* bytes = static_cast<char*>(into);
+    while (got < count) {
+        if (area->taken == area->filled) {
+            if (area->ended) break;
+            const ssize_t n = ::read(area->fd, ahead, kAreaSize);
+            if (n < 0 && errno == EINTR) continue;
+            // Nothing more until someone writes: what came is all there is.
+            if (n < 0 && errno == EAGAIN) return got == 0 ? kErrAccessDenied : kNoError;
+            if (n < 0) return kErrReadFault;
+            area->filled = static_cast<size_t>(n);
+            area->taken = 0;
+            area->ended = area->filled < kAreaSize;
+            if (n == 0) break;
+        }
+        const size_t part = std::min(count - got, area->filled - area->taken);
+        std::memcpy(bytes + got, ahead + area->taken, part);
+        area->taken += part;
+        got += part;
+    }
+    return kNoError;
+}
+
+void FoundFileReader::close(FileHandle handle) {
+    Area* area = areaOf(handle);
+    if (area == nullptr || area->fd < 0) return;
+    ::close(area->fd);
+    area->fd = -1;
+    area->inUse.store(false, std::memory_order_release);
+}
+
+HeldDirectories::HeldDirectories() : most_(heldMost()) {}
+
+HeldDirectories::~HeldDirectories() {
+    for (const Held& each : held_) ::close(each.fd);
+}
+
+bool HeldDirectories::hold(int directoryFd, dev_t device, ino_t inode, std::string_view realName, FoundFile& out) {
+    // Most files come from the directory held last.
+    Held* same = nullptr;
+    for (size_t i = held_.size(); i-- > 0 && same == nullptr;) {
+        if (held_[i].device == device && held_[i].inode == inode) same = &held_[i];
+    }
+    if (same == nullptr) {
+        // Those no file needs any more make room first.
+        std::erase_if(held_, [](const Held& each) {
+            if (each.files != 0) return false;
+            ::close(each.fd);
+            return true;
+        });
+        // Never so many that the threads find no descriptor to open with.
+        if (held_.size() >= most_) return false;
+        const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) return false;
+        held_.push_back({fd, device, inode, 0});
+        same = &held_.back();
+    }
+    ++same->files;
+    out.hold = static_cast<uint64_t>(same->fd) + 1;
+    const size_t length = std::min(realName.size(), sizeof out.name - 1);
+    std::memcpy(out.name, realName.data(), length);
+    out.name[length] = '\0';
+    return true;
+}
+
+void HeldDirectories::holdPath(const char* path, FoundFile& out) {
+    out.hold = 0;
+    std::strncpy(out.name, path, sizeof out.name - 1);
+    out.name[sizeof out.name - 1] = '\0';
+}
+
+void HeldDirectories::release(FoundFile& file) {
+    const int fd = directoryOf(file);
+    for (size_t i = held_.size(); i-- > 0;) {
+        if (held_[i].fd != fd) continue;
+        if (held_[i].files > 0) --held_[i].files;
+        break;
+    }
+    file.hold = 0;
+}
+
+bool descriptorsForThreads() { return descriptorLimit() >= kDescriptorsForThreads; }
+
+unsigned processorsAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+void shieldThreads(bool on, sigset_t& saved) {
+    if (!on) {
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+        return;
+    }
+    sigset_t outside;
+    sigfillset(&outside);
+    // The faults of the thread itself still reach it.
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&outside, fault);
+    pthread_sigmask(SIG_BLOCK, &outside, &saved);
+}
+
+}  // namespace qfx

@@ -1,0 +1,96 @@
+// The found-file reader of the Linux host: a file the walk found is opened
+// relative to a descriptor of its directory that the host holds for it,
+// so the walk may go on elsewhere and nothing done to the tree meanwhile
+// makes the name lead elsewhere; the descriptors are held once per
+// directory while files of it wait.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "host/found_files.h"
+
+namespace qfx {
+
+// Plain system calls on descriptors of its own: any thread, several at
+// once. An open file reads 64 KiB ahead into an area of its own and hands
+// the bytes out in the sizes asked for (a search asks 8 KiB at a time);
+// the areas are made once, for as many files as may be open at once.
+class FoundFileReader : public FoundFiles {
+public:
+    FoundFileReader();
+    DosError open(const FoundFile& file, FileHandle& out, uint64_t& size) override;
+    DosError read(FileHandle handle, void* into, size_t count, size_t& got) override;
+    void close(FileHandle handle) override;
+
+private:
+    static constexpr size_t kAreas = 80;  // the most searching threads, the main thread, and to spare
+    static constexpr size_t kAreaSize = size_t{64} << 10;
+
+    struct Area {
+        // Claimed by raising it: a lock here made the searching threads
+        // wait for one another at every open and close (measured on the
+        // kernel tree: a tenth of their time asleep on it).
+        std::atomic<bool> inUse{false};
+        int fd = -1;
+        size_t filled = 0;
+        size_t taken = 0;
+        bool ended = false;  // a short read of a regular file is its end
+    };
+
+    Area* areaOf(FileHandle handle);
+
+    std::array<Area, kAreas> areas_{};
+    std::unique_ptr<char[]> bytes_;
+};
+
+// The directories held for found files; the main thread's own.
+class HeldDirectories {
+public:
+    HeldDirectories();
+    HeldDirectories(const HeldDirectories&) = delete;
+    HeldDirectories& operator=(const HeldDirectories&) = delete;
+    ~HeldDirectories();
+
+    // Holds the directory open under `directoryFd` (known as `device` and
+    // `inode`) for `realName` in it; false when no descriptor is left for
+    // it (a share of them is kept for the threads that open the files).
+    bool hold(int directoryFd, dev_t device, ino_t inode, std::string_view realName, FoundFile& out);
+    // A file that is no file of a directory (the null device).
+    void holdPath(const char* path, FoundFile& out);
+    void release(FoundFile& file);
+
+private:
+    struct Held {
+        int fd = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+        unsigned files = 0;
+    };
+    // The directory the last file came from stays open when its files are
+    // released, for the next file of it: most follow one another.
+    std::vector<Held> held_;
+    size_t most_;
+};
+
+// The processors the process may run on.
+unsigned processorsAvailable();
+// Whether the process may have descriptors enough for searching threads
+// beside the walk (a few hundred); with fewer the search stays on the
+// main thread, where one run out of is reported as it always was.
+bool descriptorsForThreads();
+// How many directories the walk may have opened ahead at once: an eighth
+// of the descriptors the process may have, at most 128.
+size_t prefetchMost();
+
+// While on, the threads that the calling thread starts block every signal
+// that comes from outside, so those always go to the main thread.
+void shieldThreads(bool on, sigset_t& saved);
+
+}  // namespace qfx

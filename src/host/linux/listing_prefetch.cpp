@@ -1,0 +1,296 @@
+// Directories opened and read ahead of the tree walk.
+#include "host/linux/listing_prefetch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "host/dos_path.h"
+#include "host/dos_pattern.h"
+#include "host/spin_pause.h"
+#include "host/types.h"
+
+namespace qfx {
+
+namespace {
+
+// How long a thread without work looks for some before it sleeps: the
+// walk asks for more every few tens of microseconds.
+constexpr auto kLookBeforeSleeping = std::chrono::microseconds(100);
+constexpr auto kNap = std::chrono::microseconds(200);
+// A directory read ahead and not taken for this long is one the walk
+// passed by.
+constexpr auto kPassedBy = std::chrono::milliseconds(50);
+
+// Takes the lock without ever sleeping on it: it is held for a moment at
+// a time, and a thread asleep on it would have to be woken by the next
+// one to let it go, which costs the walk more than the wait.
+class BriefLock {
+public:
+    explicit BriefLock(std::mutex& lock) : lock_(lock) { take(); }
+    ~BriefLock() {
+        if (held_) lock_.unlock();
+    }
+    BriefLock(const BriefLock&) = delete;
+    BriefLock& operator=(const BriefLock&) = delete;
+    void take() {
+        while (!lock_.try_lock()) spinPause();
+        held_ = true;
+    }
+    void release() {
+        lock_.unlock();
+        held_ = false;
+    }
+
+private:
+    std::mutex& lock_;
+    bool held_ = false;
+};
+
+// The subdirectories of a listing just read that a tree walk enters
+// (neither hidden nor links), about in the order it enters them: that of
+// their names in capitals, as most 8.3 names are.
+void subdirectoriesOf(const DirectoryListing& listing, std::vector<std::string_view>& names) {
+    names.clear();
+    constexpr uint8_t kWalkMask = kAttrDirectory | kOnlySubdirectories;
+    for (const ListedEntry& entry : listing.entries()) {
+        if (entry.kind == EntryKind::Directory && maskAdmits(entry.attributes, kWalkMask)) {
+            names.push_back(listing.realName(entry));
+        }
+    }
+    std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
+        const size_t common = std::min(a.size(), b.size());
+        for (size_t i = 0; i < common; ++i) {
+            const char x = upperAscii(a[i]);
+            const char y = upperAscii(b[i]);
+            if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        }
+        return a.size() < b.size();
+    });
+}
+
+}  // namespace
+
+int openDirectoryToHold(int parentFd, const char* name, bool followLink, int& fd, bool& readable, struct stat& status) {
+    const int flags = O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    fd = openat(parentFd, name, O_RDONLY | flags);
+    readable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = openat(parentFd, name, O_PATH | flags);
+    if (fd < 0) return errno;
+    // Looking "." up in it takes the permission to enter it.
+    const int error = fstatat(fd, ".", &status, 0) != 0 ? errno : status.st_nlink == 0 ? ENOENT : 0;
+    if (error != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    return error;
+}
+
+ListingPrefetcher::ListingPrefetcher(unsigned threads, size_t most)
+    : jobCount_(most), jobs_(new Job[most]), batches_(most) {
+    stack_.reserve(most);
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+}
+
+ListingPrefetcher::~ListingPrefetcher() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        stopping_.store(true);
+    }
+    stopped_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    for (size_t i = 0; i < jobCount_; ++i) {
+        if (jobs_[i].result.fd >= 0) ::close(jobs_[i].result.fd);
+    }
+    for (Batch& batch : batches_) {
+        if (batch.fd >= 0) ::close(batch.fd);
+    }
+}
+
+// Under the lock. With `evict`, a job read a while ago and never taken
+// is one the walk passed by (a path too long, a tree changed meanwhile),
+// and it makes room.
+ListingPrefetcher::Job* ListingPrefetcher::freeJob(bool evict) {
+    Job* oldestReady = nullptr;
+    for (size_t i = 0; i < jobCount_; ++i) {
+        Job& job = jobs_[i];
+        const State state = job.state.load();
+        if (state == State::Free) return &job;
+        if (state == State::Ready && (oldestReady == nullptr || job.readyAt < oldestReady->readyAt)) {
+            oldestReady = &job;
+        }
+    }
+    if (!evict || oldestReady == nullptr || std::chrono::steady_clock::now() - oldestReady->readyAt < kPassedBy) {
+        return nullptr;
+    }
+    endJob(*oldestReady);
+    return oldestReady;
+}
+
+bool ListingPrefetcher::hasJob(const DirectoryIdentity& parent, std::string_view name) const {
+    for (size_t i = 0; i < jobCount_; ++i) {
+        const Job& job = jobs_[i];
+        if (job.state.load() != State::Free && job.parent == parent && job.name == name) return true;
+    }
+    return false;
+}
+
+// Under the lock.
+void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent,
+                                   std::span<const std::string_view> names, bool evict) {
+    size_t batch = 0;
+    while (batch < batches_.size() && batches_[batch].jobs != 0) ++batch;
+    if (batch == batches_.size()) return;
+    // The walk enters the first name first: it goes on top.
+    const size_t bottom = stack_.size();
+    for (std::string_view name : names) {
+        if (hasJob(parent, name)) continue;
+        Job* job = freeJob(evict);
+        if (job == nullptr) break;
+        if (batches_[batch].jobs == 0) {
+            if (batches_[batch].fd >= 0) ::close(batches_[batch].fd);
+            batches_[batch].fd = fcntl(parentFd, F_DUPFD_CLOEXEC, 0);
+            if (batches_[batch].fd < 0) break;
+        }
+        job->batch = batch;
+        job->parent = parent;
+        job->name.assign(name);
+        job->failed = false;
+        job->state.store(State::Queued);
+        ++batches_[batch].jobs;
+        stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(bottom), static_cast<size_t>(job - jobs_.get()));
+    }
+    waiting_.store(stack_.size());
+}
+
+void ListingPrefetcher::request(int parentFd, const DirectoryIdentity& parent,
+                                std::span<const std::string_view> names) {
+    if (names.empty() || threads_.empty()) return;
+    BriefLock guard(lock_);
+    queueUnder(parentFd, parent, names, true);
+}
+
+bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view name, ReadAhead& out) {
+    BriefLock guard(lock_);
+    for (size_t i = 0; i < jobCount_; ++i) {
+        Job& job = jobs_[i];
+        if (job.state.load() == State::Free || !(job.parent == parent) || job.name != name) continue;
+        if (job.state.load() == State::Queued) {
+            // Not begun: the walk opens it itself, at once.
+            std::erase(stack_, i);
+            waiting_.store(stack_.size());
+            dropBatchJob(job.batch);
+            job.state.store(State::Free);
+            return false;
+        }
+        // Being read: the thread at it is done within microseconds.
+        guard.release();
+        while (job.state.load() == State::Working) spinPause();
+        guard.take();
+        const bool taken = !job.failed;
+        if (taken) {
+            if (out.fd >= 0) ::close(out.fd);
+            out.fd = job.result.fd;
+            out.readable = job.result.readable;
+            out.status = job.result.status;
+            std::swap(out.listing, job.result.listing);
+            job.result.fd = -1;
+        }
+        job.state.store(State::Free);
+        return taken;
+    }
+    return false;
+}
+
+bool ListingPrefetcher::idle() {
+    BriefLock guard(lock_);
+    for (size_t i = 0; i < jobCount_; ++i) {
+        const State state = jobs_[i].state.load();
+        if (state == State::Queued || state == State::Working) return false;
+    }
+    return true;
+}
+
+// Under the lock: a job's descriptor goes, and the job with it.
+void ListingPrefetcher::endJob(Job& job) {
+    if (job.result.fd >= 0) ::close(job.result.fd);
+    job.result.fd = -1;
+    job.state.store(State::Free);
+}
+
+// Under the lock.
+void ListingPrefetcher::dropBatchJob(size_t batch) {
+    Batch& parent = batches_[batch];
+    if (--parent.jobs != 0) return;
+    ::close(parent.fd);
+    parent.fd = -1;
+}
+
+// Under the lock: the job on top, marked as taken.
+bool ListingPrefetcher::claim(size_t& index) {
+    if (stack_.empty()) return false;
+    index = stack_.back();
+    stack_.pop_back();
+    waiting_.store(stack_.size());
+    jobs_[index].state.store(State::Working);
+    return true;
+}
+
+void ListingPrefetcher::run() {
+    std::vector<char> buffer;
+    std::vector<std::string_view> names;
+    for (;;) {
+        size_t index = 0;
+        auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+        for (unsigned look = 1;; ++look) {
+            if (stopping_.load()) return;
+            if (waiting_.load() > 0) {
+                BriefLock guard(lock_);
+                if (claim(index)) break;
+            }
+            if (look % 64 != 0 || std::chrono::steady_clock::now() < lookUntil) {
+                spinPause();
+                continue;
+            }
+            // Asleep a while at a time, so that the walk never has to wake
+            // it: waking a thread costs the waker tens of microseconds.
+            {
+                std::unique_lock<std::mutex> guard(lock_);
+                stopped_.wait_for(guard, kNap, [this] { return stopping_.load(); });
+            }
+            lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+        }
+        Job& job = jobs_[index];
+        const int parentFd = batches_[job.batch].fd;
+        work(job, parentFd, buffer);
+        if (!job.failed) subdirectoriesOf(job.result.listing, names);
+        BriefLock guard(lock_);
+        dropBatchJob(job.batch);
+        // What the walk will enter below it next is read ahead next, so
+        // the reading keeps ahead of the walk however deep it goes.
+        if (!job.failed) queueUnder(job.result.fd, job.result.listing.identity(), names, false);
+        job.readyAt = std::chrono::steady_clock::now();
+        job.state.store(State::Ready);
+    }
+}
+
+// Off the lock: the job is this thread's until it is ready.
+void ListingPrefetcher::work(Job& job, int parentFd, std::vector<char>& buffer) {
+    ReadAhead& result = job.result;
+    if (openDirectoryToHold(parentFd, job.name.c_str(), false, result.fd, result.readable, result.status) != 0) {
+        job.failed = true;
+        return;
+    }
+    const ListingSource source{result.fd, &result.status, result.readable, true};
+    // One that cannot be read is read by the walk, which tells why.
+    if (!result.listing.readEntries(source, result.status, buffer)) {
+        ::close(result.fd);
+        result.fd = -1;
+        job.failed = true;
+    }
+}
+
+}  // namespace qfx

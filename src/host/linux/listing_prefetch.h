@@ -1,0 +1,101 @@
+// Directories of a tree walk opened and read ahead on threads of their own,
+// while the walk is still busy elsewhere: on a tree whose files are
+// searched on every core, opening and reading directories is what keeps
+// the walk's thread from keeping up. The walk takes what was read ahead
+// as if it had opened and read the directory itself at that moment; what
+// it finds not yet taken up it opens and reads itself, as without them.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/linux/directory_listing.h"
+
+namespace qfx {
+
+// Opens a directory to be held (for reading when it may be read, O_PATH
+// otherwise, as entering it needs no permission to read it) and makes sure
+// it can be entered: 0 and the descriptor and status, or the errno that
+// tells why not. A directory removed meanwhile (no links left) cannot be.
+int openDirectoryToHold(int parentFd, const char* name, bool followLink, int& fd, bool& readable, struct stat& status);
+
+// A subdirectory opened and read ahead: its descriptor (the taker's now),
+// its status as opened and its entries as read, not yet named.
+struct ReadAhead {
+    int fd = -1;
+    bool readable = false;
+    struct stat status {};
+    DirectoryListing listing;
+};
+
+class ListingPrefetcher {
+public:
+    explicit ListingPrefetcher(unsigned threads, size_t most);
+    ListingPrefetcher(const ListingPrefetcher&) = delete;
+    ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
+    ~ListingPrefetcher();
+
+    // Queues the subdirectories `names` of the directory open under
+    // `parentFd` (known as `parent`), in the order the walk will enter
+    // them; those beyond the room left are not queued.
+    void request(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names);
+    // The subdirectory `name` of `parent`, if it was read ahead (waiting
+    // for a thread that is at it); false when it was not, and then it is
+    // no longer queued either.
+    bool take(const DirectoryIdentity& parent, std::string_view name, ReadAhead& out);
+    // Whether every directory asked for has been read, or found unreadable.
+    bool idle();
+
+private:
+    enum class State : uint8_t { Free, Queued, Working, Ready };
+    struct Job {
+        // Set under the lock; a taker waits for Working to end without it.
+        std::atomic<State> state{State::Free};
+        std::chrono::steady_clock::time_point readyAt;
+        size_t batch = 0;
+        DirectoryIdentity parent;
+        std::string name;
+        bool failed = false;
+        ReadAhead result;
+    };
+    // The parent directories of queued jobs, each under a descriptor of
+    // its own for as long as one of its jobs may still open through it.
+    struct Batch {
+        int fd = -1;
+        unsigned jobs = 0;
+    };
+
+    void run();
+    bool claim(size_t& index);
+    void work(Job& job, int parentFd, std::vector<char>& buffer);
+    void endJob(Job& job);
+    void dropBatchJob(size_t batch);
+    Job* freeJob(bool evict);
+    bool hasJob(const DirectoryIdentity& parent, std::string_view name) const;
+    void queueUnder(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names, bool evict);
+
+    size_t jobCount_;
+    std::unique_ptr<Job[]> jobs_;
+    std::vector<Batch> batches_;
+    std::mutex lock_;
+    std::condition_variable stopped_;
+    std::vector<size_t> stack_;  // the queued jobs: the walk enters the last one first
+    // Looked at without the lock: the threads look for work a while
+    // before they sleep, as waking one costs the walk more than that.
+    std::atomic<size_t> waiting_{0};
+    std::atomic<bool> stopping_{false};
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace qfx

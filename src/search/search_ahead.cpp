@@ -1,0 +1,557 @@
+// Searching a run's files on every core with the output of one core. The
+// walk hands each selected file on; a searching thread (std::thread, fed
+// through a small bounded queue whose files it claims by raising a
+// counter, with one lock for sleeping and waking) searches it with a
+// program of its own and records its output; the main thread sends the
+// recordings out in the walk's order. While files wait, the walk's own output (directory
+// lines, messages, keyboard polls, file sizes) is recorded too, in its
+// place between them.
+#include "search/search_ahead.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "core/abort.h"
+#include "core/exits.h"
+#include "core/program.h"
+#include "host/spin_pause.h"
+#include "output/paging.h"
+#include "output/recording.h"
+#include "search/plain_index.h"
+#include "search/record_skip.h"
+#include "search/search_file.h"
+
+namespace qfx {
+
+namespace {
+
+// Files handed on ahead of the output at most: enough that the threads
+// stay busy while the turn waits for a big file.
+constexpr uint64_t kAheadFiles = 1024;
+// A searching thread's ring, and the most one file may record in it: the
+// main thread searches a file that records more again itself, its output
+// going straight out.
+constexpr size_t kThreadRing = size_t{256} << 10;
+constexpr uint64_t kFileOutputLimit = uint64_t{64} << 10;
+// The walk's own output while files wait, and the texts of their
+// directories (8 KiB at most each, and mostly short).
+constexpr size_t kWalkRing = size_t{64} << 10;
+constexpr size_t kDirectoryRing = size_t{64} << 10;
+constexpr unsigned kDefaultThreadsMax = 16;
+constexpr unsigned kThreadsMax = 64;
+// Threads that read the walk's directories ahead of it: more find it
+// little faster, as it takes each one in turn.
+constexpr unsigned kListingThreadsMax = 4;
+// How often a wait for a searching thread looks for a break.
+constexpr auto kBreakPollInterval = std::chrono::milliseconds(10);
+// How long a searching thread without work looks for a file before it
+// sleeps.
+constexpr auto kLookBeforeSleeping = std::chrono::microseconds(50);
+
+// QFX_THREADS: a number of threads from 1 (beyond kThreadsMax counts as
+// that); anything else leaves the default.
+unsigned threadsWanted(Program& program) {
+    const char* value = program.dos.environmentValue("QFX_THREADS");
+    unsigned long wanted = 0;
+    if (value != nullptr && *value != '\0') {
+        char* end = nullptr;
+        wanted = std::strtoul(value, &end, 10);
+        if (*end != '\0' || !(*value >= '0' && *value <= '9')) wanted = 0;
+    }
+    if (wanted == 0) wanted = std::min(program.dos.processorCount(), kDefaultThreadsMax);
+    return static_cast<unsigned>(std::clamp<unsigned long>(wanted, 1, kThreadsMax));
+}
+
+AheadFile& fileAt(SearchAhead& ahead, uint64_t number) { return ahead.files[number % kAheadFiles]; }
+
+void pollBreak(Program& program) {
+    if (program.dos.breakChecking()) program.dos.breakLine().poll();
+}
+
+// --- A searching thread -----------------------------------------------------
+
+struct ThreadWork {
+    SearchAhead& ahead;
+    SearchThread& thread;
+    bool gaveUp = false;
+};
+
+// The ring is full, the file has recorded too much, or the run is ending.
+// Room comes as the main thread sends out the files before this one; when
+// only this file's own output is left in the ring, or the file passed its
+// limit, or the run ends, the file is given up.
+void threadRecordingFull(Program& program, size_t needed) {
+    OutputRecording& recording = *program.recording;
+    auto& work = *static_cast<ThreadWork*>(recording.owner);
+    SearchAhead& ahead = work.ahead;
+    if (recording.written + needed - recording.start <= recording.limit) {
+        std::unique_lock<std::mutex> guard(ahead.lock);
+        for (;;) {
+            recording.freed = work.thread.freed.load();
+            if (ahead.stopping.load()) break;
+            if (recording.written + needed - recording.freed <= recording.capacity) return;
+            if (recording.freed >= recording.start) break;
+            ++ahead.threadsWaitingForSpace;
+            ahead.spaceFreed.wait(guard);
+            --ahead.threadsWaitingForSpace;
+        }
+    }
+    work.gaveUp = true;
+    throw AbortRequest{};
+}
+
+// A limit failure ends the file's search; its output ends with it.
+void threadSearchEnds(Program&) { throw AbortRequest{}; }
+
+// Searches one file into the thread's ring; the figures start at zero, so
+// those recorded are the file's own.
+void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
+    SearchThread& thread = work.thread;
+    OutputRecording recording;
+    recording.bytes = thread.ring.get();
+    recording.capacity = kThreadRing;
+    recording.written = thread.written;
+    recording.start = thread.written;
+    recording.limit = kFileOutputLimit;
+    recording.keepsFigures = true;
+    recording.full = threadRecordingFull;
+    recording.runEnds = threadSearchEnds;
+    recording.stopped = &work.ahead.stopping;
+    recording.owner = &work;
+    recording.freed = thread.freed.load();
+    program.totals = RunTotals{};
+    work.gaveUp = false;
+    startRecording(program, recording);
+    try {
+        if (!searchFoundFile(program, *work.ahead.reader, file.job, true)) work.gaveUp = true;
+        recordFigures(program);
+    } catch (const AbortRequest&) {
+        closeSearchFile(program);
+    }
+    stopRecording(program);
+    thread.written = recording.written;
+    file.outputStart = recording.start;
+    file.outputEnd = recording.written;
+    file.gaveUp = work.gaveUp;
+}
+
+// More files wait than the threads awake (this one aside, or the main
+// thread) will take soon, and one asleep could take them. The threads
+// wake one another so, as waking costs the main thread most.
+bool tooFewAwake(const SearchAhead& ahead) {
+    const unsigned sleeping = ahead.sleepingThreads.load();
+    const unsigned awake = ahead.threadsStarted.load() - sleeping;
+    return sleeping > 0 && ahead.queued.load() - ahead.taken.load() > (awake > 0 ? awake - 1 : 0);
+}
+
+void wakeOne(SearchAhead& ahead, std::condition_variable& waiters) {
+    // A waiter that has not begun to wait is past its look at what it
+    // waits for once the lock is free.
+    { std::lock_guard<std::mutex> guard(ahead.lock); }
+    waiters.notify_one();
+}
+
+// Claims the next file waiting for a thread, if there is one.
+bool claimFile(SearchAhead& ahead, uint64_t& number) {
+    uint64_t taken = ahead.taken.load();
+    while (taken < ahead.queued.load()) {
+        if (ahead.taken.compare_exchange_weak(taken, taken + 1)) {
+            number = ahead.queue[taken % kAheadFiles];
+            return true;
+        }
+    }
+    return false;
+}
+
+// Sleeps until a file waits or the run ends.
+void sleepForWork(SearchAhead& ahead) {
+    std::unique_lock<std::mutex> guard(ahead.lock);
+    ahead.sleepingThreads.fetch_add(1);
+    while (!ahead.stopping.load() && ahead.taken.load() >= ahead.queued.load()) ahead.workQueued.wait(guard);
+    ahead.sleepingThreads.fetch_sub(1);
+}
+
+// The next file for a thread; false when the run ends. The walk hands a
+// file on every few microseconds, so a thread looks for one a while
+// before it sleeps: waking it would cost the main thread more than that.
+bool takeFile(SearchAhead& ahead, uint64_t& number) {
+    auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+    for (unsigned look = 1;; ++look) {
+        if (ahead.stopping.load()) return false;
+        if (claimFile(ahead, number)) break;
+        if (look % 64 != 0 || std::chrono::steady_clock::now() < lookUntil) {
+            spinPause();
+            continue;
+        }
+        sleepForWork(ahead);
+        lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+    }
+    if (tooFewAwake(ahead)) wakeOne(ahead, ahead.workQueued);
+    return true;
+}
+
+// A program for a searching thread, on a host that refuses everything:
+// the settings as the run started and the tables the search reads, those
+// built on the strings built again on its own copy of them.
+std::unique_ptr<Program> makeSearcher(const Program& main, SearcherHost& host) {
+    auto searcher = std::make_unique<Program>(host.host());
+    Program& program = *searcher;
+    program.settings = main.ahead.searcherSettings;
+    program.attributes = main.attributes;
+    program.strings = main.strings;
+    std::memcpy(program.foldTable, main.foldTable, sizeof program.foldTable);
+    std::memcpy(program.textByte, main.textByte, sizeof program.textByte);
+    program.skip.kernels = main.skip.kernels;
+    choosePlainIndex(program);
+    chooseRecordSkipper(program, main.ahead.searcherSettings.recordSkipper == skipNothing);
+    return searcher;
+}
+
+void runThread(const Program& main, SearchAhead& ahead, SearchThread& thread, uint32_t index) {
+    // Made here, so that the main thread goes on meanwhile: what it reads
+    // of the main program stays as it is for the whole run.
+    thread.program = makeSearcher(main, thread.host);
+    Program& program = *thread.program;
+    ThreadWork work{ahead, thread};
+    uint64_t number = 0;
+    while (takeFile(ahead, number)) {
+        AheadFile& file = fileAt(ahead, number);
+        searchRecorded(program, work, file);
+        file.thread = index;
+        file.done.store(true);
+        if (ahead.mainWaiting.load()) wakeOne(ahead, ahead.fileDone);
+    }
+}
+
+// One more searching thread; false when the system gives none. A break
+// signal never goes to it: it must interrupt the main thread's waits.
+bool addThread(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    auto thread = std::make_unique<SearchThread>();
+    thread->ring.reset(new uint8_t[kThreadRing]);
+    const auto index = static_cast<uint32_t>(ahead.threads.size());
+    program.dos.shieldNewThreads(true);
+    try {
+        thread->thread = std::thread(runThread, std::cref(program), std::ref(ahead), std::ref(*thread), index);
+    } catch (const std::system_error&) {
+        program.dos.shieldNewThreads(false);
+        ahead.threadsWanted = static_cast<unsigned>(ahead.threads.size());
+        return false;
+    }
+    program.dos.shieldNewThreads(false);
+    ahead.threads.push_back(std::move(thread));
+    ahead.threadsStarted.fetch_add(1);
+    return true;
+}
+
+void endThreads(SearchAhead& ahead) {
+    {
+        std::lock_guard<std::mutex> guard(ahead.lock);
+        ahead.stopping.store(true);
+    }
+    ahead.workQueued.notify_all();
+    ahead.spaceFreed.notify_all();
+    for (const auto& thread : ahead.threads) {
+        if (thread->thread.joinable()) thread->thread.join();
+    }
+}
+
+// --- The main thread --------------------------------------------------------
+
+void replayWalkOutput(Program& program, uint64_t end) {
+    SearchAhead& ahead = program.ahead;
+    replayOutput(program, ahead.walkRing.get(), kWalkRing, ahead.walkReplayed, end);
+    ahead.walkReplayed = end;
+    ahead.walkRecording.freed = end;
+}
+
+// Nothing waits before the walk's own output: it goes out, and what the
+// walk does next goes out at once.
+void sendWalkOutput(Program& program) {
+    stopRecording(program);
+    replayWalkOutput(program, program.ahead.walkRecording.written);
+}
+
+// Waits for the file's thread; a break meanwhile enters the abort path. A
+// small file is done within microseconds: the main thread looks a while
+// before it sleeps, so the thread need not wake it.
+void waitUntilDone(Program& program, const AheadFile& file) {
+    SearchAhead& ahead = program.ahead;
+    const auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+    for (unsigned look = 1; !file.done.load(); ++look) {
+        if (look % 64 == 0 && std::chrono::steady_clock::now() >= lookUntil) break;
+        spinPause();
+    }
+    while (!file.done.load()) {
+        {
+            std::unique_lock<std::mutex> guard(ahead.lock);
+            ahead.mainWaiting.store(true);
+            const bool done = ahead.fileDone.wait_for(guard, kBreakPollInterval, [&] { return file.done.load(); });
+            ahead.mainWaiting.store(false);
+            if (done) return;
+        }
+        pollBreak(program);
+    }
+}
+
+// The next file's turn: the walk's output before it, then its own, from
+// its thread's recording or searched here.
+void replayNext(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    AheadFile& file = fileAt(ahead, ahead.replayed);
+    OutputRecording* const walkRecording = program.recording;
+    stopRecording(program);
+    replayWalkOutput(program, file.walkOutputEnd);
+    if (file.searcher == Searcher::Main) {
+        searchFoundFile(program, *ahead.reader, file.job, false);
+    } else {
+        waitUntilDone(program, file);
+        SearchThread& thread = *ahead.threads[file.thread];
+        if (file.gaveUp) {
+            searchFoundFile(program, *ahead.reader, file.job, false);
+        } else {
+            replayOutput(program, thread.ring.get(), kThreadRing, file.outputStart, file.outputEnd);
+        }
+        thread.freed.store(file.outputEnd);
+        if (ahead.threadsWaitingForSpace.load() > 0) {
+            { std::lock_guard<std::mutex> guard(ahead.lock); }
+            ahead.spaceFreed.notify_all();
+        }
+    }
+    program.dos.releaseFound(file.job.file);
+    ++ahead.replayed;
+    if (walkRecording != nullptr) startRecording(program, *walkRecording);
+}
+
+bool turnIsReady(const AheadFile& file) { return file.searcher == Searcher::Main || file.done.load(); }
+
+// The files whose search is done go out, in order, up to the first one
+// still being searched.
+void replayReady(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    while (ahead.replayed < ahead.handedOut && turnIsReady(fileAt(ahead, ahead.replayed))) {
+        replayNext(program);
+    }
+    if (ahead.replayed == ahead.handedOut) sendWalkOutput(program);
+}
+
+// The walk's ring is full: the next file's turn makes room.
+void walkRecordingFull(Program& program, size_t) {
+    SearchAhead& ahead = program.ahead;
+    if (ahead.replayed < ahead.handedOut) {
+        replayNext(program);
+        return;
+    }
+    sendWalkOutput(program);
+}
+
+// Every file waiting, and the walk's output after them, goes out.
+void sendEverything(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    while (ahead.replayed < ahead.handedOut) replayNext(program);
+    sendWalkOutput(program);
+}
+
+// A limit failure during the walk: everything before it goes out, and then
+// the failure itself, which ends the run.
+void walkRunEnds(Program& program) { sendEverything(program); }
+
+void startAhead(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    ahead.files = std::allocator<AheadFile>().allocate(kAheadFiles);
+    ahead.queue.reset(new uint64_t[kAheadFiles]);
+    ahead.walkRing.reset(new uint8_t[kWalkRing]);
+    ahead.directoryRing.reset(new char[kDirectoryRing]);
+    ahead.directoryText.reset(new char[kRealDirectorySize]);
+    OutputRecording& walk = ahead.walkRecording;
+    walk.bytes = ahead.walkRing.get();
+    walk.capacity = kWalkRing;
+    walk.full = walkRecordingFull;
+    walk.runEnds = walkRunEnds;
+    walk.owner = &ahead;
+    ahead.threads.reserve(ahead.threadsWanted);
+    ahead.started = true;
+}
+
+// The current directory's text as headers show it, kept for the files of
+// it that wait; the files before make room when the ring is full.
+const char* keepDirectory(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    char dosDirectory[kDirTextSize] = {};
+    if (!program.dos.currentDirectory(0, dosDirectory)) dosDirectory[0] = '\0';
+    char* const ring = ahead.directoryRing.get();
+    if (ahead.directoriesWritten != 0 && std::strcmp(dosDirectory, ahead.lastDosDirectory) == 0) {
+        return ring + ahead.lastDirectory % kDirectoryRing;
+    }
+    const char* text = dosDirectory;
+    if (program.settings.realNames) {
+        if (!program.dos.currentRealDirectory(ahead.directoryText.get(), kRealDirectorySize)) {
+            ahead.directoryText[0] = '\0';
+        }
+        text = ahead.directoryText.get();
+    }
+    const size_t length = std::strlen(text) + 1;
+    uint64_t at = ahead.directoriesWritten;
+    for (;;) {
+        at = ahead.directoriesWritten;
+        // A text never straddles the ring's end.
+        if (at % kDirectoryRing + length > kDirectoryRing) at += kDirectoryRing - at % kDirectoryRing;
+        const uint64_t needed =
+            ahead.replayed < ahead.handedOut ? fileAt(ahead, ahead.replayed).directoryAt : ahead.directoriesWritten;
+        if (at + length - needed <= kDirectoryRing) break;
+        replayNext(program);
+    }
+    std::memcpy(ring + at % kDirectoryRing, text, length);
+    ahead.lastDirectory = at;
+    ahead.directoriesWritten = at + length;
+    std::memcpy(ahead.lastDosDirectory, dosDirectory, sizeof dosDirectory);
+    return ring + at % kDirectoryRing;
+}
+
+// The size and the name of an entry whose record came without its status,
+// here after all; false when the entry is gone (it is then passed over, as
+// one gone before a search returns it).
+bool announceHere(Program& program) {
+    FindRecord& entry = program.find;
+    if (entry.described) return true;
+    if (!program.dos.describeFound(entry.name, entry)) return false;
+    countFileSize(program, entry.size);
+    showFileName(program, entry.name);
+    return true;
+}
+
+// Whether a thread will take the file: the threads awake are enough for
+// the files waiting for one, or one more is started.
+bool threadFor(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    if (ahead.threads.size() < ahead.threadsWanted) {
+        const unsigned awake = ahead.threadsStarted.load() - ahead.sleepingThreads.load();
+        if (awake <= ahead.queued.load() - ahead.taken.load()) addThread(program);
+    }
+    return !ahead.threads.empty();
+}
+
+// The main thread wakes a thread only when all of them sleep; the one it
+// wakes wakes more when more files wait.
+void queueForThread(SearchAhead& ahead, uint64_t number) {
+    const uint64_t queued = ahead.queued.load();
+    ahead.queue[queued % kAheadFiles] = number;
+    ahead.queued.store(queued + 1);
+    if (ahead.sleepingThreads.load() == ahead.threadsStarted.load()) wakeOne(ahead, ahead.workQueued);
+}
+
+}  // namespace
+
+SearchAhead::~SearchAhead() {
+    endThreads(*this);
+    if (files != nullptr) std::allocator<AheadFile>().deallocate(files, kAheadFiles);
+}
+
+void chooseEntrySearcher(Program& program) {
+    RunSettings& settings = program.settings;
+    SearchAhead& ahead = program.ahead;
+    settings.entrySearcher = searchHere;
+    if (settings.filesOnly) return;
+    FoundFiles* reader = program.dos.foundFiles();
+    if (reader == nullptr) return;
+    const unsigned threads = threadsWanted(program);
+    if (threads <= 1) return;
+    ahead.threadsWanted = threads - 1;
+    ahead.reader = reader;
+    ahead.searcherSettings = settings;
+    settings.entrySearcher = searchAhead;
+    settings.entrySettler = settleAhead;
+    // The walk would not keep up with the threads, opening and reading
+    // every directory itself.
+    if (settings.searchSubdirectories) program.dos.listAhead(std::min(threads - 1, kListingThreadsMax));
+    // Without filters that ask for them, the walk need not take the
+    // status of each file: a thread takes it as it opens the file.
+    const bool readOnlyWanted =
+        settings.attributeMask != 0 && settings.attributeLetters[3] != 0 && settings.attributeLetters[4] == 0;
+    settings.statusLater = !settings.minSizeGiven && !settings.maxSizeGiven && !settings.sinceLimit.limitActive &&
+                           !settings.beforeLimit.limitActive && !readOnlyWanted;
+}
+
+// As searchHere, up to the open: the size counted, the name shown, the
+// files never searched skipped; then the file is held for a thread, in its
+// place after the walk's output so far.
+bool searchAhead(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    FindRecord& entry = program.find;
+    // Until a thread is at work a big file is searched here and now, as
+    // on one core: a run of one big file needs no thread at all.
+    if (ahead.threads.empty() && ahead.replayed == ahead.handedOut) {
+        if (!entry.described && !program.dos.describeFound(entry.name, entry)) return true;
+        if (entry.size >= kMainThreadFileSize) return searchHere(program);
+    }
+    // A record without the file's status leaves its size, and the name
+    // that follows the size, to the search; settleAhead took the status of
+    // a file never searched.
+    if (entry.described) {
+        countFileSize(program, entry.size);
+        showFileName(program, entry.name);
+    }
+    if (ahead.entrySkipped) return true;
+    if (!ahead.started) startAhead(program);
+    while (ahead.handedOut - ahead.replayed >= kAheadFiles) replayNext(program);
+
+    const char* directory = keepDirectory(program);
+    const uint64_t number = ahead.handedOut;
+    AheadFile& file = *std::construct_at(&fileAt(ahead, number));
+    file.job.directory = directory;
+    file.directoryAt = ahead.lastDirectory;
+    std::memcpy(file.job.name, entry.name, sizeof file.job.name);
+    std::memcpy(file.job.realName, entry.realName, sizeof file.job.realName);
+    file.searcher = entry.size < kMainThreadFileSize && threadFor(program) ? Searcher::Thread : Searcher::Main;
+    // The last host call before the file is handed on, so that a break
+    // cannot leave it held.
+    DosError error = program.dos.holdFound(entry.name, file.job.file);
+    // A host short of descriptors gets back those of the files before.
+    while (error == kErrTooManyOpenFiles && ahead.replayed < ahead.handedOut) {
+        replayNext(program);
+        error = program.dos.holdFound(entry.name, file.job.file);
+    }
+    if (error != kNoError) {
+        if (announceHere(program)) reportOpenFailure(program, entry.name, entry.realName, error);
+        return true;
+    }
+    file.job.announce = !entry.described;
+    file.walkOutputEnd = ahead.walkRecording.written;
+    ++ahead.handedOut;
+    if (file.searcher == Searcher::Thread) queueForThread(ahead, number);
+    if (program.recording == nullptr) startRecording(program, ahead.walkRecording);
+    replayReady(program);
+    return true;
+}
+
+bool settleAhead(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    FindRecord& entry = program.find;
+    ahead.entrySkipped = mustSkip(program, entry.name);
+    if (!ahead.entrySkipped) return true;
+    sendEverything(program);
+    return program.dos.describeFound(entry.name, entry);
+}
+
+void finishSearchAhead(Program& program) {
+    if (!program.ahead.started) return;
+    sendEverything(program);
+    endThreads(program.ahead);
+}
+
+void stopSearchAhead(Program& program) {
+    SearchAhead& ahead = program.ahead;
+    if (!ahead.started) return;
+    if (program.recording == &ahead.walkRecording) stopRecording(program);
+    endThreads(ahead);
+    for (; ahead.replayed < ahead.handedOut; ++ahead.replayed) {
+        program.dos.releaseFound(fileAt(ahead, ahead.replayed).job.file);
+    }
+}
+
+}  // namespace qfx

@@ -1,0 +1,167 @@
+// Directories read ahead of the tree walk: what the walk takes is what it
+// would have read itself, on a tree with aliases, hidden directories,
+// links, paths too long to enter and changes between walks.
+#include "host/linux/listing_prefetch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/dos_probe.h"
+#include "host/linux/linux_dos.h"
+
+namespace qfx {
+namespace {
+
+constexpr uint8_t kWalkMask = kAttrDirectory | kOnlySubdirectories;
+
+class ListingPrefetchTest : public ::testing::Test {
+protected:
+    ~ListingPrefetchTest() override { std::filesystem::remove_all(root); }
+
+    static std::string makeTemporaryDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qfxaheadXXXXXX").string();
+        return mkdtemp(pattern.data());
+    }
+    std::string at(const std::string& relative) const { return root + "/" + relative; }
+    void directory(const std::string& relative) { ASSERT_EQ(::mkdir(at(relative).c_str(), 0755), 0) << relative; }
+    void file(const std::string& relative) {
+        const int fd = ::open(at(relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << relative;
+        ::close(fd);
+    }
+
+    // Directories whose 8.3 names depend on one another, hidden ones, a
+    // link to a directory, a chain deeper than a path may be, and files.
+    void makeTree() {
+        for (const char* name : {"Documentation", "documentation-old", "DOCUME~1", "drivers", "drivers.net", ".hidden",
+                                 "net", "net/core", "net/core/a", "net/ipv4", "sound", "tools"}) {
+            directory(name);
+        }
+        for (int i = 0; i < 12; ++i) directory("tools/build-step-" + std::to_string(i));
+        std::string deep = "sound";
+        for (int i = 0; i < 12; ++i) {
+            deep += "/level" + std::to_string(i);
+            directory(deep);
+            file(deep + "/f.c");
+        }
+        for (const char* name : {"net/core/dev.c", "net/ipv4/tcp.c", "drivers/x.c", ".hidden/h.c", "top.c"}) {
+            file(name);
+        }
+        ASSERT_EQ(symlink("net", at("netlink").c_str()), 0);
+    }
+
+    std::string root = makeTemporaryDirectory();
+    char program[4] = "qfx";
+    char* argv[2] = {program, nullptr};
+    volatile std::sig_atomic_t flag = 0;
+    BreakLine breakLine{&flag};
+};
+
+// The tree walk's pattern of calls: the files of a directory, then each
+// subdirectory entered, walked and left, going on after the one left.
+void walk(DosServices& dos, std::vector<std::string>& seen) {
+    seen.push_back(test::currentText(dos));
+    for (const std::string& name : test::foundNames(dos, "*.*", kAttrReadOnly | kAttrArchive)) seen.push_back(name);
+    FindRecord entry;
+    for (DosError found = dos.findFirst("*.*", kWalkMask, entry); found == kNoError;) {
+        const std::string name = entry.name;
+        if (name == "." || name == ".." || dos.enterSubdirectory(name.c_str()) != kNoError) {
+            seen.push_back("not entered: " + name);
+            found = dos.findNext(entry);
+            continue;
+        }
+        walk(dos, seen);
+        EXPECT_EQ(dos.changeDirectory(".."), kNoError);
+        found = dos.findAfter("*.*", kWalkMask, name.c_str(), entry);
+    }
+}
+
+std::vector<std::string> walked(DosServices& dos) {
+    EXPECT_EQ(dos.changeDirectory("C:\\"), kNoError);
+    std::vector<std::string> seen;
+    walk(dos, seen);
+    return seen;
+}
+
+TEST_F(ListingPrefetchTest, AWalkSeesWhatItSeesWithoutReadingAhead) {
+    makeTree();
+    LinuxDos alone{breakLine, root, 1, argv};
+    LinuxDos ahead{breakLine, root, 1, argv};
+    ahead.listAhead(3);
+    const std::vector<std::string> expected = walked(alone);
+    ASSERT_GT(expected.size(), 40u);
+    EXPECT_EQ(walked(ahead), expected);
+    // Again, with the listings kept from the first walk.
+    EXPECT_EQ(walked(ahead), walked(alone));
+    // And after the tree changed: a directory gone, one new, one renamed.
+    std::filesystem::remove_all(at("net/ipv4"));
+    directory("net/ipv6");
+    file("net/ipv6/route.c");
+    ASSERT_EQ(rename(at("tools/build-step-3").c_str(), at("tools/zz").c_str()), 0);
+    EXPECT_EQ(walked(ahead), walked(alone));
+}
+
+TEST_F(ListingPrefetchTest, TakesWhatWasReadAheadAndNothingElse) {
+    directory("a");
+    directory("a/below");
+    directory("b");
+    file("a/one.c");
+    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(rootFd, 0);
+    struct stat rootStatus {};
+    ASSERT_EQ(fstat(rootFd, &rootStatus), 0);
+    const DirectoryIdentity rootIdentity = identityOf(rootStatus);
+
+    ListingPrefetcher prefetcher(2, 16);
+    const std::vector<std::string_view> names{"a", "missing", "b"};
+    prefetcher.request(rootFd, rootIdentity, names);
+    ::close(rootFd);  // the prefetcher holds what it needs of the parent
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!prefetcher.idle() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(prefetcher.idle());
+
+    ReadAhead a;
+    ASSERT_TRUE(prefetcher.take(rootIdentity, "a", a));
+    struct stat expected {};
+    ASSERT_EQ(stat(at("a").c_str(), &expected), 0);
+    EXPECT_EQ(identityOf(a.status), identityOf(expected));
+    struct stat held {};
+    ASSERT_EQ(fstat(a.fd, &held), 0);
+    EXPECT_EQ(identityOf(held), identityOf(expected));
+    EXPECT_TRUE(a.readable);
+    std::vector<std::string> listed;
+    for (const ListedEntry& entry : a.listing.entries()) listed.emplace_back(a.listing.realName(entry));
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"below", "one.c"}));
+
+    // Taken once; one that cannot be opened, or was never asked for, is
+    // the walk's to open.
+    ReadAhead again;
+    EXPECT_FALSE(prefetcher.take(rootIdentity, "a", again));
+    EXPECT_FALSE(prefetcher.take(rootIdentity, "missing", again));
+    EXPECT_FALSE(prefetcher.take(rootIdentity, "c", again));
+    // What the walk enters below a directory read ahead is read ahead too.
+    while (!prefetcher.idle() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ReadAhead below;
+    EXPECT_TRUE(prefetcher.take(identityOf(a.status), "below", below));
+    ReadAhead b;
+    EXPECT_TRUE(prefetcher.take(rootIdentity, "b", b));
+    for (int fd : {a.fd, below.fd, b.fd}) {
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+}  // namespace
+}  // namespace qfx

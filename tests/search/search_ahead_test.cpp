@@ -1,0 +1,153 @@
+// The search on several threads where it runs past its bounds: more files
+// than are handed on at once, output past a file's share or a thread's
+// ring, walk output past its ring, files for the main thread, files that
+// cannot be read, a failing output file, paging, and breaks anywhere in
+// the run. Each must give what one thread gives.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "search/two_paths.h"
+
+namespace qfx::test {
+namespace {
+
+std::string lines(int count, const std::string& line) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += line + " " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+// `count` files of a few lines, spread over directories four deep.
+Tree manyFiles(int count) {
+    Tree tree;
+    for (int i = 0; i < count; ++i) {
+        const std::string directory = "C:\\D" + std::to_string(i % 7) + "\\E" + std::to_string(i % 3) + "\\";
+        tree.emplace_back(directory + "F" + std::to_string(i) + ".DAT", lines(i % 5, i % 2 == 0 ? "printk" : "other"));
+    }
+    return tree;
+}
+
+TEST(SearchAhead, GivesWhatOneThreadGivesPastEveryBound) {
+    const std::string noisy = lines(4000, "printk noisy line of output");
+    Tree bigOutputs;
+    for (int i = 0; i < 12; ++i) bigOutputs.emplace_back("C:\\B\\F" + std::to_string(i) + ".DAT", noisy);
+    Tree manyDirectories;
+    for (int i = 0; i < 5000; ++i) {
+        manyDirectories.emplace_back("C:\\DIRECTORY\\D" + std::to_string(i) + "\\X.TXT", "");
+    }
+    manyDirectories.emplace_back("C:\\A.DAT", "printk first\r\n");
+    manyDirectories.emplace_back("C:\\DIRECTORY\\D4999\\Z.DAT", "printk last\r\n");
+    const struct {
+        const char* what;
+        Tree tree;
+        std::string tail;
+    } cases[] = {
+        {"more files than are handed on at once", manyFiles(2500), "/S /O=D:\\OUT.TXT *.DAT printk"},
+        {"the same on the screen, numbered", manyFiles(1200), "/S /# *.DAT printk"},
+        {"output past a file's share and a thread's ring", bigOutputs, "/S /O=D:\\OUT.TXT *.DAT printk"},
+        {"NOR prints every other line", bigOutputs, "/S /M=NOR /O=D:\\OUT.TXT *.DAT noisy"},
+        {"walk output past its ring", manyDirectories, "/S *.DAT printk"},
+        {"windows across files", manyFiles(300), "/S /W=1,1 /O=D:\\OUT.TXT *.DAT printk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectSameOnThreads(c.tree, "", c.tail, {2, 5});
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Built on a host by hand: the entries a tree of files cannot hold.
+Outcome runOn(unsigned threads, const std::string& tail, int breakAfterPolls = 0, const std::string& keys = "",
+              bool realNames = false) {
+    TestHost host;
+    host.dos.addDrive('D');
+    for (int i = 0; i < 40; ++i) host.dos.addFile("C:\\S\\F" + std::to_string(i) + ".DAT", lines(30, "printk"));
+    host.dos.addFile("C:\\S\\LOCKED.DAT", "printk\r\n");
+    host.dos.failOpen("C:\\S\\LOCKED.DAT", kErrAccessDenied);
+    host.dos.addFile("C:\\S\\BROKEN.DAT", "printk\r\n");
+    host.dos.failReads("C:\\S\\BROKEN.DAT");
+    host.dos.addSpecial("C:\\S\\FIFO.DAT");
+    host.dos.addFile("C:\\S\\STDOUT.DAT", "printk\r\n");
+    host.dos.setStandardOutput("C:\\S\\STDOUT.DAT");
+    // Searched by the main thread for its size (read beyond its content
+    // as zeros).
+    host.dos.addFile("C:\\S\\HUGE.DAT", "printk\r\n");
+    host.dos.setReportedSize("C:\\S\\HUGE.DAT", uint64_t{65} << 20);
+    host.dos.addFile("C:\\S\\T\\LAST.DAT", lines(3, "printk"));
+    // Real names that a shell must have quoted.
+    host.dos.setRealName("C:\\S\\F1.DAT", "first file.dat");
+    host.dos.setRealName("C:\\S\\T", "the end");
+    host.dos.setEnvironment("QFX_THREADS", std::to_string(threads));
+    if (realNames) host.dos.setEnvironment("QFX_NAMES", "real");
+    if (breakAfterPolls > 0) host.screen.raiseBreakAfterPolls(breakAfterPolls);
+    host.screen.pushKeys(keys);
+    host.dos.setCommandTail(tail);
+    size_t threadsStarted = 0;
+    Outcome outcome = runWhole(host, host.makeProgram(), "C:\\S\\OUT.TXT", &threadsStarted);
+    // A big file alone is searched without a thread.
+    if (threads > 1 && outcome.exitCode != kExitAborted) {
+        EXPECT_EQ(threadsStarted > 0, tail.find("HUGE") == std::string::npos) << tail;
+    }
+    return outcome;
+}
+
+TEST(SearchAhead, FilesThatCannotBeSearchedOutputThatFailsAndPagesAsOnOneThread) {
+    const struct {
+        const char* what;
+        std::string tail;
+        std::string keys;
+        bool realNames;
+    } cases[] = {
+        // The output file stands in the tree, so the walk skips it.
+        {"files that cannot be searched", "/S /O=C:\\S\\OUT.TXT *.DAT printk", "", false},
+        {"the same on the screen", "/S /N *.DAT printk", "", false},
+        // Its size is what it holds when the walk comes to it.
+        {"the output file among the files", "/S /O=C:\\S\\OUT.TXT *.* printk", "", false},
+        {"the output file under a filter on sizes", "/S /MIN=100 /O=C:\\S\\OUT.TXT *.* printk", "", false},
+        {"real paths in headers and messages", "/S /N *.DAT printk", "", true},
+        // The walk takes the status of every file for a filter.
+        {"a filter on sizes", "/S /MIN=1 /N *.DAT printk", "", false},
+        {"a big file alone", "/S /# HUGE.DAT printk", "", false},
+        {"pages, the keys going on", "/S /P *.DAT printk", std::string(200, ' '), false},
+        {"ESC at a page prompt", "/S /P *.DAT printk", std::string(40, ' ') + "\x1b", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectSameOutcome(runOn(3, c.tail, 0, c.keys, c.realNames), runOn(1, c.tail, 0, c.keys, c.realNames),
+                          "3 threads");
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(SearchAhead, OutputFileThatFillsTheDiskFailsWhereItFailsOnOneThread) {
+    const auto run = [](unsigned threads) {
+        TestHost host;
+        for (int i = 0; i < 30; ++i) host.dos.addFile("C:\\F" + std::to_string(i) + ".DAT", lines(20, "printk"));
+        host.dos.setDiskSpace(3000);
+        host.dos.setEnvironment("QFX_THREADS", std::to_string(threads));
+        host.dos.setCommandTail("/O=OUT.TXT *.DAT printk");
+        return runWhole(host, host.makeProgram(), "C:\\OUT.TXT");
+    };
+    const Outcome one = run(1);
+    ASSERT_NE(one.screen.find("Disk May be full"), std::string::npos);
+    expectSameOutcome(run(4), one, "4 threads");
+}
+
+// A break after each number of keyboard polls in turn stops the run where
+// one thread stops it: the same output so far, the same figures (those of
+// a file stopped in the middle included), exit code 3.
+TEST(SearchAhead, BreaksStopTheOutputWhereOneThreadStopsIt) {
+    const std::string tail = "/S /# *.DAT printk";
+    int polls = 1;
+    for (;; polls += 1 + polls / 8) {
+        const Outcome one = runOn(1, tail, polls);
+        if (one.exitCode != kExitAborted) break;
+        expectSameOutcome(runOn(3, tail, polls), one, "break after " + std::to_string(polls) + " polls");
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(polls, 100) << "the run is too short to be broken into";
+}
+
+}  // namespace
+}  // namespace qfx::test
