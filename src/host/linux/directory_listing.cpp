@@ -152,6 +152,16 @@ void NameMemory::remember(std::string_view realName, const ShortName& name) {
     recording_->kept.push_back(kept);
 }
 
+void NameMemory::takeFrom(NameMemory& other, const DirectoryIdentity& directory) {
+    auto found = other.directories_.find(directory);
+    if (found == other.directories_.end()) {
+        directories_.erase(directory);
+        return;
+    }
+    directories_[directory] = std::move(found->second);
+    other.directories_.erase(found);
+}
+
 void NameMemory::finish() {
     if (recording_ == nullptr) return;
     Directory& d = *recording_;
@@ -177,7 +187,7 @@ void describeEntry(const struct stat& target, bool throughLink, std::string_view
 
 bool DirectoryListing::read(const ListingSource& source, const struct stat& status, ListingScratch& scratch) {
     if (!readEntries(source, status, scratch.readBuffer)) return false;
-    nameAndSort(scratch);
+    nameAndSort(scratch, scratch.memory);
     // Kept for the run, so without room to grow.
     names_.shrink_to_fit();
     entries_.shrink_to_fit();
@@ -186,20 +196,30 @@ bool DirectoryListing::read(const ListingSource& source, const struct stat& stat
 
 // The reading's own generation stays its own: readers of this listing
 // must see it change.
-void DirectoryListing::takeRead(DirectoryListing& readAhead, ListingScratch& scratch) {
+void DirectoryListing::takeRead(DirectoryListing& readAhead, NameMemory* aheadMemory, ListingScratch& scratch) {
     ++generation_;
     std::swap(names_, readAhead.names_);
     std::swap(entries_, readAhead.entries_);
     identity_ = readAhead.identity_;
     modified_ = readAhead.modified_;
     readAt_ = readAhead.readAt_;
-    nameAndSort(scratch);
+    if (readAhead.namedAhead_ && aheadMemory != nullptr && !scratch.memory.knows(identity_)) {
+        scratch.memory.takeFrom(*aheadMemory, identity_);
+    } else {
+        nameAndSort(scratch, scratch.memory);
+    }
     names_.shrink_to_fit();
     entries_.shrink_to_fit();
 }
 
+void DirectoryListing::nameAhead(ListingScratch& scratch, NameMemory& memory) {
+    nameAndSort(scratch, memory);
+    namedAhead_ = true;
+}
+
 bool DirectoryListing::readEntries(const ListingSource& source, const struct stat& status, std::vector<char>& buffer) {
     ++generation_;
+    namedAhead_ = false;
     identity_ = identityOf(status);
     names_.clear();
     entries_.clear();
@@ -295,10 +315,9 @@ size_t DirectoryListing::footprint() const {
 // Names the entries in real-name order, keeping the names given before,
 // sorts them by 8.3 name and remembers the names that another entry
 // decided: every alias, and the 8.3 form whose other claimants got one.
-void DirectoryListing::nameAndSort(ListingScratch& scratch) {
+void DirectoryListing::nameAndSort(ListingScratch& scratch, NameMemory& memory) {
     std::sort(entries_.begin(), entries_.end(),
               [this](const ListedEntry& a, const ListedEntry& b) { return realName(a) < realName(b); });
-    NameMemory& memory = scratch.memory;
     scratch.sortedNames.clear();
     scratch.keptNames.clear();
     for (const ListedEntry& entry : entries_) {
@@ -370,12 +389,14 @@ DirectoryListing* ListingCache::get(const ListingSource& source, std::span<const
     Slot* slot = found != byIdentity_.end() ? found->second : nullptr;
     if (slot != nullptr && slot->used && !slot->listing.stale(*status)) {
         slot->lastUse = clock_;
+        lastWasKept_ = true;
         return &slot->listing;
     }
+    lastWasKept_ = false;
     if (slot == nullptr) slot = &slotFor(identity, keep);
     footprint_ -= slot->listing.footprint();
     if (source.readAhead != nullptr && source.readAhead->identity() == identity) {
-        slot->listing.takeRead(*source.readAhead, scratch_);
+        slot->listing.takeRead(*source.readAhead, source.readAheadMemory, scratch_);
         slot->used = true;
     } else {
         slot->used = slot->listing.read(source, *status, scratch_);

@@ -83,6 +83,12 @@ public:
     void remember(std::string_view realName, const ShortName& name);
     void finish();
 
+    // Whether any name of `directory` is remembered.
+    bool knows(const DirectoryIdentity& directory) const { return directories_.contains(directory); }
+    // Takes over what `other` remembers of `directory`.
+    void takeFrom(NameMemory& other, const DirectoryIdentity& directory);
+    void clear() { directories_.clear(); }
+
 private:
     struct Kept {
         uint32_t nameOffset = 0;
@@ -123,6 +129,7 @@ struct ListingSource {
     bool atStart = false;
     // Its entries as read ahead when it was opened, if they were.
     DirectoryListing* readAhead = nullptr;
+    NameMemory* readAheadMemory = nullptr;
 };
 
 class DirectoryListing {
@@ -136,9 +143,14 @@ public:
     // The reading's first half, which needs no scratch of the cache and so
     // may run on any thread: the entries read, neither named nor sorted.
     bool readEntries(const ListingSource& source, const struct stat& status, std::vector<char>& buffer);
-    // Becomes the directory that `readAhead` (the first half of a reading)
-    // read, named and sorted here.
-    void takeRead(DirectoryListing& readAhead, ListingScratch& scratch);
+    // Names and sorts a reading of `readEntries` where no name of the
+    // directory was given before, on any thread: what a later reading must
+    // remember goes to `memory`.
+    void nameAhead(ListingScratch& scratch, NameMemory& memory);
+    // Becomes the directory that `readAhead` read: as it was named there
+    // when it was named ahead (with what `aheadMemory` holds of it) and no
+    // name of it was given before; otherwise named and sorted here.
+    void takeRead(DirectoryListing& readAhead, NameMemory* aheadMemory, ListingScratch& scratch);
 
     // Takes the status of an entry of this listing that has none yet,
     // relative to `directoryFd` (the listed directory); false when the
@@ -176,11 +188,12 @@ public:
 
 private:
     void addEntry(int directoryFd, const char* name, uint8_t type);
-    void nameAndSort(ListingScratch& scratch);
+    void nameAndSort(ListingScratch& scratch, NameMemory& memory);
     const ListedEntry* findRealName(std::string_view name) const;
 
     DirectoryIdentity identity_;
     uint64_t generation_ = 0;
+    bool namedAhead_ = false;
     timespec modified_{};
     timespec readAt_{};
     std::string names_;  // every real name, each followed by a NUL
@@ -199,6 +212,8 @@ public:
     DirectoryListing* get(const ListingSource& source, std::span<const DirectoryIdentity> keep);
     // Drops the listing of a directory (after the host itself changed it).
     void forget(const DirectoryIdentity& directory);
+    // Whether the last listing got was one kept from before.
+    bool lastWasKept() const { return lastWasKept_; }
 
 private:
     struct Slot {
@@ -213,6 +228,7 @@ private:
     std::vector<Slot*> free_;
     size_t footprint_ = 0;
     uint64_t clock_ = 0;
+    bool lastWasKept_ = false;
     ListingScratch scratch_;
 };
 

@@ -285,7 +285,11 @@ DosError LinuxDos::makeCurrent(const char* path, Links links) {
             return fail(kErrPathNotFound);
         }
         visit(listing);
-        if (links == Links::Refuse && listing != nullptr) askAhead(*listing, work_.back(), 0);
+        // Where this listing was kept from an earlier walk, those below it
+        // most likely were too: they need only be opened.
+        if (links == Links::Refuse && listing != nullptr) {
+            askAhead(*listing, work_.back(), 0, !listings_.lastWasKept());
+        }
     }
     commitWork(*at.drive);
     return kNoError;
@@ -295,7 +299,7 @@ DosError LinuxDos::makeCurrent(const char* path, Links links) {
 // `listing`), from `position` on, are opened and read ahead; the walk
 // enters the directories of a search for subdirectories that are neither
 // hidden nor links.
-void LinuxDos::askAhead(DirectoryListing& listing, const Level& level, size_t position) {
+void LinuxDos::askAhead(DirectoryListing& listing, const Level& level, size_t position, bool list) {
     if (prefetcher_ == nullptr) return;
     askedFor_ = level.identity;
     aheadNames_.clear();
@@ -305,7 +309,7 @@ void LinuxDos::askAhead(DirectoryListing& listing, const Level& level, size_t po
         if (entry.kind != EntryKind::Directory || entry.gone || !maskAdmits(entry.attributes, kWalkMask)) continue;
         aheadNames_.push_back(listing.realName(entry));
     }
-    prefetcher_->request(level.fd, level.identity, aheadNames_);
+    prefetcher_->request(level.fd, level.identity, aheadNames_, list);
 }
 
 void LinuxDos::listAhead(unsigned threads) {
@@ -346,12 +350,14 @@ DirectoryListing* LinuxDos::listingOf(const Level& level) {
     // A level just opened comes with its status, and reads from its start.
     const bool fresh = level.fd == freshFd_;
     freshFd_ = -1;
-    DirectoryListing* readAhead = fresh && level.fd == readAheadFd_ ? &readAhead_.listing : nullptr;
+    DirectoryListing* readAhead =
+        fresh && level.fd == readAheadFd_ && readAhead_.listed ? &readAhead_.listing : nullptr;
     readAheadFd_ = -1;
     visited_ = nullptr;
     keep_.clear();
     for (const Level& each : drives_[currentDrive_].levels) keep_.push_back(each.identity);
-    const ListingSource source{level.fd, fresh ? &freshStatus_ : nullptr, level.readable, fresh, readAhead};
+    const ListingSource source{level.fd,          fresh ? &freshStatus_ : nullptr, level.readable, fresh, readAhead,
+                               &readAhead_.memory};
     return listings_.get(source, keep_);
 }
 
@@ -572,7 +578,7 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
     // The walk's first search in a directory it did not enter (where it
     // starts) asks for its subdirectories too.
     if (mask == kWalkMask && after == nullptr && !(askedFor_ == findLevel_.identity)) {
-        askAhead(*findListing_, findLevel_, findPosition_);
+        askAhead(*findListing_, findLevel_, findPosition_, true);
     }
     return findFrom(out);
 }

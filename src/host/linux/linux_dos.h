@@ -122,7 +122,7 @@ private:
     const ListedEntry* lookUpDirectly(std::string_view component, std::string_view& realName);
     DosError walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out);
     DosError makeCurrent(const char* path, Links links);
-    void askAhead(DirectoryListing& listing, const Level& level, size_t position);
+    void askAhead(DirectoryListing& listing, const Level& level, size_t position, bool list);
     DosError startFind(const char* pattern, uint8_t mask, const char* after, FindRecord& out);
     DosError openExisting(const char* path, int flags, FileHandle& out);
     DosError openEntry(const Walked& at, int flags, FileHandle& out);

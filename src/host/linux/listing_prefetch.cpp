@@ -50,9 +50,8 @@ private:
     bool held_ = false;
 };
 
-// The subdirectories of a listing just read that a tree walk enters
-// (neither hidden nor links), about in the order it enters them: that of
-// their names in capitals, as most 8.3 names are.
+// The subdirectories of a listing just read and named that a tree walk
+// enters (neither hidden nor links), in the order it enters them.
 void subdirectoriesOf(const DirectoryListing& listing, std::vector<std::string_view>& names) {
     names.clear();
     constexpr uint8_t kWalkMask = kAttrDirectory | kOnlySubdirectories;
@@ -61,15 +60,6 @@ void subdirectoriesOf(const DirectoryListing& listing, std::vector<std::string_v
             names.push_back(listing.realName(entry));
         }
     }
-    std::sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
-        const size_t common = std::min(a.size(), b.size());
-        for (size_t i = 0; i < common; ++i) {
-            const char x = upperAscii(a[i]);
-            const char y = upperAscii(b[i]);
-            if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-        }
-        return a.size() < b.size();
-    });
 }
 
 }  // namespace
@@ -140,15 +130,25 @@ bool ListingPrefetcher::hasJob(const DirectoryIdentity& parent, std::string_view
 
 // Under the lock.
 void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent,
-                                   std::span<const std::string_view> names, bool evict) {
+                                   std::span<const std::string_view> names, bool list, bool evict) {
     size_t batch = 0;
     while (batch < batches_.size() && batches_[batch].jobs != 0) ++batch;
     if (batch == batches_.size()) return;
     // The walk enters the first name first: it goes on top.
-    const size_t bottom = stack_.size();
+    size_t bottom = stack_.size();
     for (std::string_view name : names) {
         if (hasJob(parent, name)) continue;
         Job* job = freeJob(evict);
+        if (job == nullptr && bottom > 0) {
+            // The directory waiting longest is the one the walk reaches
+            // last: what it enters sooner goes first.
+            Job& last = jobs_[stack_.front()];
+            stack_.erase(stack_.begin());
+            --bottom;
+            dropBatchJob(last.batch);
+            last.state.store(State::Free);
+            job = &last;
+        }
         if (job == nullptr) break;
         if (batches_[batch].jobs == 0) {
             if (batches_[batch].fd >= 0) ::close(batches_[batch].fd);
@@ -158,6 +158,7 @@ void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent
         job->batch = batch;
         job->parent = parent;
         job->name.assign(name);
+        job->list = list;
         job->failed = false;
         job->state.store(State::Queued);
         ++batches_[batch].jobs;
@@ -166,11 +167,11 @@ void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent
     waiting_.store(stack_.size());
 }
 
-void ListingPrefetcher::request(int parentFd, const DirectoryIdentity& parent,
-                                std::span<const std::string_view> names) {
+void ListingPrefetcher::request(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names,
+                                bool list) {
     if (names.empty() || threads_.empty()) return;
     BriefLock guard(lock_);
-    queueUnder(parentFd, parent, names, true);
+    queueUnder(parentFd, parent, names, list, true);
 }
 
 bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view name, ReadAhead& out) {
@@ -196,7 +197,9 @@ bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view n
             out.fd = job.result.fd;
             out.readable = job.result.readable;
             out.status = job.result.status;
+            out.listed = job.result.listed;
             std::swap(out.listing, job.result.listing);
+            std::swap(out.memory, job.result.memory);
             job.result.fd = -1;
         }
         job.state.store(State::Free);
@@ -240,7 +243,7 @@ bool ListingPrefetcher::claim(size_t& index) {
 }
 
 void ListingPrefetcher::run() {
-    std::vector<char> buffer;
+    ListingScratch scratch;
     std::vector<std::string_view> names;
     for (;;) {
         size_t index = 0;
@@ -265,32 +268,38 @@ void ListingPrefetcher::run() {
         }
         Job& job = jobs_[index];
         const int parentFd = batches_[job.batch].fd;
-        work(job, parentFd, buffer);
-        if (!job.failed) subdirectoriesOf(job.result.listing, names);
+        work(job, parentFd, scratch);
+        const bool listed = !job.failed && job.result.listed;
+        if (listed) subdirectoriesOf(job.result.listing, names);
         BriefLock guard(lock_);
         dropBatchJob(job.batch);
         // What the walk will enter below it next is read ahead next, so
         // the reading keeps ahead of the walk however deep it goes.
-        if (!job.failed) queueUnder(job.result.fd, job.result.listing.identity(), names, false);
+        if (listed) queueUnder(job.result.fd, job.result.listing.identity(), names, true, false);
         job.readyAt = std::chrono::steady_clock::now();
         job.state.store(State::Ready);
     }
 }
 
 // Off the lock: the job is this thread's until it is ready.
-void ListingPrefetcher::work(Job& job, int parentFd, std::vector<char>& buffer) {
+void ListingPrefetcher::work(Job& job, int parentFd, ListingScratch& scratch) {
     ReadAhead& result = job.result;
     if (openDirectoryToHold(parentFd, job.name.c_str(), false, result.fd, result.readable, result.status) != 0) {
         job.failed = true;
         return;
     }
+    result.listed = job.list;
+    if (!job.list) return;
     const ListingSource source{result.fd, &result.status, result.readable, true};
     // One that cannot be read is read by the walk, which tells why.
-    if (!result.listing.readEntries(source, result.status, buffer)) {
+    if (!result.listing.readEntries(source, result.status, scratch.readBuffer)) {
         ::close(result.fd);
         result.fd = -1;
         job.failed = true;
+        return;
     }
+    result.memory.clear();
+    result.listing.nameAhead(scratch, result.memory);
 }
 
 }  // namespace qfx

@@ -31,12 +31,14 @@ namespace qfx {
 int openDirectoryToHold(int parentFd, const char* name, bool followLink, int& fd, bool& readable, struct stat& status);
 
 // A subdirectory opened and read ahead: its descriptor (the taker's now),
-// its status as opened and its entries as read, not yet named.
+// its status as opened and its entries as read and named.
 struct ReadAhead {
     int fd = -1;
     bool readable = false;
     struct stat status {};
-    DirectoryListing listing;
+    bool listed = false;       // only opened, when its listing was kept from before
+    DirectoryListing listing;  // named and sorted as if no name of it was given before
+    NameMemory memory;         // what a later reading of it must keep
 };
 
 class ListingPrefetcher {
@@ -48,8 +50,10 @@ public:
 
     // Queues the subdirectories `names` of the directory open under
     // `parentFd` (known as `parent`), in the order the walk will enter
-    // them; those beyond the room left are not queued.
-    void request(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names);
+    // them; those beyond the room left are not queued. With `list`, they
+    // are read too (and then the directories below them); without, only
+    // opened, as where the walk keeps their listings from an earlier walk.
+    void request(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names, bool list);
     // The subdirectory `name` of `parent`, if it was read ahead (waiting
     // for a thread that is at it); false when it was not, and then it is
     // no longer queued either.
@@ -66,6 +70,7 @@ private:
         size_t batch = 0;
         DirectoryIdentity parent;
         std::string name;
+        bool list = true;
         bool failed = false;
         ReadAhead result;
     };
@@ -78,12 +83,13 @@ private:
 
     void run();
     bool claim(size_t& index);
-    void work(Job& job, int parentFd, std::vector<char>& buffer);
+    void work(Job& job, int parentFd, ListingScratch& scratch);
     void endJob(Job& job);
     void dropBatchJob(size_t batch);
     Job* freeJob(bool evict);
     bool hasJob(const DirectoryIdentity& parent, std::string_view name) const;
-    void queueUnder(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names, bool evict);
+    void queueUnder(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names, bool list,
+                    bool evict);
 
     size_t jobCount_;
     std::unique_ptr<Job[]> jobs_;

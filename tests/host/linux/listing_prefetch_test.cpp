@@ -101,7 +101,9 @@ TEST_F(ListingPrefetchTest, AWalkSeesWhatItSeesWithoutReadingAhead) {
     EXPECT_EQ(walked(ahead), expected);
     // Again, with the listings kept from the first walk.
     EXPECT_EQ(walked(ahead), walked(alone));
-    // And after the tree changed: a directory gone, one new, one renamed.
+    // And after the tree changed: a directory gone, one new, one renamed,
+    // a file new below a directory that did not change.
+    file("net/core/a/added.c");
     std::filesystem::remove_all(at("net/ipv4"));
     directory("net/ipv6");
     file("net/ipv6/route.c");
@@ -122,7 +124,7 @@ TEST_F(ListingPrefetchTest, TakesWhatWasReadAheadAndNothingElse) {
 
     ListingPrefetcher prefetcher(2, 16);
     const std::vector<std::string_view> names{"a", "missing", "b"};
-    prefetcher.request(rootFd, rootIdentity, names);
+    prefetcher.request(rootFd, rootIdentity, names, true);
     ::close(rootFd);  // the prefetcher holds what it needs of the parent
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!prefetcher.idle() && std::chrono::steady_clock::now() < deadline) {
