@@ -130,7 +130,9 @@ void FoundFileReader::close(FileHandle handle) {
 HeldDirectories::HeldDirectories() : most_(heldMost()) {}
 
 HeldDirectories::~HeldDirectories() {
-    for (const Held& each : held_) ::close(each.fd);
+    for (const Held& each : held_) {
+        if (!each.borrowed) ::close(each.fd);
+    }
 }
 
 bool HeldDirectories::hold(int directoryFd, dev_t device, ino_t inode, std::string_view realName, FoundFile& out) {
@@ -141,16 +143,14 @@ bool HeldDirectories::hold(int directoryFd, dev_t device, ino_t inode, std::stri
     }
     if (same == nullptr) {
         // Those no file needs any more make room first.
-        std::erase_if(held_, [](const Held& each) {
+        std::erase_if(held_, [this](const Held& each) {
             if (each.files != 0) return false;
-            ::close(each.fd);
+            if (!each.borrowed) closer_(closerContext_, each.fd);
             return true;
         });
         // Never so many that the threads find no descriptor to open with.
         if (held_.size() >= most_) return false;
-        const int fd = fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0) return false;
-        held_.push_back({fd, device, inode, 0});
+        held_.push_back({directoryFd, device, inode, 0, true});
         same = &held_.back();
     }
     ++same->files;
@@ -159,6 +159,20 @@ bool HeldDirectories::hold(int directoryFd, dev_t device, ino_t inode, std::stri
     std::memcpy(out.name, realName.data(), length);
     out.name[length] = '\0';
     return true;
+}
+
+bool HeldDirectories::letGo(int fd) {
+    for (size_t i = 0; i < held_.size(); ++i) {
+        Held& each = held_[i];
+        if (each.fd != fd || !each.borrowed) continue;
+        if (each.files > 0) {
+            each.borrowed = false;
+            return true;
+        }
+        held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
+        return false;
+    }
+    return false;
 }
 
 void HeldDirectories::holdPath(const char* path, FoundFile& out) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -59,9 +60,21 @@ public:
     ~HeldDirectories();
 
     // Holds the directory open under `directoryFd` (known as `device` and
-    // `inode`) for `realName` in it; false when no descriptor is left for
-    // it (a share of them is kept for the threads that open the files).
+    // `inode`) for `realName` in it; false when no more directories may be
+    // held (a share of the descriptors is kept for the threads that open
+    // the files). The descriptor is borrowed: whoever owns it hands it
+    // over through `letGo` instead of closing it.
     bool hold(int directoryFd, dev_t device, ino_t inode, std::string_view realName, FoundFile& out);
+    // The owner of `fd` is done with it: true when files held through it
+    // still wait, and it is then this one's to close; false when the
+    // owner closes it.
+    bool letGo(int fd);
+    // How the descriptors handed over are closed once no file needs them.
+    using Closer = void (*)(void* context, int fd);
+    void setCloser(Closer closer, void* context) {
+        closer_ = closer;
+        closerContext_ = context;
+    }
     // A file that is no file of a directory (the null device).
     void holdPath(const char* path, FoundFile& out);
     void release(FoundFile& file);
@@ -72,11 +85,16 @@ private:
         dev_t device = 0;
         ino_t inode = 0;
         unsigned files = 0;
+        bool borrowed = true;  // its owner closes it, not this
     };
-    // The directory the last file came from stays open when its files are
-    // released, for the next file of it: most follow one another.
+    // The directory the last file came from stays held when its files are
+    // released, for the next file of it: most follow one another. (A
+    // descriptor of its own for each directory held cost the walk two
+    // system calls per directory, a tenth of its time on the kernel tree.)
     std::vector<Held> held_;
     size_t most_;
+    Closer closer_ = [](void*, int fd) { ::close(fd); };
+    void* closerContext_ = nullptr;
 };
 
 // The processors the process may run on.

@@ -317,6 +317,7 @@ void LinuxDos::listAhead(unsigned threads) {
     sigset_t saved;
     shieldThreads(true, saved);
     prefetcher_ = std::make_unique<ListingPrefetcher>(threads, prefetchMost());
+    heldDirectories_.setCloser(closeDirectoryFd, this);
     shieldThreads(false, saved);
 }
 
@@ -377,7 +378,23 @@ void LinuxDos::releaseLevel(int fd) {
         findOwnsFd_ = true;
         return;
     }
-    ::close(fd);
+    closeLevelFd(fd);
+}
+
+// Files held for the threads may still need a level's descriptor: they
+// close it when they are done.
+void LinuxDos::closeLevelFd(int fd) {
+    if (!heldDirectories_.letGo(fd)) closeDirectoryFd(this, fd);
+}
+
+// While threads search, another closes the walk's directories.
+void LinuxDos::closeDirectoryFd(void* self, int fd) {
+    auto& dos = *static_cast<LinuxDos*>(self);
+    if (dos.prefetcher_ != nullptr) {
+        dos.prefetcher_->closeLater(fd);
+    } else {
+        ::close(fd);
+    }
 }
 
 void LinuxDos::resetWork() {
@@ -519,7 +536,7 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
 void LinuxDos::closeFind() {
     dropOpenedAhead();
     finding_ = false;
-    if (findLevel_.fd >= 0 && findOwnsFd_) ::close(findLevel_.fd);
+    if (findLevel_.fd >= 0 && findOwnsFd_) closeLevelFd(findLevel_.fd);
     findLevel_.fd = -1;
     findOwnsFd_ = false;
 }

@@ -114,6 +114,8 @@ private:
     void visit(DirectoryListing* listing);
     bool describedEntry(const Walked& at);
     void releaseLevel(int fd);
+    void closeLevelFd(int fd);
+    static void closeDirectoryFd(void* self, int fd);
     void resetWork();
     void popWork();
     void commitWork(Drive& drive);

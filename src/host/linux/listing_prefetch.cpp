@@ -98,6 +98,27 @@ ListingPrefetcher::~ListingPrefetcher() {
     for (Batch& batch : batches_) {
         if (batch.fd >= 0) ::close(batch.fd);
     }
+    for (int fd : toClose_) ::close(fd);
+}
+
+void ListingPrefetcher::closeLater(int fd) {
+    if (threads_.empty()) {
+        ::close(fd);
+        return;
+    }
+    BriefLock guard(lock_);
+    toClose_.push_back(fd);
+    closing_.store(toClose_.size());
+}
+
+void ListingPrefetcher::closeWaiting() {
+    std::vector<int> closing;
+    {
+        BriefLock guard(lock_);
+        closing.swap(toClose_);
+        closing_.store(0);
+    }
+    for (int fd : closing) ::close(fd);
 }
 
 // Under the lock. With `evict`, a job read a while ago and never taken
@@ -250,6 +271,7 @@ void ListingPrefetcher::run() {
         auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
         for (unsigned look = 1;; ++look) {
             if (stopping_.load()) return;
+            if (closing_.load() > 0) closeWaiting();
             if (waiting_.load() > 0) {
                 BriefLock guard(lock_);
                 if (claim(index)) break;

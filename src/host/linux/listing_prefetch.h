@@ -60,6 +60,10 @@ public:
     bool take(const DirectoryIdentity& parent, std::string_view name, ReadAhead& out);
     // Whether every directory asked for has been read, or found unreadable.
     bool idle();
+    // Closes a descriptor soon, on a thread of its own: the walk's thread
+    // need not wait for the lock of the table of descriptors, which the
+    // searching threads keep busy.
+    void closeLater(int fd);
 
 private:
     enum class State : uint8_t { Free, Queued, Working, Ready };
@@ -82,6 +86,7 @@ private:
     };
 
     void run();
+    void closeWaiting();
     bool claim(size_t& index);
     void work(Job& job, int parentFd, ListingScratch& scratch);
     void endJob(Job& job);
@@ -100,6 +105,8 @@ private:
     // Looked at without the lock: the threads look for work a while
     // before they sleep, as waking one costs the walk more than that.
     std::atomic<size_t> waiting_{0};
+    std::vector<int> toClose_;
+    std::atomic<size_t> closing_{0};
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_;
 };
