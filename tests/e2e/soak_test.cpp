@@ -74,7 +74,9 @@ TEST(Soak, WalksOfATreeThatChangesMeanwhile) {
     for (int walk = 0; walk < 100 && !HasFailure(); ++walk) {
         SCOPED_TRACE("walk " + std::to_string(walk));
         const ProcessResult run = runProcess(soakBinary(), options);
-        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << "\n" << run.err;
+        // 2: the only file found was caught between the writer's truncation
+        // and its write.
+        EXPECT_TRUE(run.exitCode <= 2) << run.exitCode << "\n" << run.err << run.out;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.find("outside key"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("DEEPER"), std::string::npos) << run.out;
