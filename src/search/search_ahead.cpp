@@ -461,14 +461,17 @@ void chooseEntrySearcher(Program& program) {
     if (reader == nullptr) return;
     const unsigned threads = threadsWanted(program);
     if (threads <= 1) return;
-    ahead.threadsWanted = threads - 1;
+    // The walk would not keep up with the threads, opening and reading
+    // every directory itself: a share of the threads reads them ahead. The
+    // two kinds together are no more than the threads asked for (more than
+    // there are processors made the walk slower on the kernel tree).
+    const unsigned listing = settings.searchSubdirectories ? std::min((threads - 1) / 3, kListingThreadsMax) : 0;
+    ahead.threadsWanted = threads - 1 - listing;
     ahead.reader = reader;
     ahead.searcherSettings = settings;
     settings.entrySearcher = searchAhead;
     settings.entrySettler = settleAhead;
-    // The walk would not keep up with the threads, opening and reading
-    // every directory itself.
-    if (settings.searchSubdirectories) program.dos.listAhead(std::min(threads - 1, kListingThreadsMax));
+    if (listing > 0) program.dos.listAhead(listing);
     // Without filters that ask for them, the walk need not take the
     // status of each file: a thread takes it as it opens the file.
     const bool readOnlyWanted =
