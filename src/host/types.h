@@ -53,6 +53,8 @@ enum : uint8_t {
 // only, as the tree walk does, and their records need no more than the
 // name and the attributes other than read-only.
 constexpr uint8_t kOnlySubdirectories = 0x80;
+// The tree walk's search for the subdirectories it enters.
+constexpr uint8_t kTreeWalkMask = kAttrDirectory | kOnlySubdirectories;
 // Not an attribute either: the caller means to open the files a search
 // with this bit returns for reading, so the host may open each as it
 // returns it and take its status from the open file.

@@ -142,9 +142,8 @@ bool enterSubdirectory(Program& program) {
 bool descendIntoNext(Program& program) {
     TreeWalkState& walk = program.treeWalk;
     FindRecord& entry = program.find;
-    constexpr uint8_t kMask = kAttrDirectory | kOnlySubdirectories;
-    DosError found = walk.resumeAfterLeft ? program.dos.findAfter("*.*", kMask, walk.leftDirectoryName, entry)
-                                          : program.dos.findFirst("*.*", kMask, entry);
+    DosError found = walk.resumeAfterLeft ? program.dos.findAfter("*.*", kTreeWalkMask, walk.leftDirectoryName, entry)
+                                          : program.dos.findFirst("*.*", kTreeWalkMask, entry);
     walk.resumeAfterLeft = false;
     for (; found == kNoError; found = program.dos.findNext(entry)) {
         if (isWalkable(program) && enterSubdirectory(program)) return true;

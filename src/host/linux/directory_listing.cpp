@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/dos_path.h"
+#include "host/dos_pattern.h"
 #include "host/types.h"
 
 namespace qfx {
@@ -367,6 +368,16 @@ const ListedEntry* DirectoryListing::findRealName(std::string_view name) const {
 }
 
 size_t DirectoryListing::positionAfter(const char* name) const { return searchShortName(entries_, name, true); }
+
+void DirectoryListing::walkedSubdirectories(size_t from, std::vector<std::string_view>& names) const {
+    names.clear();
+    for (size_t i = from; i < entries_.size(); ++i) {
+        const ListedEntry& entry = entries_[i];
+        if (entry.kind == EntryKind::Directory && !entry.gone && maskAdmits(entry.attributes, kTreeWalkMask)) {
+            names.push_back(realName(entry));
+        }
+    }
+}
 
 bool DirectoryListing::stale(const struct stat& status) const {
     if (!(identityOf(status) == identity_)) return true;

@@ -172,6 +172,9 @@ public:
     const ListedEntry* find(std::string_view dosName) const;
     // The position of the first entry whose 8.3 name sorts after `name`.
     size_t positionAfter(const char* name) const;
+    // The real names of the subdirectories a tree walk enters (neither
+    // hidden nor links), from position `from` on, in its order.
+    void walkedSubdirectories(size_t from, std::vector<std::string_view>& names) const;
 
     const DirectoryIdentity& identity() const { return identity_; }
     // Counts the readings, so a reader can tell that the listing changed.

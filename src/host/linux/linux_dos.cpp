@@ -302,13 +302,7 @@ DosError LinuxDos::makeCurrent(const char* path, Links links) {
 void LinuxDos::askAhead(DirectoryListing& listing, const Level& level, size_t position, bool list) {
     if (prefetcher_ == nullptr) return;
     askedFor_ = level.identity;
-    aheadNames_.clear();
-    auto entries = listing.entries();
-    for (size_t i = position; i < entries.size(); ++i) {
-        const ListedEntry& entry = entries[i];
-        if (entry.kind != EntryKind::Directory || entry.gone || !maskAdmits(entry.attributes, kWalkMask)) continue;
-        aheadNames_.push_back(listing.realName(entry));
-    }
+    listing.walkedSubdirectories(position, aheadNames_);
     prefetcher_->request(level.fd, level.identity, aheadNames_, list);
 }
 
@@ -594,7 +588,7 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
     findPosition_ = findListing_->positionAfter(findLast_.text);
     // The walk's first search in a directory it did not enter (where it
     // starts) asks for its subdirectories too.
-    if (mask == kWalkMask && after == nullptr && !(askedFor_ == findLevel_.identity)) {
+    if (mask == kTreeWalkMask && after == nullptr && !(askedFor_ == findLevel_.identity)) {
         askAhead(*findListing_, findLevel_, findPosition_, true);
     }
     return findFrom(out);

@@ -204,7 +204,6 @@ private:
     HeldDirectories heldDirectories_;
     // The directories of the walk opened and read ahead, once asked for;
     // the one taken last, until its listing takes its entries.
-    static constexpr uint8_t kWalkMask = kAttrDirectory | kOnlySubdirectories;
     std::unique_ptr<ListingPrefetcher> prefetcher_;
     std::vector<std::string_view> aheadNames_;
     ReadAhead readAhead_;

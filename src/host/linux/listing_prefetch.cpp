@@ -4,14 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
-#include "host/dos_path.h"
-#include "host/dos_pattern.h"
 #include "host/spin_pause.h"
-#include "host/types.h"
 
 namespace qfx {
 
@@ -49,18 +45,6 @@ private:
     std::mutex& lock_;
     bool held_ = false;
 };
-
-// The subdirectories of a listing just read and named that a tree walk
-// enters (neither hidden nor links), in the order it enters them.
-void subdirectoriesOf(const DirectoryListing& listing, std::vector<std::string_view>& names) {
-    names.clear();
-    constexpr uint8_t kWalkMask = kAttrDirectory | kOnlySubdirectories;
-    for (const ListedEntry& entry : listing.entries()) {
-        if (entry.kind == EntryKind::Directory && maskAdmits(entry.attributes, kWalkMask)) {
-            names.push_back(listing.realName(entry));
-        }
-    }
-}
 
 }  // namespace
 
@@ -111,14 +95,15 @@ void ListingPrefetcher::closeLater(int fd) {
     closing_.store(toClose_.size());
 }
 
-void ListingPrefetcher::closeWaiting() {
-    std::vector<int> closing;
+// `closing` is the thread's own, and keeps its room for the next time.
+void ListingPrefetcher::closeWaiting(std::vector<int>& closing) {
     {
         BriefLock guard(lock_);
         closing.swap(toClose_);
         closing_.store(0);
     }
     for (int fd : closing) ::close(fd);
+    closing.clear();
 }
 
 // Under the lock. With `evict`, a job read a while ago and never taken
@@ -266,12 +251,13 @@ bool ListingPrefetcher::claim(size_t& index) {
 void ListingPrefetcher::run() {
     ListingScratch scratch;
     std::vector<std::string_view> names;
+    std::vector<int> closing;
     for (;;) {
         size_t index = 0;
         auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
         for (unsigned look = 1;; ++look) {
             if (stopping_.load()) return;
-            if (closing_.load() > 0) closeWaiting();
+            if (closing_.load() > 0) closeWaiting(closing);
             if (waiting_.load() > 0) {
                 BriefLock guard(lock_);
                 if (claim(index)) break;
@@ -292,7 +278,7 @@ void ListingPrefetcher::run() {
         const int parentFd = batches_[job.batch].fd;
         work(job, parentFd, scratch);
         const bool listed = !job.failed && job.result.listed;
-        if (listed) subdirectoriesOf(job.result.listing, names);
+        if (listed) job.result.listing.walkedSubdirectories(0, names);
         BriefLock guard(lock_);
         dropBatchJob(job.batch);
         // What the walk will enter below it next is read ahead next, so

@@ -86,7 +86,7 @@ private:
     };
 
     void run();
-    void closeWaiting();
+    void closeWaiting(std::vector<int>& closing);
     bool claim(size_t& index);
     void work(Job& job, int parentFd, ListingScratch& scratch);
     void endJob(Job& job);

@@ -20,8 +20,6 @@
 namespace qfx {
 namespace {
 
-constexpr uint8_t kWalkMask = kAttrDirectory | kOnlySubdirectories;
-
 class ListingPrefetchTest : public ::testing::Test {
 protected:
     ~ListingPrefetchTest() override { std::filesystem::remove_all(root); }
@@ -71,7 +69,7 @@ void walk(DosServices& dos, std::vector<std::string>& seen) {
     seen.push_back(test::currentText(dos));
     for (const std::string& name : test::foundNames(dos, "*.*", kAttrReadOnly | kAttrArchive)) seen.push_back(name);
     FindRecord entry;
-    for (DosError found = dos.findFirst("*.*", kWalkMask, entry); found == kNoError;) {
+    for (DosError found = dos.findFirst("*.*", kTreeWalkMask, entry); found == kNoError;) {
         const std::string name = entry.name;
         if (name == "." || name == ".." || dos.enterSubdirectory(name.c_str()) != kNoError) {
             seen.push_back("not entered: " + name);
@@ -80,7 +78,7 @@ void walk(DosServices& dos, std::vector<std::string>& seen) {
         }
         walk(dos, seen);
         EXPECT_EQ(dos.changeDirectory(".."), kNoError);
-        found = dos.findAfter("*.*", kWalkMask, name.c_str(), entry);
+        found = dos.findAfter("*.*", kTreeWalkMask, name.c_str(), entry);
     }
 }
 
