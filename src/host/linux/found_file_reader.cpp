@@ -82,9 +82,7 @@ DosError FoundFileReader::open(const FoundFile& file, FileHandle& out, uint64_t&
             continue;
         }
         area.fd = fd;
-        area.filled = 0;
-        area.taken = 0;
-        area.ended = false;
+        area.ahead.start();
         out = static_cast<FileHandle>(i);
         return kNoError;
     }
@@ -97,26 +95,14 @@ DosError FoundFileReader::read(FileHandle handle, void* into, size_t count, size
     Area* area = areaOf(handle);
     if (area == nullptr || area->fd < 0) return kErrInvalidHandle;
     char* const ahead = bytes_.get() + static_cast<size_t>(handle) * kAreaSize;
-    auto* bytes = static_cast<char*>(into);
-    while (got < count) {
-        if (area->taken == area->filled) {
-            if (area->ended) break;
-            const ssize_t n = ::read(area->fd, ahead, kAreaSize);
-            if (n < 0 && errno == EINTR) continue;
-            // Nothing more until someone writes: what came is all there is.
-            if (n < 0 && errno == EAGAIN) return got == 0 ? kErrAccessDenied : kNoError;
-            if (n < 0) return kErrReadFault;
-            area->filled = static_cast<size_t>(n);
-            area->taken = 0;
-            area->ended = area->filled < kAreaSize;
-            if (n == 0) break;
-        }
-        const size_t part = std::min(count - got, area->filled - area->taken);
-        std::memcpy(bytes + got, ahead + area->taken, part);
-        area->taken += part;
-        got += part;
+    for (;;) {
+        const int error = area->ahead.take(area->fd, ahead, kAreaSize, static_cast<char*>(into), count, got);
+        if (error == 0) return kNoError;
+        if (error == EINTR) continue;
+        // Nothing more until someone writes: what came is all there is.
+        if (error == EAGAIN) return got == 0 ? kErrAccessDenied : kNoError;
+        return kErrReadFault;
     }
-    return kNoError;
 }
 
 void FoundFileReader::close(FileHandle handle) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/found_files.h"
+#include "host/linux/read_ahead.h"
 
 namespace qfx {
 
@@ -40,9 +41,7 @@ private:
         // kernel tree: a tenth of their time asleep on it).
         std::atomic<bool> inUse{false};
         int fd = -1;
-        size_t filled = 0;
-        size_t taken = 0;
-        bool ended = false;  // a short read of a regular file is its end
+        FileReadAhead ahead;
     };
 
     Area* areaOf(FileHandle handle);

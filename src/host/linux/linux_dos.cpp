@@ -817,28 +817,13 @@ DosError LinuxDos::openForReadWrite(const char* path, FileHandle& out) {
 // The file read ahead gives what the area holds and fills it again when
 // it is empty, until a filling comes back short: that is the end.
 DosError LinuxDos::readAhead(int fd, char* into, size_t count, size_t& got) {
-    while (got < count) {
-        if (readAheadAt_ == readAheadEnd_) {
-            if (readAheadAtEnd_) break;
-            ssize_t n = ::read(fd, readAheadArea_.data(), readAheadArea_.size());
-            if (n < 0) {
-                if (errno == EINTR) {
-                    pollBreak();
-                    continue;
-                }
-                return fail(kErrReadFault);
-            }
-            readAheadAt_ = 0;
-            readAheadEnd_ = static_cast<size_t>(n);
-            readAheadAtEnd_ = readAheadEnd_ < readAheadArea_.size();
-            continue;
-        }
-        const size_t taken = std::min(count - got, readAheadEnd_ - readAheadAt_);
-        std::memcpy(into + got, readAheadArea_.data() + readAheadAt_, taken);
-        readAheadAt_ += taken;
-        got += taken;
+    auto* area = reinterpret_cast<char*>(readAheadArea_.data());
+    for (;;) {
+        const int error = readAheadState_.take(fd, area, readAheadArea_.size(), into, count, got);
+        if (error == 0) return kNoError;
+        if (error != EINTR) return fail(kErrReadFault);
+        pollBreak();
     }
-    return kNoError;
 }
 
 DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got) {
@@ -851,9 +836,7 @@ DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got
     if (endsAtShortRead && (readAheadHandle_ == kNoHandle || readAheadHandle_ == handle)) {
         if (readAheadHandle_ == kNoHandle) {
             readAheadHandle_ = handle;
-            readAheadAt_ = 0;
-            readAheadEnd_ = 0;
-            readAheadAtEnd_ = false;
+            readAheadState_.start();
         }
         return readAhead(fd, bytes, count, got);
     }

@@ -16,6 +16,7 @@
 #include "host/linux/directory_listing.h"
 #include "host/linux/found_file_reader.h"
 #include "host/linux/listing_prefetch.h"
+#include "host/linux/read_ahead.h"
 
 namespace qfx {
 
@@ -149,9 +150,7 @@ private:
     // and reads take from it.
     static constexpr size_t kReadAheadSize = size_t{64} * 1024;
     FileHandle readAheadHandle_ = kNoHandle;
-    size_t readAheadAt_ = 0;
-    size_t readAheadEnd_ = 0;
-    bool readAheadAtEnd_ = false;
+    FileReadAhead readAheadState_;
     alignas(64) std::array<uint8_t, kReadAheadSize> readAheadArea_;
     uint16_t lastError_ = 0;
     ListingCache listings_;
