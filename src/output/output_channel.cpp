@@ -39,26 +39,25 @@ bool writePending(Program& program, size_t count) {
     return true;
 }
 
-// Writes the pending lines that are complete.
-bool writeCompleteLines(Program& program) {
-    OutputState& out = program.output;
-    size_t complete = out.pendingFill;
-    while (complete > 0 && out.pendingLine[complete - 1] != kLineFeed) --complete;
-    return writePending(program, complete);
-}
-
 // Appends bytes, inserting a CR before each LF that no CR of the same run
-// precedes; a line that fills the area goes out as it stands.
-bool appendPending(Program& program, const uint8_t* bytes, size_t count, bool endLinesWithCr) {
+// precedes; a line that fills the area goes out as it stands. `complete`
+// is left where the last whole line in the area ends (0: none). Only
+// these bytes can hold it: the whole lines always go out at once.
+bool appendPending(Program& program, const uint8_t* bytes, size_t count, bool endLinesWithCr, size_t& complete) {
     OutputState& out = program.output;
     out.fieldPending = false;
+    complete = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t ch = bytes[i];
         // Room for the byte and a CR in front of it.
-        if (out.pendingFill + 2 > kPendingLineSize && !writePending(program, out.pendingFill)) return false;
+        if (out.pendingFill + 2 > kPendingLineSize) {
+            if (!writePending(program, out.pendingFill)) return false;
+            complete = 0;
+        }
         const bool crBefore = i > 0 && bytes[i - 1] == kCarriageReturn;
         if (endLinesWithCr && ch == kLineFeed && !crBefore) out.pendingLine[out.pendingFill++] = kCarriageReturn;
         out.pendingLine[out.pendingFill++] = ch;
+        if (ch == kLineFeed) complete = out.pendingFill;
     }
     return true;
 }
@@ -77,7 +76,8 @@ int cursorColumn(Program& program) {
 void screenPutChar(Program& program, uint8_t ch) { program.screen.writeChar(ch); }
 
 void filePutChar(Program& program, uint8_t ch) {
-    if (appendPending(program, &ch, 1, false)) writeCompleteLines(program);
+    size_t complete = 0;
+    if (appendPending(program, &ch, 1, false, complete)) writePending(program, complete);
 }
 
 bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
@@ -126,7 +126,8 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
 
 bool fileLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
     if (count == 0) return true;
-    return appendPending(program, bytes, count, true) && writeCompleteLines(program);
+    size_t complete = 0;
+    return appendPending(program, bytes, count, true, complete) && writePending(program, complete);
 }
 
 bool printBytes(Program& program, const char* text, size_t length) {
