@@ -21,10 +21,11 @@ RecordRun passLinesSse2(const uint8_t* bytes, size_t from, size_t limit, size_t 
 
 RecordRun passBlocksSse2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun) {
     if (!classes.rangesFit) return passBlocksScalar(classes, bytes, from, limit, longRun);
+    const RangeLookup ranges(classes);
     return walkTo(BlockWalk(classes, from, longRun), bytes, from, limit, [&](BlockWalk& walk, size_t p) {
         uint64_t lineFeeds = 0;
         uint64_t text = 0;
-        sse2Classify(classes, bytes + p, lineFeeds, text);
+        sse2Classify(ranges, bytes + p, lineFeeds, text);
         return walk.chunk(p, lineFeeds, text);
     });
 }

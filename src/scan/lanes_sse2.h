@@ -26,17 +26,31 @@ inline uint64_t sse2LineFeeds(const uint8_t* chunk) {
     return mask;
 }
 
+// The text ranges as vectors, made once per scan rather than per chunk.
+struct RangeLookup {
+    __m128i start[TextClasses::kMaxRanges];
+    __m128i span[TextClasses::kMaxRanges];
+    uint8_t count;
+
+    explicit RangeLookup(const TextClasses& classes) : start(), span(), count(classes.rangeCount) {
+        for (uint8_t r = 0; r < count; ++r) {
+            start[r] = _mm_set1_epi8(static_cast<char>(classes.rangeStart[r]));
+            span[r] = _mm_set1_epi8(static_cast<char>(classes.rangeSpan[r]));
+        }
+    }
+};
+
 // Text by ranges: (byte - start) <= span, unsigned.
-inline void sse2Classify(const TextClasses& classes, const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text) {
+inline void sse2Classify(const RangeLookup& ranges, const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text) {
     const __m128i lf = _mm_set1_epi8('\n');
     lineFeeds = 0;
     text = 0;
     for (size_t k = 0; k < 4; ++k) {
         const __m128i v = load16(chunk + 16 * k);
         __m128i inText = _mm_setzero_si128();
-        for (uint8_t r = 0; r < classes.rangeCount; ++r) {
-            const __m128i offset = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(classes.rangeStart[r])));
-            const __m128i capped = _mm_min_epu8(offset, _mm_set1_epi8(static_cast<char>(classes.rangeSpan[r])));
+        for (uint8_t r = 0; r < ranges.count; ++r) {
+            const __m128i offset = _mm_sub_epi8(v, ranges.start[r]);
+            const __m128i capped = _mm_min_epu8(offset, ranges.span[r]);
             inText = _mm_or_si128(inText, _mm_cmpeq_epi8(capped, offset));
         }
         lineFeeds |= bitsOf(_mm_cmpeq_epi8(v, lf), k);

@@ -26,12 +26,13 @@ RecordRun passBlocksToStringSse2(const PairFilter& filter, const TextClasses& cl
                                  size_t from, size_t dataEnd, size_t longRun) {
     if (!classes.rangesFit) return passBlocksToStringScalar(filter, classes, bytes, from, dataEnd, longRun);
     const PairTest test(filter);
+    const RangeLookup ranges(classes);
     return walkToString(
         BlockWalk(classes, from, longRun), filter, bytes, from, dataEnd, dataEnd,
         [&](BlockWalk& walk, size_t p) {
             uint64_t lineFeeds = 0;
             uint64_t text = 0;
-            sse2Classify(classes, bytes + p, lineFeeds, text);
+            sse2Classify(ranges, bytes + p, lineFeeds, text);
             return walk.chunk(p, lineFeeds, text);
         },
         [&](size_t p) { return test.hits64(bytes + p); }, findStringSse2);
