@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "scan/pair_filter.h"
+
 namespace qfx {
 
 namespace {
@@ -39,13 +41,7 @@ size_t bucketOf(uint32_t gram) { return (gram * 0x85EBCA77u) >> 20; }
 bool testBit(const MultiFilter& filter, uint32_t bit) { return (filter.bitmap[bit >> 6] >> (bit & 63)) & 1; }
 
 bool occursAt(const MultiFilter& filter, size_t string, const uint8_t* text) {
-    const uint8_t* bytes = filter.strings[string];
-    for (size_t k = 0; k < filter.lengths[string]; ++k) {
-        uint8_t ch = text[k];
-        if (filter.fold && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 32);
-        if (ch != bytes[k]) return false;
-    }
-    return true;
+    return stringAt(filter.strings[string], filter.lengths[string], filter.fold, text);
 }
 
 void addEntry(MultiFilter& filter, uint32_t gram, size_t string, size_t offset) {

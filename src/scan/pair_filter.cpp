@@ -45,11 +45,11 @@ void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, b
     pick(filter.secondOffset, filter.secondValue, filter.secondMask);
 }
 
-bool occursAt(const PairFilter& filter, const uint8_t* text) {
-    for (size_t k = 0; k < filter.length; ++k) {
+bool stringAt(const uint8_t* string, size_t length, bool fold, const uint8_t* text) {
+    for (size_t k = 0; k < length; ++k) {
         uint8_t ch = text[k];
-        if (filter.fold && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 32);
-        if (ch != filter.string[k]) return false;
+        if (fold && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 32);
+        if (ch != string[k]) return false;
     }
     return true;
 }

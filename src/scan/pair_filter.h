@@ -25,9 +25,13 @@ struct PairFilter {
 // `string` must stay valid while the filter is used; length at least 1.
 void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, bool fold);
 
-// Whether the string occurs at `text`, the text folded when the filter
-// folds.
-bool occursAt(const PairFilter& filter, const uint8_t* text);
+// Whether `string` (upper case when folded) occurs at `text`, a..z in the
+// text compared as A..Z when `fold`.
+bool stringAt(const uint8_t* string, size_t length, bool fold, const uint8_t* text);
+// Whether the filter's string occurs at `text`.
+inline bool occursAt(const PairFilter& filter, const uint8_t* text) {
+    return stringAt(filter.string, filter.length, filter.fold, text);
+}
 
 // The first position in [from, limit) at which the string occurs whole
 // before `limit`; `limit` when there is none. Reads no byte at or after

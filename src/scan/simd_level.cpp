@@ -1,7 +1,5 @@
 #include "scan/simd_level.h"
 
-#include <strings.h>
-
 namespace qfx {
 
 SimdLevel detectSimdLevel() {
@@ -13,16 +11,6 @@ SimdLevel detectSimdLevel() {
 #else
     return SimdLevel::Scalar;
 #endif
-}
-
-SimdLevel chooseSimdLevel(const char* name, SimdLevel fallback) {
-    if (name == nullptr) return fallback;
-    SimdLevel wanted = fallback;
-    if (strcasecmp(name, "scalar") == 0) wanted = SimdLevel::Scalar;
-    if (strcasecmp(name, "sse2") == 0) wanted = SimdLevel::Sse2;
-    if (strcasecmp(name, "avx2") == 0) wanted = SimdLevel::Avx2;
-    const SimdLevel best = detectSimdLevel();
-    return wanted > best ? best : wanted;
 }
 
 }  // namespace qfx
