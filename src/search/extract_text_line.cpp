@@ -17,13 +17,13 @@ bool waitsForRefill(const Program& program, uint16_t lineEnd) {
     return !program.buffer.endOfFile && lineEnd >= kGuardLimit && program.record.start != 0;
 }
 
-bool longLinesAllowed(const RunSettings& settings) { return settings.treatAllAsText || settings.longLinesStayText; }
-
 }  // namespace
 
 // None when no line end lies between `start` and the data end, or when the
 // line must wait for a refill. A line of 150 bytes or more (unless long
 // lines stay text) turns the file into text blocks from that line on.
+bool longLinesAllowed(const RunSettings& settings) { return settings.treatAllAsText || settings.longLinesStayText; }
+
 bool extractTextLine(Program& program) {
     const RunSettings& settings = program.settings;
     const ReadBuffer& buffer = program.buffer;

@@ -8,8 +8,12 @@
 namespace qfx {
 
 struct Program;
+struct RunSettings;
 
 bool extractTextLine(Program& program);
+// Whether a line of 150 bytes or more stays a line instead of turning the
+// file into text blocks.
+bool longLinesAllowed(const RunSettings& settings);
 bool extractTextBlock(Program& program);
 bool extractDescription(Program& program);
 bool extractParagraph(Program& program);

@@ -46,9 +46,7 @@ size_t lineLimit(const Program& program, size_t candidate) {
 }
 
 size_t longLineOf(const RunSettings& settings) {
-    const bool longLinesTurnBinary =
-        settings.maxLineLength == 0 && !settings.treatAllAsText && !settings.longLinesStayText;
-    return longLinesTurnBinary ? kLongLineLimit : 0;
+    return settings.maxLineLength == 0 && !longLinesAllowed(settings) ? kLongLineLimit : 0;
 }
 
 bool skippable(Extractor extractor) { return extractor == extractTextLine || extractor == extractTextBlock; }
@@ -143,7 +141,7 @@ void chooseRecordSkipper(Program& program, bool reference) {
     SkipState& skip = program.skip;
     skip.pass = 0;
     buildTextClasses(skip.textClasses, program.textByte);
-    const bool fold = program.foldTable['a'] != 'a';
+    const bool fold = settings.foldCase;
     if (count == 1) {
         buildPairFilter(skip.oneString, strings[0], lengths[0], fold);
         settings.recordSkipper = skipperFor(program, skipToOneString, skipAfterHeader<skipToOneString>);
