@@ -53,7 +53,6 @@ protected:
     // window keeps its top and, when it reached the last row, still does.
     // Every cell counts as changed.
     void reshape(int rows, int columns);
-    bool windowAddressed() const { return windowAddressed_; }
     const Cell* rowCells(int row) const { return &cells_[static_cast<size_t>(row) * columns_]; }
     int cursorRow() const { return cursorRow_; }  // whole-screen row
     int cursorColumn() const { return cursorColumn_; }

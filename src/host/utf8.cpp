@@ -7,9 +7,6 @@ namespace {
 
 bool isContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-// A sequence is at most this long.
-constexpr size_t kLongestSequence = 4;
-
 }  // namespace
 
 size_t encodeUtf8(char32_t codePoint, char* into) {
@@ -71,7 +68,7 @@ size_t decodeUtf8(const uint8_t* bytes, size_t available, char32_t& codePoint) {
 size_t lastUtf8Length(const uint8_t* bytes, size_t length) {
     if (length == 0) return 0;
     size_t start = length - 1;
-    while (start > 0 && length - start < kLongestSequence && isContinuation(bytes[start])) --start;
+    while (start > 0 && length - start < kLongestUtf8 && isContinuation(bytes[start])) --start;
     char32_t ignored = 0;
     if (decodeUtf8(bytes + start, length - start, ignored) == length - start) return length - start;
     return 1;

@@ -7,6 +7,9 @@
 
 namespace qfx {
 
+// The longest UTF-8 sequence, in bytes.
+constexpr size_t kLongestUtf8 = 4;
+
 // Writes the UTF-8 form of a code point (at most 4 bytes) and returns its
 // length; code points above U+10FFFF are not encoded (length 0).
 size_t encodeUtf8(char32_t codePoint, char* into);

@@ -3,11 +3,18 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <memory>
 
 #include "host/break_line.h"
 
 namespace qfx {
+
+// Output that has waited this long is sent on, so that whoever reads it
+// sees the run go on.
+constexpr long kSendIntervalMs = 50;
+// The milliseconds since `start`, a time of CLOCK_MONOTONIC_COARSE.
+long millisecondsSince(const timespec& start);
 
 class FdOutput {
 public:

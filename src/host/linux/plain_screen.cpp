@@ -28,12 +28,6 @@ bool isPipe(int fd) {
     return ::fstat(fd, &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
 }
 
-long millisecondsSince(const timespec& start) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-}
-
 KeyInput::Source keySource(const PlainSetup& setup) {
     if (!setup.keysFromTerminal) return KeyInput::Source::Stream;
     return setup.terminalShared ? KeyInput::Source::SharedTerminal : KeyInput::Source::Terminal;

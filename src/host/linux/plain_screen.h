@@ -77,8 +77,6 @@ public:
     void releaseKeys();
     void takeKeys();
 
-    static constexpr long kSendIntervalMs = 50;
-
 private:
     void emit(const char* bytes, size_t count);
     // A byte of text; a CR still pending goes out first. emitText moves

@@ -23,11 +23,9 @@ namespace {
 constexpr size_t kOutputCapacity = 16384;
 // How long the terminal may take to report its cursor position.
 constexpr int kCursorReportTimeoutMs = 200;
-// Output waiting while the program searches is sent on after this long.
-constexpr long kSendIntervalMs = 50;
 constexpr uint8_t kNormal = 0x07;
 // A UTF-8 character spans at most this many cells.
-constexpr int kLongestSequence = 4;
+constexpr int kLongestSequence = static_cast<int>(kLongestUtf8);
 
 // Standard VGA order of colours against the ANSI order.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -53,12 +51,6 @@ size_t attributeSequence(uint8_t attr, bool colour, char* into) {
                                40 + kAnsiColour[background], blink ? ";5" : "");
     }
     return static_cast<size_t>(length);
-}
-
-long millisecondsSince(const timespec& start) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
 }
 
 bool localeIsUtf8() {

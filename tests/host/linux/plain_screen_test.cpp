@@ -154,7 +154,7 @@ TEST(PlainScreen, NulFromAStreamEndsTheKeys) {
 TEST_F(PlainScreenTest, OutputThatHasWaitedGoesOutAtThePoll) {
     screen.flush();
     screen.writeString("found\r\n");
-    ::usleep(2 * PlainScreen::kSendIntervalMs * 1000);
+    ::usleep(2 * kSendIntervalMs * 1000);
     EXPECT_EQ(output.drain(), "");  // nothing goes out by itself
     for (int poll = 0; poll < 100; ++poll) EXPECT_FALSE(screen.keyAvailable());
     EXPECT_EQ(output.drain(), "found\n");
