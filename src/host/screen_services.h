@@ -75,6 +75,15 @@ public:
     virtual void writeChar(uint8_t ch) = 0;
     // Writes `ch` n times, clipped at the last column.
     virtual void writeRepeated(uint8_t ch, int count) = 0;
+    // Text that holds none of BEL, BS, TAB, LF and CR and fits before the
+    // last column, written as by a poll of the keyboard and a writeChar
+    // for each byte, when none of those polls could take a key. False, and
+    // nothing written, otherwise: the caller then goes byte by byte.
+    virtual bool writeText(const uint8_t* bytes, size_t count) {
+        (void)bytes;
+        (void)count;
+        return false;
+    }
     // Each byte as by writeChar.
     void writeString(const char* text);
     // Moves the cursor right by (width - length) / 2 (centred) or

@@ -62,6 +62,9 @@ bool appendPending(Program& program, const uint8_t* bytes, size_t count, bool en
     return true;
 }
 
+// The bytes the screen line printer moves the column for in its own way.
+bool isLineControl(uint8_t ch) { return ch == 7 || ch == 8 || ch == kTab || ch == kLineFeed || ch == kCarriageReturn; }
+
 }  // namespace
 
 // The column the next byte goes to; the screen leaves the cursor past the
@@ -84,7 +87,10 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
     ScreenServices& screen = program.screen;
     const int width = screen.columns();
     int column = cursorColumn(program);
-    for (size_t i = 0; i < count; ++i) {
+    // Runs of text go to the screen at once where it can take them so;
+    // once refused, the rest goes byte by byte.
+    bool runs = screen.isPlain();
+    for (size_t i = 0; i < count;) {
         const uint8_t ch = bytes[i];
         if (ch == kTab) {
             // No right-edge test for a TAB: blanks past the last column are
@@ -93,6 +99,7 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
                 screenPutChar(program, ' ');
                 ++column;
             }
+            ++i;
             continue;
         }
         if (column >= width) {
@@ -107,6 +114,18 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
                 }
             }
         }
+        if (runs && program.recording == nullptr && !program.paging.pauseRequested) {
+            const size_t room = column < width ? static_cast<size_t>(width - column) : 0;
+            const size_t last = std::min(count, i + room);
+            size_t end = i;
+            while (end < last && !isLineControl(bytes[end])) ++end;
+            if (end - i > 1 && screen.writeText(bytes + i, end - i)) {
+                column += static_cast<int>(end - i);
+                i = end;
+                continue;
+            }
+            runs = end - i <= 1;
+        }
         pollAndPause(program);
         screenPutChar(program, ch);
         if (ch == kCarriageReturn) {
@@ -120,6 +139,7 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
         } else if (ch != 7) {
             ++column;
         }
+        ++i;
     }
     return true;
 }

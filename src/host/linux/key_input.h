@@ -44,6 +44,8 @@ public:
     // not yet resumed; a key seen stays. Always false for a stream and a
     // shared terminal: their keys are read only when one is waited for.
     bool available();
+    // Whether available() can ever be true: keys from a terminal of our own.
+    bool polledKeysPossible() const { return source_ != Source::Stream && source_ != Source::SharedTerminal; }
     // Waits for a key; kNoKey when none can come (end of the stream, a
     // closed or invalid descriptor, the process asked to end by SIGTERM or
     // SIGHUP); kResumed when the process has been continued after a stop

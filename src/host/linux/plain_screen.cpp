@@ -113,6 +113,29 @@ void PlainScreen::writeRepeated(uint8_t ch, int count) {
     for (int i = 0; i < count; ++i) writeChar(ch);
 }
 
+bool PlainScreen::writeText(const uint8_t* bytes, size_t count) {
+    if (answerOpen_ || keys_.polledKeysPossible()) return false;
+    // What the polls in front of each byte would have done, once.
+    breakLine_.poll();
+    if (static_cast<size_t>(pollsUntilLook_) <= count) {
+        sendIfWaited();
+    } else {
+        pollsUntilLook_ -= static_cast<int>(count);
+    }
+    keys_.resumeAfterStop();
+    if (count == 0) return true;
+    if (carriageReturnPending_) {
+        carriageReturnPending_ = false;
+        emit("\r", 1);
+    }
+    takeReturn_ = false;
+    takeLineFeed_ = false;
+    emit(reinterpret_cast<const char*>(bytes), count);
+    const size_t room = static_cast<size_t>(kPlainColumns - 1 - column_);
+    column_ += static_cast<int>(std::min(count, room));
+    return true;
+}
+
 void PlainScreen::emitByte(uint8_t ch) {
     if (carriageReturnPending_) {
         carriageReturnPending_ = false;

@@ -47,6 +47,8 @@ public:
     // pass too (BS moves the position back).
     void writeChar(uint8_t ch) override;
     void writeRepeated(uint8_t ch, int count) override;
+    // Taken whenever the keys come from a stream or a shared terminal.
+    bool writeText(const uint8_t* bytes, size_t count) override;
     // Nothing to show: cells are not kept.
     void fillCells(uint8_t ch, uint8_t attr, int count) override;
     void saveRow(int row, Cell* into) override;
