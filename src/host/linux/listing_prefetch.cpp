@@ -71,7 +71,7 @@ ListingPrefetcher::ListingPrefetcher(unsigned threads, size_t most)
 
 ListingPrefetcher::~ListingPrefetcher() {
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<std::mutex> guard(napLock_);
         stopping_.store(true);
     }
     stopped_.notify_all();
@@ -269,7 +269,7 @@ void ListingPrefetcher::run() {
             // Asleep a while at a time, so that the walk never has to wake
             // it: waking a thread costs the waker tens of microseconds.
             {
-                std::unique_lock<std::mutex> guard(lock_);
+                std::unique_lock<std::mutex> guard(napLock_);
                 stopped_.wait_for(guard, kNap, [this] { return stopping_.load(); });
             }
             lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;

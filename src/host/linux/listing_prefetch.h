@@ -100,6 +100,9 @@ private:
     std::unique_ptr<Job[]> jobs_;
     std::vector<Batch> batches_;
     std::mutex lock_;
+    // A lock of its own for the naps: no thread ever sleeps on lock_, so
+    // letting it go never costs a wake.
+    std::mutex napLock_;
     std::condition_variable stopped_;
     std::vector<size_t> stack_;  // the queued jobs: the walk enters the last one first
     // Looked at without the lock: the threads look for work a while
