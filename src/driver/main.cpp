@@ -1,6 +1,8 @@
 // Program entry: the Linux host and one program object.
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -21,5 +23,9 @@ int main(int argc, char** argv) {
     auto program = std::make_unique<qfx::Program>(linuxHost.host());
     const int code = qfx::runProgram(*program);
     linuxHost.restore();
-    return code;
+    // What is left are memory, descriptors and threads with nothing to
+    // do, which the end of the process gives back at once: given back one
+    // by one, the listings of a big tree took milliseconds.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
