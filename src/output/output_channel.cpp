@@ -119,12 +119,14 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
             const size_t last = std::min(count, i + room);
             size_t end = i;
             while (end < last && !isLineControl(bytes[end])) ++end;
-            if (end - i > 1 && screen.writeText(bytes + i, end - i)) {
-                column += static_cast<int>(end - i);
-                i = end;
-                continue;
+            if (end - i > 1) {
+                if (screen.writeText(bytes + i, end - i)) {
+                    column += static_cast<int>(end - i);
+                    i = end;
+                    continue;
+                }
+                runs = false;
             }
-            runs = end - i <= 1;
         }
         pollAndPause(program);
         screenPutChar(program, ch);

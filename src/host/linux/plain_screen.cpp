@@ -115,34 +115,26 @@ void PlainScreen::writeRepeated(uint8_t ch, int count) {
 
 bool PlainScreen::writeText(const uint8_t* bytes, size_t count) {
     if (answerOpen_ || keys_.polledKeysPossible()) return false;
-    // What the polls in front of each byte would have done, once.
-    breakLine_.poll();
-    if (static_cast<size_t>(pollsUntilLook_) <= count) {
-        sendIfWaited();
-    } else {
-        pollsUntilLook_ -= static_cast<int>(count);
-    }
-    keys_.resumeAfterStop();
+    pollsMade(count);
     if (count == 0) return true;
-    if (carriageReturnPending_) {
-        carriageReturnPending_ = false;
-        emit("\r", 1);
-    }
-    takeReturn_ = false;
-    takeLineFeed_ = false;
+    startText();
     emit(reinterpret_cast<const char*>(bytes), count);
     const size_t room = static_cast<size_t>(kPlainColumns - 1 - column_);
     column_ += static_cast<int>(std::min(count, room));
     return true;
 }
 
-void PlainScreen::emitByte(uint8_t ch) {
+void PlainScreen::startText() {
     if (carriageReturnPending_) {
         carriageReturnPending_ = false;
         emit("\r", 1);
     }
     takeReturn_ = false;
     takeLineFeed_ = false;
+}
+
+void PlainScreen::emitByte(uint8_t ch) {
+    startText();
     const char byte = static_cast<char>(ch);
     emit(&byte, 1);
 }
@@ -209,12 +201,20 @@ void PlainScreen::addressWindow() { breakLine_.poll(); }
 void PlainScreen::addressWholeScreen() { breakLine_.poll(); }
 
 bool PlainScreen::keyAvailable() {
-    breakLine_.poll();
-    // Polls come before every byte printed: the clock is read at every
-    // kPollsPerLook-th only.
-    if (--pollsUntilLook_ == 0) sendIfWaited();
-    keys_.resumeAfterStop();
+    pollsMade(1);
     return keys_.available();
+}
+
+// What `polls` polls do but for looking for a key. Polls come before every
+// byte printed: the clock is read at every kPollsPerLook-th only.
+void PlainScreen::pollsMade(size_t polls) {
+    breakLine_.poll();
+    if (static_cast<size_t>(pollsUntilLook_) <= polls) {
+        sendIfWaited();
+    } else {
+        pollsUntilLook_ -= static_cast<int>(polls);
+    }
+    keys_.resumeAfterStop();
 }
 
 void PlainScreen::sendIfWaited() {

@@ -81,8 +81,10 @@ public:
 
 private:
     void emit(const char* bytes, size_t count);
-    // A byte of text; a CR still pending goes out first. emitText moves
-    // the position on.
+    // Before text: a CR still pending goes out, and a line end next is
+    // one of its own.
+    void startText();
+    // A byte of text, after startText. emitText moves the position on.
     void emitByte(uint8_t ch);
     void emitText(uint8_t ch);
     void echo(uint8_t ch);
@@ -90,6 +92,7 @@ private:
     void check(FdOutput::Result result);
     void reportFailure();
     void sendIfWaited();
+    void pollsMade(size_t polls);
 
     PlainSetup setup_;
     FdOutput out_;
