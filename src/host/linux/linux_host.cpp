@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "host/linux/descriptor_table.h"
 #include "host/linux/dialogue_screen.h"
 #include "host/linux/linux_dos.h"
 #include "host/linux/linux_signals.h"
@@ -69,6 +70,7 @@ Host LinuxHost::host() { return {parts_->dos, *parts_->screen}; }
 
 LinuxHost::LinuxHost(int argc, char** argv) {
     claimStandardDescriptors();
+    growDescriptorTable();
     installSignalHandlers();
     parts_ = std::make_unique<Parts>(argc, argv);
 }
