@@ -40,8 +40,8 @@ size_t heldMost() {
 
 size_t prefetchMost() {
     const rlim_t limit = descriptorLimit();
-    if (limit == RLIM_INFINITY) return 128;
-    return std::clamp<size_t>(limit / 8, 1, 128);
+    if (limit == RLIM_INFINITY) return 256;
+    return std::clamp<size_t>(limit / 4, 1, 256);
 }
 
 // As the DOS side opens a file for reading: no controlling terminal, no

@@ -102,8 +102,8 @@ unsigned processorsAvailable();
 // beside the walk (a few hundred); with fewer the search stays on the
 // main thread, where one run out of is reported as it always was.
 bool descriptorsForThreads();
-// How many directories the walk may have opened ahead at once: an eighth
-// of the descriptors the process may have, at most 128.
+// How many directories the walk may have opened ahead at once: a quarter
+// of the descriptors the process may have, at most 256.
 size_t prefetchMost();
 
 // While on, the threads that the calling thread starts block every signal
