@@ -185,17 +185,18 @@ const uint8_t* replayEntry(Program& program, const uint8_t* at) {
     }
     at = takeNumber(at, value);
     const auto length = static_cast<size_t>(value);
-    char text[kFileNameMax + 1] = {};
     switch (tag) {
         case kLine: settings.linePrinter(program, at, length); break;
         case kScreenText:
             // Texts for the screen hold no NUL: they came as strings.
             for (size_t i = 0; i < length; ++i) program.screen.writeChar(at[i]);
             break;
-        default:
+        default: {
+            char text[kFileNameMax + 1] = {};
             std::memcpy(text, at, length < kFileNameMax ? length : kFileNameMax);
             showFileName(program, text);
             break;
+        }
     }
     return at + length;
 }
@@ -280,11 +281,16 @@ void recordingPutChar(Program& program, uint8_t ch) {
     if (!writeByte(program, kPutChar, ch)) program.settings.putChar(program, ch);
 }
 
+// No entry runs past the ring's end, so the offset follows the entries
+// without a division for each.
 void replayOutput(Program& program, const uint8_t* ring, size_t capacity, uint64_t from, uint64_t to) {
+    size_t offset = static_cast<size_t>(from % capacity);
     while (from < to) {
-        const size_t offset = static_cast<size_t>(from % capacity);
         const uint8_t* at = replayEntry(program, ring + offset);
-        from = at == nullptr ? from + (capacity - offset) : from + static_cast<uint64_t>(at - (ring + offset));
+        const size_t used = at == nullptr ? capacity - offset : static_cast<size_t>(at - (ring + offset));
+        from += used;
+        offset += used;
+        if (offset == capacity) offset = 0;
     }
 }
 

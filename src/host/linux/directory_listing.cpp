@@ -213,8 +213,12 @@ void DirectoryListing::takeRead(DirectoryListing& readAhead, NameMemory* aheadMe
     entries_.shrink_to_fit();
 }
 
+// Left without room to grow here, on the thread that read it, so that
+// the walk taking it copies nothing.
 void DirectoryListing::nameAhead(ListingScratch& scratch, NameMemory& memory) {
     nameAndSort(scratch, memory);
+    names_.shrink_to_fit();
+    entries_.shrink_to_fit();
     namedAhead_ = true;
 }
 
