@@ -2,11 +2,10 @@
 #include "host/linux/descriptor_table.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
@@ -51,7 +50,7 @@ TEST(DescriptorTable, GrowsToTheSizeOrTheLimitAndKeepsNothingOpen) {
     const struct {
         rlim_t limit;
         rlim_t room;
-    } cases[] = {{0, 0}, {100, 100}, {kDescriptorTableSize * 4, kDescriptorTableSize}};
+    } cases[] = {{0, 0}, {100, 100}, {rlim_t{kDescriptorTableSize} * 4, kDescriptorTableSize}};
     for (const auto& c : cases) EXPECT_EQ(grownInChild(c.limit, c.room), 0) << "limit " << c.limit;
 }
 
