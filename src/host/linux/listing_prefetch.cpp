@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 
@@ -64,8 +65,14 @@ int openDirectoryToHold(int parentFd, const char* name, bool followLink, int& fd
 }
 
 ListingPrefetcher::ListingPrefetcher(unsigned threads, size_t most)
-    : jobCount_(most), jobs_(new Job[most]), batches_(most) {
+    : jobCount_(most), jobs_(new Job[most]), buckets_(std::bit_ceil(2 * most)), batches_(most) {
     stack_.reserve(most);
+    freeJobs_.reserve(most);
+    freeBatches_.reserve(most);
+    for (size_t i = most; i-- > 0;) {
+        freeJobs_.push_back(static_cast<uint32_t>(i));
+        freeBatches_.push_back(static_cast<uint32_t>(i));
+    }
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
 }
 
@@ -110,40 +117,73 @@ void ListingPrefetcher::closeWaiting(std::vector<int>& closing) {
 // is one the walk passed by (a path too long, a tree changed meanwhile),
 // and it makes room.
 ListingPrefetcher::Job* ListingPrefetcher::freeJob(bool evict) {
-    Job* oldestReady = nullptr;
-    for (size_t i = 0; i < jobCount_; ++i) {
-        Job& job = jobs_[i];
-        const State state = job.state.load();
-        if (state == State::Free) return &job;
-        if (state == State::Ready && (oldestReady == nullptr || job.readyAt < oldestReady->readyAt)) {
-            oldestReady = &job;
+    if (freeJobs_.empty() && evict) {
+        Job* oldestReady = nullptr;
+        for (size_t i = 0; i < jobCount_; ++i) {
+            Job& job = jobs_[i];
+            if (job.state.load() == State::Ready && (oldestReady == nullptr || job.readyAt < oldestReady->readyAt)) {
+                oldestReady = &job;
+            }
+        }
+        if (oldestReady != nullptr && std::chrono::steady_clock::now() - oldestReady->readyAt >= kPassedBy) {
+            endJob(*oldestReady);
         }
     }
-    if (!evict || oldestReady == nullptr || std::chrono::steady_clock::now() - oldestReady->readyAt < kPassedBy) {
-        return nullptr;
-    }
-    endJob(*oldestReady);
-    return oldestReady;
+    if (freeJobs_.empty()) return nullptr;
+    Job& job = jobs_[freeJobs_.back()];
+    freeJobs_.pop_back();
+    return &job;
 }
 
-bool ListingPrefetcher::hasJob(const DirectoryIdentity& parent, std::string_view name) const {
-    for (size_t i = 0; i < jobCount_; ++i) {
-        const Job& job = jobs_[i];
-        if (job.state.load() != State::Free && job.parent == parent && job.name == name) return true;
+namespace {
+
+size_t keyHash(const DirectoryIdentity& parent, std::string_view name) {
+    return std::hash<std::string_view>{}(name) ^ (static_cast<size_t>(parent.inode) * 0x9E3779B97F4A7C15u) ^
+           static_cast<size_t>(parent.device);
+}
+
+}  // namespace
+
+// Under the lock, as are the three below.
+ListingPrefetcher::Job* ListingPrefetcher::find(const DirectoryIdentity& parent, std::string_view name) {
+    const size_t hash = keyHash(parent, name);
+    for (uint32_t at = buckets_[hash & (buckets_.size() - 1)]; at != 0; at = jobs_[at - 1].next) {
+        Job& job = jobs_[at - 1];
+        if (job.hash == hash && job.parent == parent && job.name == name) return &job;
     }
-    return false;
+    return nullptr;
+}
+
+void ListingPrefetcher::index(Job& job) {
+    job.hash = keyHash(job.parent, job.name);
+    uint32_t& first = buckets_[job.hash & (buckets_.size() - 1)];
+    job.next = first;
+    first = static_cast<uint32_t>(&job - jobs_.get()) + 1;
+}
+
+void ListingPrefetcher::unindex(Job& job) {
+    const auto self = static_cast<uint32_t>(&job - jobs_.get()) + 1;
+    uint32_t* link = &buckets_[job.hash & (buckets_.size() - 1)];
+    while (*link != self) link = &jobs_[*link - 1].next;
+    *link = job.next;
+}
+
+void ListingPrefetcher::release(Job& job) {
+    unindex(job);
+    job.state.store(State::Free);
+    freeJobs_.push_back(static_cast<uint32_t>(&job - jobs_.get()));
 }
 
 // Under the lock.
 void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent,
                                    std::span<const std::string_view> names, bool list, bool evict) {
-    size_t batch = 0;
-    while (batch < batches_.size() && batches_[batch].jobs != 0) ++batch;
-    if (batch == batches_.size()) return;
+    if (freeBatches_.empty()) return;
+    const size_t batch = freeBatches_.back();
+    freeBatches_.pop_back();
     // The walk enters the first name first: it goes on top.
     size_t bottom = stack_.size();
     for (std::string_view name : names) {
-        if (hasJob(parent, name)) continue;
+        if (find(parent, name) != nullptr) continue;
         Job* job = freeJob(evict);
         if (job == nullptr && bottom > 0) {
             // The directory waiting longest is the one the walk reaches
@@ -152,6 +192,7 @@ void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent
             stack_.erase(stack_.begin());
             --bottom;
             dropBatchJob(last.batch);
+            unindex(last);
             last.state.store(State::Free);
             job = &last;
         }
@@ -166,10 +207,12 @@ void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent
         job->name.assign(name);
         job->list = list;
         job->failed = false;
+        index(*job);
         job->state.store(State::Queued);
         ++batches_[batch].jobs;
         stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(bottom), static_cast<size_t>(job - jobs_.get()));
     }
+    if (batches_[batch].jobs == 0) freeBatches_.push_back(static_cast<uint32_t>(batch));
     waiting_.store(stack_.size());
 }
 
@@ -182,15 +225,15 @@ void ListingPrefetcher::request(int parentFd, const DirectoryIdentity& parent, s
 
 bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view name, ReadAhead& out) {
     BriefLock guard(lock_);
-    for (size_t i = 0; i < jobCount_; ++i) {
-        Job& job = jobs_[i];
-        if (job.state.load() == State::Free || !(job.parent == parent) || job.name != name) continue;
+    Job* found = find(parent, name);
+    if (found != nullptr) {
+        Job& job = *found;
         if (job.state.load() == State::Queued) {
             // Not begun: the walk opens it itself, at once.
-            std::erase(stack_, i);
+            std::erase(stack_, static_cast<size_t>(found - jobs_.get()));
             waiting_.store(stack_.size());
             dropBatchJob(job.batch);
-            job.state.store(State::Free);
+            release(job);
             return false;
         }
         // Being read: the thread at it is done within microseconds.
@@ -208,7 +251,7 @@ bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view n
             std::swap(out.memory, job.result.memory);
             job.result.fd = -1;
         }
-        job.state.store(State::Free);
+        release(job);
         return taken;
     }
     return false;
@@ -227,7 +270,7 @@ bool ListingPrefetcher::idle() {
 void ListingPrefetcher::endJob(Job& job) {
     if (job.result.fd >= 0) ::close(job.result.fd);
     job.result.fd = -1;
-    job.state.store(State::Free);
+    release(job);
 }
 
 // Under the lock.
@@ -236,6 +279,7 @@ void ListingPrefetcher::dropBatchJob(size_t batch) {
     if (--parent.jobs != 0) return;
     ::close(parent.fd);
     parent.fd = -1;
+    freeBatches_.push_back(static_cast<uint32_t>(batch));
 }
 
 // Under the lock: the job on top, marked as taken.

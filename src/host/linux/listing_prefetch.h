@@ -77,6 +77,10 @@ private:
         bool list = true;
         bool failed = false;
         ReadAhead result;
+        // In the index while not free: the hash of parent and name, and
+        // the next job (plus one) of the same bucket.
+        size_t hash = 0;
+        uint32_t next = 0;
     };
     // The parent directories of queued jobs, each under a descriptor of
     // its own for as long as one of its jobs may still open through it.
@@ -92,13 +96,21 @@ private:
     void endJob(Job& job);
     void dropBatchJob(size_t batch);
     Job* freeJob(bool evict);
-    bool hasJob(const DirectoryIdentity& parent, std::string_view name) const;
+    Job* find(const DirectoryIdentity& parent, std::string_view name);
+    void index(Job& job);
+    void unindex(Job& job);
+    void release(Job& job);
     void queueUnder(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names, bool list,
                     bool evict);
 
     size_t jobCount_;
     std::unique_ptr<Job[]> jobs_;
+    // Under the lock: the jobs not free by parent and name (each bucket
+    // the first job plus one), and the free jobs and batches.
+    std::vector<uint32_t> buckets_;
+    std::vector<uint32_t> freeJobs_;
     std::vector<Batch> batches_;
+    std::vector<uint32_t> freeBatches_;
     std::mutex lock_;
     // A lock of its own for the naps: no thread ever sleeps on lock_, so
     // letting it go never costs a wake.

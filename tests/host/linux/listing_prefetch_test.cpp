@@ -163,5 +163,54 @@ TEST_F(ListingPrefetchTest, TakesWhatWasReadAheadAndNothingElse) {
     }
 }
 
+// A window of a few jobs, asked for more than it holds again and again
+// (the later names pushing out those queued before): no job and no parent
+// is lost on the way, nothing is taken twice, and in the end the window
+// reads a whole request ahead again.
+TEST_F(ListingPrefetchTest, AWindowAskedForTooMuchLosesNoJob) {
+    std::vector<std::string> names;
+    for (char digit = '0'; digit < '6'; ++digit) {
+        names.push_back(std::string("d") + digit);
+        directory(names.back());
+    }
+    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(rootFd, 0);
+    struct stat rootStatus {};
+    ASSERT_EQ(fstat(rootFd, &rootStatus), 0);
+    const DirectoryIdentity rootIdentity = identityOf(rootStatus);
+    const std::vector<std::string_view> first(names.begin(), names.begin() + 4);
+    const std::vector<std::string_view> later(names.begin() + 4, names.end());
+    const auto waitIdle = [](ListingPrefetcher& prefetcher) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!prefetcher.idle() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return prefetcher.idle();
+    };
+
+    ListingPrefetcher prefetcher(2, 4);
+    for (int round = 0; round < 300; ++round) {
+        prefetcher.request(rootFd, rootIdentity, first, true);
+        prefetcher.request(rootFd, rootIdentity, later, true);
+        for (const std::string& name : names) {
+            ReadAhead taken;
+            if (!prefetcher.take(rootIdentity, name, taken)) continue;
+            ReadAhead again;
+            EXPECT_FALSE(prefetcher.take(rootIdentity, name, again)) << name;
+            EXPECT_EQ(taken.listing.entries().size(), 0u) << name;
+            ::close(taken.fd);
+        }
+    }
+    ASSERT_TRUE(waitIdle(prefetcher));
+    prefetcher.request(rootFd, rootIdentity, first, true);
+    ASSERT_TRUE(waitIdle(prefetcher));
+    for (std::string_view name : first) {
+        ReadAhead taken;
+        EXPECT_TRUE(prefetcher.take(rootIdentity, name, taken)) << name;
+        if (taken.fd >= 0) ::close(taken.fd);
+    }
+    ::close(rootFd);
+}
+
 }  // namespace
 }  // namespace qfx
