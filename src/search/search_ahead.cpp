@@ -281,6 +281,8 @@ void sendWalkOutput(Program& program) {
 // small file is done within microseconds: the main thread looks a while
 // before it sleeps, so the thread need not wake it.
 void waitUntilDone(Program& program, const AheadFile& file) {
+    // Most files are done long before their turn: no clock read for them.
+    if (file.done.load()) return;
     SearchAhead& ahead = program.ahead;
     const auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
     for (unsigned look = 1; !file.done.load(); ++look) {
