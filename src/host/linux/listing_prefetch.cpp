@@ -192,9 +192,8 @@ void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent
             stack_.erase(stack_.begin());
             --bottom;
             dropBatchJob(last.batch);
-            unindex(last);
-            last.state.store(State::Free);
-            job = &last;
+            release(last);
+            job = freeJob(false);
         }
         if (job == nullptr) break;
         if (batches_[batch].jobs == 0) {
