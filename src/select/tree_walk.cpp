@@ -85,9 +85,9 @@ void reportUnableToChange(Program& program, const char* name, const char* realNa
         printNewline(program);
         return;
     }
-    char target[kDirTextSize + kNameMax + 1] = {};
-    std::memcpy(target, walk.walkPath, kDirTextSize);
-    size_t length = std::strlen(target);
+    char target[kDirTextSize + kNameMax + 2] = {};
+    size_t length = std::strlen(walk.walkPath);
+    std::memcpy(target, walk.walkPath, length);
     if (std::strcmp(name, "..") == 0) {
         // X:\DIR\SUB\ becomes X:\DIR\.
         if (length > 0) --length;

@@ -275,6 +275,18 @@ TEST(TreeWalk, DirectoriesThatCannotBeEnteredOrListed) {
     }
 }
 
+// The directory that cannot be entered is named by its own path alone,
+// not by what is left of a longer path walked before it.
+TEST(TreeWalk, UnenterableDirectoryAfterALongerPathIsNamedWhole) {
+    TreeRun r;
+    r.file("C:\\CUR\\LONGNAME\\INNER\\T.TXT");
+    r.file("C:\\CUR\\ZZ\\T.TXT");
+    r.host.dos.setDirectoryAccess("C:\\CUR\\ZZ", true, false);
+    r.run("/SN *.TXT key");
+    EXPECT_EQ(r.results(),
+              heading("C:\\CUR\\LONGNAME\\INNER\\T.TXT") + "\r\nUN-ABLE TO CHANGE DIRECTORY\r\nC:\\CUR\\ZZ\\\r\n");
+}
+
 // The walk goes on from where it left a directory: k subdirectories take a
 // number of directory searches that grows with k, not with k squared.
 TEST(TreeWalk, DirectorySearchesGrowLinearlyWithTheSubdirectories) {
