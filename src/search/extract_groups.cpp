@@ -9,11 +9,16 @@ namespace qfx {
 namespace {
 
 constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kSpace = 32;
 constexpr uint8_t kTab = 9;
 
-// The first byte of a line that is empty or indented.
-bool isContinuationByte(uint8_t byte) { return byte == kCarriageReturn || byte == kSpace || byte == kTab; }
+// The first byte of a line that is empty or indented. A line is empty when
+// it starts with CR, and also when it is an LF alone, as every empty line
+// of a Linux file is.
+bool isContinuationByte(uint8_t byte) {
+    return byte == kCarriageReturn || byte == kLineFeed || byte == kSpace || byte == kTab;
+}
 
 // A description goes on over indented and empty lines.
 bool continuesDescription(uint8_t nextLineStart) { return isContinuationByte(nextLineStart); }
@@ -83,8 +88,7 @@ bool extractUnit(Program& program, const UnitRule& rule) {
 bool extractDescription(Program& program) { return extractUnit(program, {continuesDescription, 0, false}); }
 
 // Lines up to the next empty or indented line, which begins the next
-// paragraph; each line counts one record. An empty line ending in LF alone
-// does not start with CR and so does not part paragraphs.
+// paragraph; each line counts one record.
 bool extractParagraph(Program& program) { return extractUnit(program, {continuesParagraph, 0, false}); }
 
 // `windowBefore` lines (fewer at the end of the file), counted as one

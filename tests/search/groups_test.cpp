@@ -5,6 +5,7 @@
 
 #include "search/extractors.h"
 #include "search/search_fixture.h"
+#include "search/two_paths.h"
 
 namespace qfx::test {
 namespace {
@@ -54,10 +55,6 @@ TEST(Groups, UnitsTheFileIsCutInto) {
          " 1 para1 line1\r\npara1 KEY\r\n 3 \r\npara2 KEY\r\nline2\r\n", 5},
         {"/WP: indented lines begin paragraphs", extractParagraph, 0, "first\r\n  two spaces\r\nthird\r\n\ttab\r\n",
          " 1 first\r\n 2   two spaces\r\nthird\r\n 4 \ttab\r\n", 4},
-        // The empty LF line does not start with CR; the appended CR LF does.
-        // (The output file ends every line in CR LF.)
-        {"/WP: an empty line ending in LF alone parts nothing", extractParagraph, 0, "a\n\nb\n",
-         " 1 a\r\n\r\nb\r\n 4 \r\n", 4},
         {"/B: descriptions of 2, 4 and 1 lines", extractDescription, 0,
          "FILE1.ZIP  first\r\n  cont\r\nFILE2.ZIP  second\r\n  more\r\n\r\n\tagain\r\nFILE3  alone\r\n",
          " 1 FILE1.ZIP  first\r\n  cont\r\n 3 FILE2.ZIP  second\r\n  more\r\n\r\n\tagain\r\n 7 FILE3  alone\r\n", 7},
@@ -78,6 +75,57 @@ TEST(Groups, UnitsTheFileIsCutInto) {
         s.searchText(c.content);
         EXPECT_EQ(s.results(), c.units);
         EXPECT_EQ(s.program.totals.totalRecordCount, c.records);
+    }
+}
+
+// The file with every CR LF made an LF alone, as Linux writes it.
+std::string withLinuxLineEnds(std::string text) {
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+    return text;
+}
+
+// An empty line is one that holds nothing but its line end, LF alone or
+// CR LF: it begins a paragraph and continues a description. A file and its
+// copy with Linux line ends print the same units (the output file ends
+// every line in CR LF) and reach the same figures, on the reference path
+// and every fast path. The files end without a line end, so both copies end
+// alike.
+TEST(Groups, EmptyLinesOfLinuxAndDosFilesAlike) {
+    const struct {
+        const char* what;
+        std::string file;  // with CR LF line ends
+        const char* tail;
+        std::string printed;  // before the summary
+    } cases[] = {
+        {"/WP: the empty line parts the strings", "alpha\r\n\r\nbeta", "/WP /M=AND /# *.DAT alpha,beta", ""},
+        {"/WP: a unit begins at each empty line",
+         "x alpha\r\nbeta y\r\n\r\nalpha only\r\n\r\n\r\nbeta only\r\n\r\nalpha\r\nand beta\r\nz",
+         "/WP /M=AND /# *.DAT alpha,beta",
+         "--------  C:\\F0.DAT\r\n    1 x alpha\r\nbeta y\r\n    8 \r\nalpha\r\nand beta\r\nz\r\n"},
+        {"/WP: every unit, numbered", "a\r\nb\r\n\r\n\r\nc\r\n d\r\ne", "/WP /M=NOR /# *.DAT zzz",
+         "--------  C:\\F0.DAT\r\n    1 a\r\nb\r\n    3 \r\n    4 \r\nc\r\n    6  d\r\ne\r\n"},
+        {"/WP: an indented line still begins a paragraph", "alpha\r\n\tbeta", "/WP /M=AND *.DAT alpha,beta", ""},
+        {"/B: the description goes on over empty lines",
+         "F1.ZIP a\r\n\r\n more x\r\nF2.ZIP a\r\nx\r\n\r\nF3.ZIP x\r\n\r\n\r\n  and a\r\nF4.ZIP",
+         "/BF /M=AND *.DAT a,x", "--------  C:\\F0.DAT\r\nF1.ZIP\r\nF3.ZIP\r\n"},
+        {"/B: an empty first line is a unit of its own", "\r\nF1.ZIP a\r\n\tx", "/B /M=AND *.DAT a,x",
+         "--------  C:\\F0.DAT\r\nF1.ZIP a\r\n\tx\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string tail = std::string("/O=D:\\OUT.TXT ") + c.tail;
+        SCOPED_TRACE(c.what);
+        Outcome copies[2];
+        for (const bool lfOnly : {false, true}) {
+            SCOPED_TRACE(lfOnly ? "LF" : "CR LF");
+            const std::string file = lfOnly ? withLinuxLineEnds(c.file) : c.file;
+            expectSamePaths({file}, "", tail);
+            if (HasFatalFailure()) return;
+            copies[lfOnly ? 1 : 0] = runOnce(flatTree({file}), "", tail, {});
+            const std::string& output = copies[lfOnly ? 1 : 0].output;
+            EXPECT_EQ(output.substr(0, output.find("\r\n=====")), c.printed);
+        }
+        EXPECT_EQ(copies[1].records, copies[0].records);
+        EXPECT_EQ(copies[1].matches, copies[0].matches);
     }
 }
 
