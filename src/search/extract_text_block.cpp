@@ -11,15 +11,16 @@ namespace {
 constexpr uint8_t kLineFeed = 10;
 
 // The end of a block of 150 counted bytes from `start`: just before the last
-// byte that occurs in no search string (tested as it stands, unfolded), so
-// an occurrence written the way the strings are stored is never split. A
-// block of search bytes only stays whole; a cut on the first byte keeps
-// that one byte.
+// byte that occurs in no search string, tested as the strings are compared
+// (folded when case is folded), so no occurrence is ever split. A block of
+// search bytes only stays whole; a cut on the first byte keeps that one
+// byte.
 uint16_t cutPosition(const Program& program, uint16_t start) {
     const bool* searchBytes = program.strings.searchBytes;
+    const uint8_t* folding = program.foldTable;
     const uint8_t* bytes = program.buffer.bytes;
     for (uint16_t k = kLongLineLimit; k-- > 0;) {
-        if (searchBytes[bytes[start + k]]) continue;
+        if (searchBytes[folding[bytes[start + k]]]) continue;
         return static_cast<uint16_t>(start + (k == 0 ? 1 : k));
     }
     return static_cast<uint16_t>(start + kLongLineLimit);

@@ -1,9 +1,11 @@
 // Binary files: the classification of the first buffer and the cutting of
 // text blocks.
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "host/ascii.h"
 #include "search/classify.h"
 #include "search/extractors.h"
 #include "search/read_buffer.h"
@@ -124,13 +126,13 @@ TEST(TextBlocks, Cutting) {
          false,
          repeated("AB", 100) + "\x01",
          {repeated("AB", 74), repeated("AB", 26)}},
-        // Lower-case b is not a search byte when the strings are stored
-        // upper-cased.
-        {"search bytes tested unfolded",
+        // Lower-case b is a search byte when case is folded, as the
+        // strings are compared.
+        {"search bytes tested folded",
          "b",
          false,
          repeated("ab", 100) + "\x01",
-         {repeated("ab", 74) + "a", repeated("ba", 25) + "b"}},
+         {repeated("ab", 74), repeated("ab", 26)}},
         {"line-drawing bytes separate blocks",
          "zzz",
          false,
@@ -160,6 +162,71 @@ TEST(TextBlocks, Cutting) {
         }
         s.useStrings({c.string});
         EXPECT_EQ(blocksOf(s, c.data), c.blocks);
+    }
+}
+
+// Wherever a block is cut, no occurrence of a string (as the strings are
+// compared: folded unless case matters) is split by the cut, in either
+// case mode.
+TEST(TextBlocks, NoCutFallsInsideAnOccurrence) {
+    std::mt19937 random(150);
+    const char* const strings[] = {"needle", "Ab", "aBa", "QQQQ"};
+    for (const bool exact : {false, true}) {
+        for (int round = 0; round < 200; ++round) {
+            SearchSession s;
+            if (exact) {
+                s.program.settings.foldCase = false;
+                s.program.setFolding(false);
+            }
+            const char* string = strings[round % 4];
+            s.useStrings({string});
+            std::string data;
+            while (data.size() < 2000) {
+                switch (random() % 4) {
+                    case 0: data += string; break;
+                    case 1: data += "NEEDLE"; break;
+                    case 2: data += static_cast<char>("aAbBqQ"[random() % 6]); break;
+                    default: data += std::string(random() % 60, "xyz"[random() % 3]);
+                }
+            }
+            data += "\x01";
+            size_t at = 0;
+            std::vector<size_t> cuts;
+            for (const std::string& block : blocksOf(s, data)) {
+                at = data.find(block, at) + block.size();
+                cuts.push_back(at);
+            }
+            const uint8_t* fold = s.program.foldTable;
+            const size_t length = std::strlen(string);
+            for (size_t p = 0; p + length <= data.size(); ++p) {
+                bool occurs = true;
+                for (size_t k = 0; k < length && occurs; ++k) {
+                    const auto folded = fold[static_cast<uint8_t>(data[p + k])];
+                    occurs = folded == static_cast<uint8_t>(exact ? string[k] : upperAscii(string[k]));
+                }
+                if (!occurs) continue;
+                for (const size_t cut : cuts) {
+                    ASSERT_FALSE(cut > p && cut < p + length)
+                        << (exact ? "exact" : "folded") << " round " << round << ": " << string << " at " << p;
+                }
+            }
+        }
+    }
+}
+
+// A file read as binary whose first line holds the string across the
+// 150th byte finds it, whether case is folded or not.
+TEST(TextBlocks, MatchAcrossTheCutIsFoundInEitherCaseMode) {
+    for (const bool exact : {false, true}) {
+        SearchSession s;
+        if (exact) {
+            s.program.settings.foldCase = false;
+            s.program.setFolding(false);
+        }
+        s.useStrings({"needle"});
+        s.searchText(std::string(147, 'x') + "needle" + std::string(10, 'y') + "\n");
+        EXPECT_TRUE(s.program.record.readAsBinary);
+        EXPECT_EQ(s.program.totals.totalMatchCount, 1u) << (exact ? "exact" : "folded");
     }
 }
 
