@@ -317,5 +317,30 @@ TEST(Switches, TheCommandLineOverridesTheEnvironment) {
     EXPECT_EQ(host.dos.openHandles(), 0);
 }
 
+// /O=NUL on the command line keeps the output from the file of the
+// variable's /O, which was opened first: created, empty, or, when it cannot
+// be opened, reported with exit code 4.
+TEST(Switches, OutputToNulAfterAnOutputFileOfTheEnvironment) {
+    const struct {
+        const char* environment;
+        int exitCode;
+    } cases[] = {{"/O:ENV.OUT", 0}, {"/O:D:\\ENV.OUT", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment);
+        test::TestHost host;
+        host.dos.addFile("C:\\A.TXT", "abc\r\n");
+        host.dos.setEnvironment("QFX", c.environment);
+        const test::RunResult run = test::runWith(host, "/O=NUL *.TXT abc");
+        ASSERT_TRUE(run.ran());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(host.dos.exists("C:\\ENV.OUT"), c.exitCode == 0);
+        if (c.exitCode == 0) {
+            EXPECT_EQ(host.dos.fileContent("C:\\ENV.OUT"), "");
+        }
+        EXPECT_EQ(run.screen.find("abc"), std::string::npos);
+        EXPECT_EQ(host.dos.openHandles(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace qfx
