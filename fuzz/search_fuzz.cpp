@@ -193,12 +193,11 @@ bool checkedDriver(Program& program) {
     return checker.driver(program);
 }
 
-// Lines as the reader counts them: every LF, and the CR LF appended to a
-// file that does not end in one.
+// The file's lines: every LF, and a last line without one (an empty file
+// holds one empty line).
 uint64_t expectedLines(std::string_view content) {
     const auto feeds = static_cast<uint64_t>(std::count(content.begin(), content.end(), '\n'));
-    const bool endsInCrLf = content.size() >= 2 && content.substr(content.size() - 2) == "\r\n";
-    return feeds + (endsInCrLf ? 0 : 1);
+    return feeds + (content.ends_with('\n') ? 0 : 1);
 }
 
 // The lines of the file that hold an E in either case, in their windows,
@@ -206,7 +205,7 @@ uint64_t expectedLines(std::string_view content) {
 // does not fit in one buffer (refills move the windows).
 bool linesWithE(std::string_view content, int before, int after, std::string& out) {
     std::string data(content);
-    if (!data.ends_with("\r\n")) data += "\r\n";
+    if (!data.ends_with('\n')) data += "\r\n";
     if (data.size() >= qfx::kGuardLimit) return false;
     std::vector<std::string> lines;
     for (size_t start = 0; start < data.size();) {

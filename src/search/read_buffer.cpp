@@ -16,16 +16,12 @@ namespace {
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
 
-bool endsWithLineEnd(const ReadBuffer& buffer) {
-    const uint16_t n = buffer.dataLength;
-    return n >= 2 && buffer.bytes[n - 2] == kCarriageReturn && buffer.bytes[n - 1] == kLineFeed;
-}
-
 }  // namespace
 
-// At the end of the file a line end is appended unless the data already
-// ends in CR LF (an empty file thus holds one empty line). A failed read
-// is reported here.
+// At the end of the file a line end is appended unless its last byte is an
+// LF, which ends its last line whether a CR comes before it or not: a file
+// gains no line it does not hold (an empty file holds one empty line). A
+// failed read is reported here.
 bool readChunk(Program& program) {
     ReadBuffer& buffer = program.buffer;
     size_t got = 0;
@@ -41,6 +37,9 @@ bool readChunk(Program& program) {
         return false;
     }
     buffer.dataLength = static_cast<uint16_t>(buffer.readPosition + got);
+    // The buffer may have dropped the file's last byte so far (a refill
+    // that keeps nothing): it is remembered here.
+    if (got != 0) buffer.lastByteEndsLine = into[got - 1] == kLineFeed;
     // The bytes moved or changed: positions found in them are void.
     if (program.match.scanPass != 0) program.match.beginScanPass();
     if (got < buffer.readSize) {
@@ -48,7 +47,7 @@ bool readChunk(Program& program) {
         // end; they read as zeros.
         std::memset(buffer.bytes + buffer.dataLength, 0, sizeof buffer.bytes - buffer.dataLength);
         buffer.endOfFile = true;
-        if (!endsWithLineEnd(buffer)) {
+        if (!buffer.lastByteEndsLine) {
             buffer.bytes[buffer.dataLength] = kCarriageReturn;
             buffer.bytes[buffer.dataLength + 1] = kLineFeed;
             buffer.dataLength = static_cast<uint16_t>(buffer.dataLength + 2);

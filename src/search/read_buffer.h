@@ -10,7 +10,7 @@ namespace qfx {
 struct Program;
 
 // Reads `readSize` bytes at `readPosition`; appends CR LF at the end of
-// the file when the data does not end in one.
+// the file when its last line has no line end.
 bool readChunk(Program& program);
 // Moves the bytes from `keep` to the buffer start and reads behind them.
 bool refillBuffer(Program& program, uint16_t keep);

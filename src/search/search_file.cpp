@@ -76,6 +76,7 @@ void resetForFile(Program& program, const char* name, const char* realName) {
     buffer.readPosition = 0;
     buffer.readSize = kBufferSize;
     buffer.endOfFile = false;
+    buffer.lastByteEndsLine = false;
     buffer.readFailed = false;
     copyName(buffer.fileName, sizeof buffer.fileName, name);
     copyName(buffer.realName, sizeof buffer.realName, realName);

@@ -67,6 +67,8 @@ struct ReadBuffer {
     uint16_t readPosition = 0;
     uint16_t readSize = kBufferSize;
     bool endOfFile = false;
+    // The last byte read of the file is an LF (clear before the first).
+    bool lastByteEndsLine = false;
     FileHandle fileHandle = kNoHandle;
     bool fileOpen = false;
     // A read failed: the file's search ends.

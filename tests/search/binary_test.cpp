@@ -268,5 +268,20 @@ TEST(TextBlocks, BlockEndingAtTheBufferEndCountsOnce) {
     EXPECT_EQ(s.program.totals.totalMatchCount, 2u);
 }
 
+// The refill after a block that ends the buffer keeps nothing: the file's
+// last byte, an LF, still ends its last line, so no empty one follows.
+TEST(TextBlocks, FileOfOneBufferEndingInLineFeedGainsNoBlock) {
+    SearchSession s;
+    s.program.settings.combineMode = CombineMode::Nor;
+    s.useStrings({"zzz"});
+    s.resultsToFile();
+    std::string content(300, '\x01');
+    content.resize(kBufferSize - 8, '\x01');
+    content += "KEY one\n";
+    s.searchText(content);
+    EXPECT_EQ(s.results(), "KEY one\r\n");
+    EXPECT_EQ(s.program.totals.totalRecordCount, 1u);
+}
+
 }  // namespace
 }  // namespace qfx::test

@@ -83,9 +83,10 @@ TEST(TextLines, LineEndAppendedAtTheEndOfTheFile) {
         uint64_t records;
         const char* printed;
     } cases[] = {
-        {"", 1, "\r\n"},                          // an empty file holds one empty line
-        {"abc\r\nlast", 2, "abc\r\nlast\r\n"},    // the last line without a line end
-        {"one\ntwo\n", 3, "one\r\ntwo\r\n\r\n"},  // LF alone: one more, empty, line
+        {"", 1, "\r\n"},                            // an empty file holds one empty line
+        {"abc\r\nlast", 2, "abc\r\nlast\r\n"},      // the last line without a line end
+        {"one\ntwo\n", 2, "one\r\ntwo\r\n"},        // LF alone ends the last line too
+        {"one\ntwo\n\n", 3, "one\r\ntwo\r\n\r\n"},  // an empty last line is a line
         {"one\r\ntwo\r\n", 2, "one\r\ntwo\r\n"},
     };
     for (const auto& c : cases) {
