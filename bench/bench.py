@@ -9,6 +9,16 @@ The corpus (built once under bench/corpus, about 3 GiB):
 - RAND.BIN    256 MiB of seeded random bytes
 - WORDS.LST   100 words of 5 to 10 lower-case letters, sampled with a fixed
               seed from the wamerican word list
+- UTF8.TXT    200 MB of seeded UTF-8 text: lines of Chinese words (among them
+              内核) with some ASCII words
+- JSON.TXT    200 lines of about 1 MB of seeded JSON each
+- IDENTS.LST  3,000 four-character identifiers of BIG.TXT (distinct when
+              case is folded), sampled with a fixed seed; one a CR LF line
+              for /R, and IDENTS.TXT the same with LF for grep -f and rg -f
+
+--corpus DIR builds and uses the corpus elsewhere, --scale F makes BIG.TXT,
+UTF8.TXT and JSON.TXT F times their size (e.g. --corpus /tmp/corpus --scale
+0.1 for a quick look).
 
 Cases (QFX /T, grep -c with LC_ALL=C, rg -c --no-mmap, all three
 case-insensitive as QFX is by default; --exact-peers times grep and rg
@@ -24,6 +34,17 @@ without -i, the cheaper search they do by default):
 - tree-N, lines-N  the same two on every core (QFX's default threads)
           against rg's parallel run and rg --sort path (which sorts its
           output as QFX always does, on one thread)
+- print-return, print-int, print-if  /A BIG.TXT with the matching lines
+          printed, against grep and rg printing them
+- print-n  the same for return with line numbers (/# against -n)
+- tree-return, tree-the, tree-int  the tree's matching lines printed on
+          every core, against rg and rg --sort path
+- exact   /A /E /T BIG.TXT printk against grep and rg without -i
+- wild    /A /L /T BIG.TXT spin_lock*irqsave against spin_lock.*irqsave
+- utf8    /A /T UTF8.TXT 内核
+- json    /T JSON.TXT error (binary detection on: its long lines are cut
+          into text blocks)
+- idents  /A /T /R=IDENTS.LST BIG.TXT against grep -f and rg -f
 
 Before any timing each case checks QFX's Matches and Records: against
 grep -o counts or an independent count, and against a run of the reference
@@ -38,6 +59,7 @@ round); the table shows the median of the per-round ratios QFX / other
     bench/bench.py --rounds 11 --markdown
     bench/bench.py --exact-peers        # grep and rg without -i
     bench/bench.py --libraries          # the scans against Highway and Vectorscan
+    bench/bench.py --corpus /tmp/corpus --scale 0.1 --only wild,utf8,idents
 
 Installs what it needs from Debian (linux-source-6.1, ripgrep, wamerican,
 time; for --libraries also libhwy-dev and libvectorscan-dev, which QFX
@@ -61,6 +83,8 @@ PACKAGES = {"linux-source-6.1": "/usr/src/linux-source-6.1.tar.xz", "ripgrep": "
             "wamerican": "/usr/share/dict/american-english", "time": "/usr/bin/time"}
 GIB = 1 << 30
 SEED = 1992
+# Set by --scale: the share of the full size of BIG.TXT, UTF8.TXT and JSON.TXT.
+SCALE = 1.0
 ENV = {"LC_ALL": "C", "PATH": "/usr/bin:/bin"}
 QFX = os.path.join(ROOT, "build", "release", "qfx")
 
@@ -121,14 +145,18 @@ def source_files():
     return found
 
 
+def scaled(size):
+    return max(1, int(size * SCALE))
+
+
 def build_big():
-    wanted = f"v1 seed={SEED}\n"
+    wanted = f"v1 seed={SEED}\n" if SCALE == 1.0 else f"v1 seed={SEED} scale={SCALE}\n"
     if stamp_ok("BIG", wanted):
         return
-    print("bench: writing BIG.TXT (1 GiB) ...", file=sys.stderr)
+    print(f"bench: writing BIG.TXT ({scaled(GIB) >> 20} MiB) ...", file=sys.stderr)
     files = source_files()
     random.Random(SEED).shuffle(files)
-    left = GIB
+    left = scaled(GIB)
     with open(os.path.join(CORPUS, "BIG.TXT"), "wb") as out:
         while left > 0:
             for path in files:
@@ -163,6 +191,77 @@ def build_words():
     with open(os.path.join(CORPUS, "WORDS.LST"), "wb") as out:
         out.write(b"\n".join(words) + b"\n")
     write_stamp("WORDS", wanted)
+
+
+def build_utf8():
+    """Lines of 4 to 30 words: Chinese words of 1 to 3 characters (内核
+    among them, and each of its two characters on its own), some ASCII
+    words, punctuation."""
+    size = scaled(200_000_000)
+    wanted = f"v1 seed={SEED} size={size}\n"
+    if stamp_ok("UTF8", wanted):
+        return
+    print(f"bench: writing UTF8.TXT ({size // 1_000_000} MB) ...", file=sys.stderr)
+    rng = random.Random(SEED)
+    characters = [chr(c) for c in rng.sample(range(0x4E00, 0x9FA6), 600)] + ["内", "核"]
+    words = ["".join(rng.choice(characters) for _ in range(rng.randint(1, 3))) for _ in range(4000)]
+    words += ["Linux", "CPU", "2024", "API", "内核", "内核模块", "核心"] + ["，", "。", "、", "：", " "] * 40
+    written = 0
+    with open(os.path.join(CORPUS, "UTF8.TXT"), "wb") as out:
+        while written < size:
+            lines = []
+            for _ in range(20000):
+                lines.append("".join(rng.choices(words, k=rng.randint(4, 30))))
+            block = ("\n".join(lines) + "\n").encode()[:size - written]
+            out.write(block)
+            written += len(block)
+    write_stamp("UTF8", wanted)
+
+
+def build_json():
+    """Lines of about 1 MB, each a JSON array of records with seeded ids,
+    names, levels (error one in a hundred), tags and values."""
+    lines = max(1, int(200 * SCALE))
+    wanted = f"v1 seed={SEED} lines={lines}\n"
+    if stamp_ok("JSON", wanted):
+        return
+    print(f"bench: writing JSON.TXT ({lines} lines of 1 MB) ...", file=sys.stderr)
+    rng = random.Random(SEED)
+    with open(PACKAGES["wamerican"], "rb") as source:
+        names = sorted(set(w.decode() for w in source.read().split(b"\n") if re.fullmatch(rb"[a-z]{4,9}", w)))
+    levels = ["info"] * 80 + ["debug"] * 15 + ["warning"] * 4 + ["error"]
+    with open(os.path.join(CORPUS, "JSON.TXT"), "wb") as out:
+        for number in range(lines):
+            records = []
+            length = 0
+            while length < 1_000_000:
+                record = (f'{{"id":{number * 100000 + len(records)},"name":"{rng.choice(names)}",'
+                          f'"level":"{rng.choice(levels)}","tags":["{rng.choice(names)}","{rng.choice(names)}"],'
+                          f'"value":{rng.random() * 1000:.3f}}}')
+                records.append(record)
+                length += len(record) + 1
+            out.write(("[" + ",".join(records) + "]\n").encode())
+    write_stamp("JSON", wanted)
+
+
+def build_idents():
+    """3,000 four-character identifiers of the first 64 MiB of BIG.TXT,
+    distinct when case is folded."""
+    wanted = f"v1 seed={SEED} {open(os.path.join(CORPUS, 'BIG.stamp')).read().strip()}\n"
+    if stamp_ok("IDENTS", wanted):
+        return
+    with open(os.path.join(CORPUS, "BIG.TXT"), "rb") as source:
+        text = source.read(64 << 20)
+    found = {}
+    for word in re.findall(rb"(?<![A-Za-z0-9_])[A-Za-z_][A-Za-z0-9_]{3}(?![A-Za-z0-9_])", text):
+        found.setdefault(word.lower(), word)
+    candidates = [found[key] for key in sorted(found)]
+    chosen = random.Random(SEED).sample(candidates, min(3000, len(candidates)))
+    with open(os.path.join(CORPUS, "IDENTS.LST"), "wb") as out:
+        out.write(b"".join(w + b"\r\n" for w in chosen))
+    with open(os.path.join(CORPUS, "IDENTS.TXT"), "wb") as out:
+        out.write(b"".join(w + b"\n" for w in chosen))
+    write_stamp("IDENTS", wanted)
 
 
 def read_words():
@@ -206,9 +305,11 @@ def count_lines(path):
     return lines + (0 if tail == b"\r\n" else 1)
 
 
-def grep_o_count(args):
-    """Non-overlapping case-insensitive matches, counted by grep -o."""
-    grep = subprocess.Popen(["grep", "-o", "-i", "-a"] + args, cwd=CORPUS, env=ENV, stdout=subprocess.PIPE)
+def grep_o_count(args, fold=True):
+    """Non-overlapping matches (case-insensitive unless told), counted by
+    grep -o."""
+    grep = subprocess.Popen(["grep", "-o", "-a"] + (["-i"] if fold else []) + args, cwd=CORPUS, env=ENV,
+                            stdout=subprocess.PIPE)
     count = sum(1 for _ in grep.stdout)
     grep.wait()
     return count
@@ -348,6 +449,56 @@ def cases(words, exact_peers=False):
                       "others": [("rg", rg_tree[:1] + counting + rg_tree[1:]),
                                  ("rg-sorted", rg_tree[:1] + counting + ["--sort", "path"] + rg_tree[1:])],
                       "expect": lambda: {}})
+
+    grep_lines = ["grep"] + fold + ["-F"]
+    rg_lines = ["rg"] + fold + ["-F", "--no-mmap", "-j1"]
+    for word in ("return", "int", "if"):
+        found.append({"name": "print-" + word, "title": f"printing {word}, same file",
+                      "qfx": ["/A", "BIG.TXT", word],
+                      "others": [("grep", grep_lines + [word, "BIG.TXT"]), ("rg", rg_lines + [word, "BIG.TXT"])],
+                      "expect": lambda word=word: {"Files": 1, "Records": count_lines(big),
+                                                   "Matches": grep_o_count(["-F", word, "BIG.TXT"])}})
+    found.append({"name": "print-n", "title": "printing return with line numbers",
+                  "qfx": ["/A", "/#", "BIG.TXT", "return"],
+                  "others": [("grep", grep_lines + ["-n", "return", "BIG.TXT"]),
+                             ("rg", rg_lines + ["-n", "return", "BIG.TXT"])],
+                  "expect": lambda: {"Files": 1, "Records": count_lines(big),
+                                     "Matches": grep_o_count(["-F", "return", "BIG.TXT"])}})
+    for word in ("return", "the", "int"):
+        printing = ["/S", "/A", "LINUX\\*.C,LINUX\\*.H", word]
+        rg_word = ["rg"] + fold + ["-F", "--no-mmap", "-uu", "-g", "*.{c,h}", "-n", word, "LINUX"]
+        found.append({"name": "tree-" + word, "title": f"the tree, {word} printed, every core", "qfx": printing,
+                      "others": [("rg", rg_word), ("rg-sorted", rg_word[:1] + ["--sort", "path"] + rg_word[1:])],
+                      "expect": lambda: {}})
+    found.append({"name": "exact", "title": "/E one string, exact peers",
+                  "qfx": ["/A", "/E", "/T", "BIG.TXT", "printk"],
+                  "others": [("grep", ["grep", "-c", "-F", "printk", "BIG.TXT"]),
+                             ("rg", ["rg", "-c", "-F", "--no-mmap", "-j1", "printk", "BIG.TXT"])],
+                  "expect": lambda: {"Files": 1, "Records": count_lines(big),
+                                     "Matches": grep_o_count(["-F", "printk", "BIG.TXT"], fold=False)}})
+    # QFX counts a wildcard match its own way: the reference path is the check.
+    found.append({"name": "wild", "title": "wildcard spin_lock*irqsave",
+                  "qfx": ["/A", "/L", "/T", "BIG.TXT", "spin_lock*irqsave"],
+                  "others": [("grep", ["grep", "-c"] + fold + ["spin_lock.*irqsave", "BIG.TXT"]),
+                             ("rg", ["rg", "-c"] + fold + ["--no-mmap", "-j1", "spin_lock.*irqsave", "BIG.TXT"])],
+                  "expect": lambda: {"Files": 1, "Records": count_lines(big)}})
+    utf8 = os.path.join(CORPUS, "UTF8.TXT")
+    chinese = "内核"
+    found.append({"name": "utf8", "title": "UTF-8 string in UTF-8 text",
+                  "qfx": ["/A", "/T", "UTF8.TXT", chinese],
+                  "others": [("grep", grep + [chinese, "UTF8.TXT"]), ("rg", rg + [chinese, "UTF8.TXT"])],
+                  "expect": lambda: {"Files": 1, "Records": count_lines(utf8),
+                                     "Matches": grep_o_count(["-F", chinese, "UTF8.TXT"])}})
+    # Text blocks of 149 bytes at most, cut where QFX's own rule says.
+    found.append({"name": "json", "title": "one string in 1 MB lines of JSON",
+                  "qfx": ["/T", "JSON.TXT", "error"],
+                  "others": [("grep", grep + ["error", "JSON.TXT"]), ("rg", rg + ["error", "JSON.TXT"])],
+                  "expect": lambda: {"Files": 1}})
+    found.append({"name": "idents", "title": "3,000 four-character identifiers",
+                  "qfx": ["/A", "/T", "/R=IDENTS.LST", "BIG.TXT"],
+                  "others": [("grep", grep + ["-f", "IDENTS.TXT", "BIG.TXT"]),
+                             ("rg", rg + ["-f", "IDENTS.TXT", "BIG.TXT"])],
+                  "expect": lambda: {"Files": 1, "Records": count_lines(big)}})
     return found
 
 
@@ -365,15 +516,23 @@ def compare_libraries():
 
 
 def main():
+    global CORPUS, SCALE
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--only", default="",
-                        help="comma-separated case names (one, words, random, tree, lines, tree-N, lines-N)")
+                        help="comma-separated case names (one, words, random, tree, lines, tree-N, lines-N, "
+                             "print-return, print-int, print-if, print-n, tree-return, tree-the, tree-int, "
+                             "exact, wild, utf8, json, idents)")
     parser.add_argument("--no-check", action="store_true", help="skip the checks (timing only)")
     parser.add_argument("--markdown", action="store_true", help="print the table as Markdown")
     parser.add_argument("--exact-peers", action="store_true", help="time grep and rg without -i")
     parser.add_argument("--libraries", action="store_true", help="time the scans against Highway and Vectorscan")
+    parser.add_argument("--corpus", default=CORPUS, help="where the corpus is built and read (bench/corpus)")
+    parser.add_argument("--scale", type=float, default=1.0,
+                        help="BIG.TXT, UTF8.TXT and JSON.TXT at this share of their full size")
     args = parser.parse_args()
+    CORPUS = os.path.abspath(args.corpus)
+    SCALE = args.scale
 
     ensure_packages()
     os.makedirs(CORPUS, exist_ok=True)
@@ -381,6 +540,9 @@ def main():
     build_big()
     build_random()
     build_words()
+    build_utf8()
+    build_json()
+    build_idents()
     if args.libraries:
         compare_libraries()
         return
