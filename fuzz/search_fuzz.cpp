@@ -75,6 +75,12 @@ constexpr SwitchSet kSets[] = {
     {"/A /J /W=2,2", "e", true, true, 2, 2},
     {"/A /J /W=1,3", "e", true, true, 1, 3},
     {"/A /J /W=3,0", "e", true, true, 3, 0},
+    // The skip step on the literal runs of patterns, and on UTF-8 strings.
+    {"/L /#", "th*e,w?at,e?e*", false},
+    {"/L /M=NOR /T", "a*b,?c", false},
+    {"/L /M=AND /W", "*e*,w*,*", false},
+    {"/#", "\xE5\x86\x85,caf\xC3\xA9,\xE9", false},
+    {"/E /T", "\xE9\x01,x\xFF", false},
 };
 
 struct Checker {

@@ -14,6 +14,14 @@ unsigned commonness(uint8_t ch, bool fold) {
     return 2u * kByteCommonness[ch];
 }
 
+// In text where the string's UTF-8 characters occur, their lead bytes are
+// among the commonest: a few values start every character of a script,
+// while the continuation bytes spread over 64.
+unsigned commonnessAt(const uint8_t* string, size_t length, size_t k, bool fold) {
+    const bool leadByte = string[k] >= 0xC2 && string[k] <= 0xF4 && k + 1 < length && (string[k + 1] & 0xC0) == 0x80;
+    return leadByte ? 2u * 255 : commonness(string[k], fold);
+}
+
 }  // namespace
 
 void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, bool fold) {
@@ -21,17 +29,17 @@ void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, b
     filter.string = string;
     filter.length = length;
     filter.fold = fold;
+    const auto commonness = [&](size_t k) { return commonnessAt(string, length, k, fold); };
     size_t rarest = 0;
     for (size_t k = 1; k < length; ++k) {
-        if (commonness(string[k], fold) < commonness(string[rarest], fold)) rarest = k;
+        if (commonness(k) < commonness(rarest)) rarest = k;
     }
     // The second: the rarest other byte value, else any other offset.
     size_t second = rarest;
     for (size_t k = 0; k < length; ++k) {
         if (k == rarest) continue;
-        const bool better =
-            second == rarest || (string[second] == string[rarest] && string[k] != string[rarest]) ||
-            (string[k] != string[rarest] && commonness(string[k], fold) < commonness(string[second], fold));
+        const bool better = second == rarest || (string[second] == string[rarest] && string[k] != string[rarest]) ||
+                            (string[k] != string[rarest] && commonness(k) < commonness(second));
         if (better) second = k;
     }
     filter.firstOffset = rarest < second ? rarest : second;

@@ -176,6 +176,27 @@ Outcome runAttempt(Program& program, const WildPattern& pattern, const Scan& sca
 
 }  // namespace
 
+bool requiredWildPiece(const RunSettings& settings, const uint8_t* string, size_t length, WildPiece& piece) {
+    const WildPattern pattern{string, length, settings.wildMany, settings.wildOne};
+    if (length == 0 || pattern.allWildcards()) return false;
+    piece = WildPiece{};
+    // The runs as an attempt reads them: each one it reads must be found,
+    // up to the first that no wildcard ends within the window.
+    for (size_t i = 0; i < length;) {
+        if (pattern.isWildcard(i)) {
+            ++i;
+            continue;
+        }
+        const size_t windowEnd = std::min(length, i + kPatternWindow);
+        size_t runEnd = i;
+        while (runEnd < windowEnd && !pattern.isWildcard(runEnd)) ++runEnd;
+        if (runEnd - i > piece.length) piece = WildPiece{string + i, runEnd - i};
+        if (runEnd == windowEnd) break;
+        i = runEnd;
+    }
+    return true;
+}
+
 // Records every occurrence in the current record, each from its first piece
 // (the record's start for a leading any-run) to its last piece (the end of
 // the text for a trailing any-run); with a search column only one match,

@@ -5,6 +5,7 @@
 
 #include "core/program.h"
 #include "search/extractors.h"
+#include "search/matchers.h"
 #include "search/read_buffer.h"
 #include "search/record_gate.h"
 
@@ -96,15 +97,6 @@ void skipAfterHeader(Program& program) {
     skip(program);
 }
 
-// Strings the filters and counters take as the exact path does: with a
-// length, of text bytes other than LF.
-bool filterable(const Program& program, const uint8_t* bytes, uint8_t length) {
-    for (uint8_t k = 0; k < length; ++k) {
-        if (bytes[k] == '\n' || !program.textByte[bytes[k]]) return false;
-    }
-    return true;
-}
-
 // Every record must be decided in NOR and NAND: one without a match
 // prints. Under /T only the file's header is printed.
 RecordSkipper skipperFor(const Program& program, RecordSkipper always, RecordSkipper afterHeader) {
@@ -115,14 +107,29 @@ RecordSkipper skipperFor(const Program& program, RecordSkipper always, RecordSki
     return settings.totalsOnly ? afterHeader : skipNothing;
 }
 
+// What the filters look for: a plain string itself; for a wildcard
+// pattern, the literal run every match of it holds. False for a pattern
+// without one, which matches every record.
+bool filterText(const Program& program, const uint8_t* bytes, uint8_t length, WildPiece& text) {
+    if (!program.settings.wildSearch) {
+        text = WildPiece{bytes, length};
+        return true;
+    }
+    return requiredWildPiece(program.settings, bytes, length, text);
+}
+
 }  // namespace
 
 void skipNothing(Program&) {}
 
+// A record without any text the filters look for holds no match of any
+// string, so it prints nothing and counts nothing under OR, NOR and NAND;
+// under AND, where every string must match, one string that has such a
+// text is enough, and those without one are left out.
 void chooseRecordSkipper(Program& program, bool reference) {
     RunSettings& settings = program.settings;
     settings.recordSkipper = skipNothing;
-    if (reference || settings.wildSearch) return;
+    if (reference) return;
     const SearchStringList& list = program.strings;
     static_assert(kMaxStrings <= kMultiFilterStrings);
     const uint8_t* strings[kMaxStrings];
@@ -132,9 +139,13 @@ void chooseRecordSkipper(Program& program, bool reference) {
     for (uint16_t i = 0; i < list.stringCount; ++i, position = list.linkAt(position)) {
         const uint8_t length = list.lengthAt(position);
         if (length == 0) continue;
-        if (!filterable(program, list.bytesAt(position), length)) return;
-        strings[count] = list.bytesAt(position);
-        lengths[count] = length;
+        WildPiece text;
+        if (!filterText(program, list.bytesAt(position), length, text)) {
+            if (settings.combineMode == CombineMode::And) continue;
+            return;
+        }
+        strings[count] = text.bytes;
+        lengths[count] = static_cast<uint8_t>(text.length);
         ++count;
     }
     if (count == 0) return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "core/exits.h"
@@ -168,6 +169,63 @@ TEST_F(MatchWildTest, MorePiecesThanTheListHoldsEndTheRun) {
     EXPECT_THROW(matches(line, pattern), AbortRequest);
     EXPECT_NE(host.screen.transcript().find("\r\n%QFX-ERR-HILITE: Number of matches in a record exceeded 256\r\n"),
               std::string::npos);
+}
+
+// The literal run the skip step looks for: the longest one that every
+// match holds whole.
+std::string pieceOf(const Program& program, const std::string& pattern) {
+    WildPiece piece;
+    if (!requiredWildPiece(program.settings, reinterpret_cast<const uint8_t*>(pattern.data()), pattern.size(), piece)) {
+        return "(none)";
+    }
+    return {reinterpret_cast<const char*>(piece.bytes), piece.length};
+}
+
+TEST_F(MatchWildTest, TheRequiredPieceIsTheLongestRunAnAttemptReads) {
+    const std::string a132(132, 'A');
+    const struct {
+        std::string pattern;
+        std::string piece;
+    } cases[] = {
+        {"SPIN_LOCK*IRQSAVE", "SPIN_LOCK"},
+        {"?AB*CDE?", "CDE"},
+        {"*X*", "X"},
+        {"PLAIN", "PLAIN"},
+        {"*", "(none)"},
+        {"?*??", "(none)"},
+        // A run is read 132 characters at most, and a run cut there is the
+        // last one read.
+        {std::string(140, 'A') + "*" + std::string(100, 'B'), a132},
+        {"B*" + std::string(140, 'A') + "*" + std::string(100, 'C'), a132},
+        {std::string(100, 'C') + "*" + std::string(140, 'A'), a132},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pieceOf(*program, c.pattern), c.piece) << c.pattern;
+    program->settings.wildMany = '+';
+    program->settings.wildOne = 0;
+    EXPECT_EQ(pieceOf(*program, "A*B+CD?E"), "CD?E");
+}
+
+// Every record the matcher finds a match in holds the piece: random
+// patterns over a small alphabet against random records.
+TEST_F(MatchWildTest, EveryMatchHoldsTheRequiredPiece) {
+    std::mt19937 random(26);
+    const char alphabet[] = "ABab*?";
+    int matched = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string pattern;
+        for (size_t n = 1 + random() % 7; n > 0; --n) pattern += "AB*?"[random() % 4];
+        std::string line;
+        for (size_t n = random() % 12; n > 0; --n) line += alphabet[random() % 6];
+        line += random() % 2 == 0 ? "\r\n" : "\n";
+        const std::string found = matches(line, pattern);
+        const std::string piece = pieceOf(*program, pattern);
+        if (found.empty() || piece == "(none)") continue;
+        ++matched;
+        std::string folded = line;
+        for (char& ch : folded) ch = static_cast<char>(program->foldTable[static_cast<uint8_t>(ch)]);
+        ASSERT_NE(folded.find(piece), std::string::npos) << pattern << " in " << line;
+    }
+    EXPECT_GT(matched, 1000);
 }
 
 }  // namespace

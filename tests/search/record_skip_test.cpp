@@ -2,10 +2,16 @@
 // the exact path: the guard zone, lines and runs at the long-line limit,
 // NOR and NAND under /T. Each case must print and count as the reference
 // path does.
+#include "search/record_skip.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "search/matchers.h"
+#include "search/string_list.h"
 #include "search/two_paths.h"
 
 namespace qfx::test {
@@ -51,6 +57,83 @@ TEST(RecordSkip, StopsWhereTheExactPathDecidesOtherwise) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         expectSamePaths({c.file}, "", std::string("/O=D:\\OUT.TXT ") + c.tail);
+    }
+}
+
+// Whether the run's strings get a skip step: wildcard patterns by their
+// literal runs, strings of any bytes; never where a record without the
+// filtered text could still print or count.
+TEST(RecordSkip, IsChosenWhereEveryRecordItPassesHoldsNoMatch) {
+    const struct {
+        bool wild;
+        CombineMode mode;
+        bool totals;
+        std::vector<const char*> strings;
+        bool skips;
+    } cases[] = {
+        {false, CombineMode::Or, false, {"\xE5\x86\x85\xE6\xA0\xB8"}, true},
+        {false, CombineMode::Or, false, {"caf\xC3\xA9", "\x01x", "plain"}, true},
+        {true, CombineMode::Or, false, {"spin_lock*irqsave"}, true},
+        {true, CombineMode::Or, false, {"a*b", "?c?"}, true},
+        {true, CombineMode::Or, false, {"a*b", "*"}, false},
+        {true, CombineMode::And, false, {"a*b", "*"}, true},
+        {true, CombineMode::And, false, {"?", "*"}, false},
+        {true, CombineMode::Nor, true, {"a*b"}, true},
+        {true, CombineMode::Nand, true, {"a*b", "??"}, false},
+        {true, CombineMode::Nor, false, {"a*b"}, false},
+    };
+    for (const auto& c : cases) {
+        TestHost host;
+        auto program = host.makeProgram();
+        RunSettings& settings = program->settings;
+        settings.foldCase = true;
+        program->setFolding(true);
+        if (c.wild) {
+            settings.wildSearch = true;
+            settings.recordMatcher = matchWild;
+        }
+        settings.combineMode = c.mode;
+        settings.totalsOnly = c.totals;
+        for (const char* text : c.strings) {
+            ASSERT_TRUE(appendEntry(*program, reinterpret_cast<const uint8_t*>(text), std::strlen(text)));
+        }
+        chooseRecordSkipper(*program, false);
+        EXPECT_EQ(settings.recordSkipper != skipNothing, c.skips)
+            << c.strings[0] << " and " << c.strings.size() - 1 << " more";
+        chooseRecordSkipper(*program, true);
+        EXPECT_EQ(settings.recordSkipper, skipNothing);
+    }
+}
+
+// Wildcard and UTF-8 strings where the skip must stop: pieces at the edges
+// of the buffer, in a binary file's runs, in a pattern longer than the
+// window, under every combination.
+TEST(RecordSkip, WildcardAndUtf8StringsPrintAsRecordByRecord) {
+    const std::string chinese = "\xE5\x86\x85\xE6\xA0\xB8";
+    const std::string key = "spin_lock(x); irqsave " + chinese + " here\r\n";
+    const std::string longRun(140, 'k');
+    const struct {
+        const char* name;
+        std::string file;
+        std::string tail;
+    } cases[] = {
+        {"wild guard point", linesEndingAt(7935) + key + linesEndingAt(300), "/L /W=2,0 *.DAT spin_lock*irqsave"},
+        {"wild buffer end", linesEndingAt(8192) + key + linesEndingAt(9000) + key, "/L /# *.DAT spin?lock*IRQ*"},
+        {"wild AND", linesEndingAt(9000) + key + "spin only\r\n" + key, "/L /M=AND *.DAT spin*,*irq*,*"},
+        {"wild NOR totals", linesEndingAt(20000) + key, "/L /M=NOR /T *.DAT spin*lock,g?g"},
+        {"wild NAND totals", linesEndingAt(20000) + key, "/L /M=NAND /T *.DAT spin*lock,here"},
+        {"wild column", linesEndingAt(9000) + "  spin_lock irqsave\r\n" + key, "/L /C:3 *.DAT spin*irqsave"},
+        {"wild long run", linesEndingAt(9000) + longRun + "\r\n" + "x" + longRun + "yz\r\n",
+         "/A /L *.DAT " + longRun + "*zzz"},
+        {"UTF-8 text", linesEndingAt(9000) + key + linesEndingAt(9000) + chinese + "\n", "/A /# *.DAT " + chinese},
+        {"UTF-8 binary", std::string(300, '\1') + std::string(148, 'r') + chinese + "\1" + key + std::string(9, '\xE5'),
+         "*.DAT " + chinese + ",r\xE5"},
+        {"UTF-8 at the block cut", std::string(200, '\2') + std::string(149, 'r') + "\xE5" + "\2KEY\1", "*.DAT r\xE5"},
+        {"UTF-8 many", linesEndingAt(9000) + key + "caf\xC3\xA9\r\n", "/E *.DAT caf\xC3\xA9," + chinese + ",KEY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSamePaths({c.file}, "", "/O=D:\\OUT.TXT " + c.tail);
     }
 }
 

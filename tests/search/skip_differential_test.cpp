@@ -17,8 +17,14 @@
 namespace qfx::test {
 namespace {
 
-const char* const kWords[] = {"alpha", "Beta", "gamma",     "printk", "print", "the", "and", "x", "q",   "ab",
-                              "zz",    "line", "\xE9t\xE9", "[x]",    "a.b",   "#if", "99",  "e", "THE", "Printk"};
+const char* const kWords[] = {"alpha", "Beta", "gamma", "printk", "print", "the", "and", "x", "q", "ab", "zz", "line",
+                              "\xE9t\xE9", "[x]", "a.b", "#if", "99", "e", "THE", "Printk",
+                              // UTF-8: Chinese, and a Latin letter with an accent.
+                              "\xE5\x86\x85\xE6\xA0\xB8", "caf\xC3\xA9"};
+// Patterns for /L: literal runs between wildcards, and patterns without one.
+const char* const kPatterns[] = {"pr*k",    "a?b", "*the",   "th*",       "l?ne*",         "*",    "?",      "alp*a",
+                                 "g*m?a",   "*e*", "fil*er", "\xE9*\xE9", "\xE5\x86\x85*", "be?a", "?rint?", "x*q*zz",
+                                 "nowhere*"};
 
 struct Maker {
     std::mt19937 random;
@@ -103,11 +109,16 @@ struct Maker {
         return files;
     }
 
-    // One to five strings; sometimes none of them occurs.
-    std::string strings() {
+    // One to five strings; sometimes none of them occurs. Under /L mostly
+    // patterns.
+    std::string strings(bool wild) {
         std::string list;
         for (size_t n = 1 + below(5); n > 0; --n) {
             if (!list.empty()) list += ",";
+            if (wild && below(4) != 0) {
+                list += kPatterns[below(sizeof kPatterns / sizeof kPatterns[0])];
+                continue;
+            }
             list += below(8) == 0 ? std::string("nowhere") : std::string(word());
         }
         return list;
@@ -120,6 +131,16 @@ const char* const kSwitchSets[] = {
     "/A /T", "/M=NOR /T", "/M=NAND /T", "/M=NOR /T /N", "/A /K:60 /#", "/E /W=2,0", "/M=AND /T /E", "/A /WP /T", "/X",
     "/N /J", "/W=3,3",    "/A /W",      "/W /#",        "/G",
 };
+const char* const kWildSwitchSets[] = {
+    "/L",      "/L /T",        "/L /M=AND", "/L /M=NOR /T", "/L /M=NAND /T",
+    "/L /C:3", "/L /E /W=1,1", "/L:* /#",   "/L /A /K:60",  "/L /WP",
+};
+
+// A switch set; one in four a /L one.
+const char* switchSet(Maker& make) {
+    if (make.below(4) == 0) return kWildSwitchSets[make.below(sizeof kWildSwitchSets / sizeof kWildSwitchSets[0])];
+    return kSwitchSets[make.below(sizeof kSwitchSets / sizeof kSwitchSets[0])];
+}
 
 TEST(SkipDifferential, FastAndReferencePathsAgree) {
     const char* rounds = std::getenv("QFX_DIFFERENTIAL_ROUNDS");
@@ -127,15 +148,16 @@ TEST(SkipDifferential, FastAndReferencePathsAgree) {
     Maker make{std::mt19937(20240612)};
     for (int round = 0; round < total; ++round) {
         const Tree files = make.tree(1 + make.below(6));
-        const std::string switches = std::string(make.below(2) == 0 ? "/S " : "") +
-                                     kSwitchSets[make.below(sizeof kSwitchSets / sizeof kSwitchSets[0])];
+        const std::string switches = std::string(make.below(2) == 0 ? "/S " : "") + switchSet(make);
         // Strings with LF come only through a strings file.
         const bool fromFile = make.below(6) == 0;
         const std::string stringsFile =
             std::string(make.word()) + (make.below(2) == 0 ? "\nfiller" : "") + "\r\n" + make.word() + "\r\n";
         // The output to a file, or to the screen.
         const std::string output = make.below(3) == 0 ? "" : "/O=D:\\OUT.TXT ";
-        const std::string tail = output + switches + (fromFile ? " /R=D:\\S.LST *.DAT" : " *.DAT " + make.strings());
+        const bool wild = switches.find("/L") != std::string::npos;
+        const std::string tail =
+            output + switches + (fromFile ? " /R=D:\\S.LST *.DAT" : " *.DAT " + make.strings(wild));
         SCOPED_TRACE("round " + std::to_string(round) + ": " + tail);
         expectSamePaths(files, stringsFile, tail);
         if (HasFatalFailure()) return;
