@@ -104,21 +104,29 @@ bool storeString(Program& program, const uint8_t* bytes, size_t length) {
     return true;
 }
 
-// Cuts the data into CR LF lines. The usage counts each byte taken, the
-// CR included, but not the LF after it nor the first byte of every line
-// after the first, and the four entry bytes of each string: the store's own
-// count of the strings, plus one.
+// The first line end at or after `from`: a CR or an LF.
+size_t lineEndFrom(const LoadParse& parse, size_t from) {
+    for (size_t p = from; p < parse.dataEnd; ++p) {
+        if (parse.data[p] == kCarriageReturn || parse.data[p] == kLineFeed) return p;
+    }
+    return parse.dataEnd;
+}
+
+// Cuts the data into lines ended by CR LF or by an LF alone, as DOS and
+// Linux write them; a last line without a line end is a string too. A CR
+// must be followed by an LF or end the data. The usage counts each byte
+// taken, the CR or lone LF included, but not the LF after a CR nor the
+// first byte of every line after the first, and the four entry bytes of
+// each string: the store's own count of the strings, plus one.
 ParseResult parseLoadArea(Program& program, LoadParse& parse) {
     const uint8_t* data = parse.data;
-    for (bool firstLine = true;; firstLine = false) {
+    for (bool firstLine = true; parse.position < parse.dataEnd; firstLine = false) {
         const size_t lineStart = parse.position;
-        const void* cr = std::memchr(data + lineStart, kCarriageReturn, parse.dataEnd - lineStart);
-        const bool lineEnded = cr != nullptr;
-        const size_t lineEnd = lineEnded ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - data) : parse.dataEnd;
+        const size_t lineEnd = lineEndFrom(parse, lineStart);
+        const bool lineEnded = lineEnd < parse.dataEnd;
         const size_t taken = lineEnd - lineStart + (lineEnded ? 1 : 0);
-        const size_t uncounted = !firstLine && taken > 0 ? 1 : 0;
+        const size_t uncounted = !firstLine ? 1 : 0;
         if (!useStore(parse, taken - uncounted)) return ParseResult::TooLarge;
-        if (!lineEnded) return ParseResult::Loaded;  // a last line without CR forms no string
 
         const size_t length = lineEnd - lineStart;
         if (length > kMaxStringLength) return ParseResult::LineTooLong;
@@ -126,11 +134,12 @@ ParseResult parseLoadArea(Program& program, LoadParse& parse) {
         if (!useStore(parse, kEntryOverhead)) return ParseResult::TooLarge;
         if (!storeString(program, data + lineStart, length)) return ParseResult::TooLarge;
 
-        parse.position = lineEnd + 1;
-        if (parse.position == parse.dataEnd) return ParseResult::Loaded;
+        parse.position = lineEnd + (lineEnded ? 1 : 0);
+        if (!lineEnded || data[lineEnd] == kLineFeed || parse.position == parse.dataEnd) continue;
         if (data[parse.position] != kLineFeed) return ParseResult::NotAscii;
         ++parse.position;
     }
+    return ParseResult::Loaded;
 }
 
 }  // namespace

@@ -56,20 +56,25 @@ RunResult runWithStrings(const std::string& content, const std::string& commandL
     return runWith(host, commandLine, keys);
 }
 
-TEST(Redirect, EachCrLfLineBecomesOneString) {
+TEST(Redirect, EachLineBecomesOneString) {
     struct Case {
         std::string content;
         Strings strings;
     };
     const Case cases[] = {
         {"abc\r\ndef\r\n", {"ABC", "DEF"}},
-        // An empty line is a string; a last line without CR LF is none.
-        {"abc\r\n\r\ndef", {"ABC", ""}},
+        // An empty line is a string, and so is a last line without a line
+        // end.
+        {"abc\r\n\r\ndef", {"ABC", "", "DEF"}},
         {"abc\r", {"ABC"}},
         {std::string("ab\r\n\0cd\r\n", 9), {"AB"}},  // the data ends at a NUL
-        // Any byte but NUL, CR and LF, and a bare LF too, stays in the string;
-        // only a..z change case, and neither blanks nor delimiters count.
-        {"a\nb\r\n", {"A\nB"}},
+        // Lines as Linux writes them: an LF alone ends a line, and the two
+        // kinds of line end may mix.
+        {"alpha\ngamma\n", {"ALPHA", "GAMMA"}},
+        {"alpha\n\ngamma", {"ALPHA", "", "GAMMA"}},
+        {"a\nb\r\nc\n", {"A", "B", "C"}},
+        // Any byte but NUL, CR and LF stays in the string; only a..z change
+        // case, and neither blanks nor delimiters count.
         {" a\tb, c \r\n", {" A\tB, C "}},
         {"\xe1x\x07\xff\r\n", {"\xe1X\x07\xff"}},
     };
@@ -102,11 +107,13 @@ TEST(Redirect, FilesAtTheLimitsStillLoad) {
         EXPECT_NE(run.exitCode, kExitRedirectFailed);
         EXPECT_EQ(run.program->strings.stringCount, c.strings);
     }
-    // Read whole: its one line has no line end, so only the command line's
-    // string is left.
-    const RunResult run = runWithStrings(std::string(24575, 'x'), "/R=S.TXT *.* zz");
+    // Read whole: its data ends at the NUL behind its one line, and the
+    // command line's string follows.
+    std::string longFile = "abc\n";
+    longFile.resize(24575, '\0');
+    const RunResult run = runWithStrings(longFile, "/R=S.TXT *.* zz");
     EXPECT_TRUE(run.ran());
-    EXPECT_EQ(test::storedStrings(*run.program), Strings{"ZZ"});
+    EXPECT_EQ(test::storedStrings(*run.program), (Strings{"ABC", "ZZ"}));
 }
 
 TEST(Redirect, RefusalsShowTheirMessageAfterTheUsageScreenWithExitCodeFive) {

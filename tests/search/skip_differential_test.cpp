@@ -149,7 +149,7 @@ TEST(SkipDifferential, FastAndReferencePathsAgree) {
     for (int round = 0; round < total; ++round) {
         const Tree files = make.tree(1 + make.below(6));
         const std::string switches = std::string(make.below(2) == 0 ? "/S " : "") + switchSet(make);
-        // Strings with LF come only through a strings file.
+        // A strings file, its lines ended by LF alone or CR LF.
         const bool fromFile = make.below(6) == 0;
         const std::string stringsFile =
             std::string(make.word()) + (make.below(2) == 0 ? "\nfiller" : "") + "\r\n" + make.word() + "\r\n";
