@@ -424,6 +424,7 @@ const char kDocumentationText[] =
     "\tESC, Ctrl-C and Ctrl-Break end QFX at any time (on Linux also the\r\n"
     "\tsignal SIGTERM): the summary shows the totals so far, files are\r\n"
     "\tclosed, drives and directories put back, and the exit code is 3.\r\n"
+    "\tSignals within a second of the first are the same break.\r\n"
     "\tCtrl-S pauses the output until the next key.\r\n"
     "\tError messages begin with \"%QFX-ERR-\". A fault in the arguments is\r\n"
     "\ttold after the usage screen; trouble in the run (a file that cannot\r\n"

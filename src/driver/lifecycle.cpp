@@ -223,6 +223,13 @@ void finishRun(Program& program) {
     RunSettings& settings = program.settings;
     stopSearchAhead(program);
     if (!settings.usagePhase && !settings.justMatches) {
+        // A break that came while the run was ending (the threads were
+        // stopped) ends the run here, not the summary's first line.
+        try {
+            program.dos.breakLine().poll();
+        } catch (const AbortRequest&) {
+            abortSteps(program);
+        }
         guarded(program, [&] { printSummary(program); });
     }
     guarded(program, [&] { closeOutputFile(program); });

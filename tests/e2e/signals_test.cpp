@@ -1,6 +1,12 @@
 // Signals to the real binary: a break that finds it blocked on output,
-// SIGHUP as a break and under nohup, and the file size limit.
+// breaks in quick succession, SIGHUP as a break and under nohup, and the
+// file size limit.
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "e2e/e2e.h"
 
@@ -49,6 +55,79 @@ TEST(Signals, ABreakEndsARunBlockedOnAFullPipe) {
         }
         EXPECT_EQ(qfx.waitForExit(), 3) << c.signal << (c.readAfter ? " read after" : "");
     }
+}
+
+// A tree of many small files without a match: the threads search while
+// the walk goes on, and /N writes a line for each file.
+void writeManyFiles(const TempDir& dir) {
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "abcdefghijabcdefghijabcdefghijabcdefghijabcdefghij\r\n";
+    for (int d = 0; d < 100; ++d) {
+        for (int f = 0; f < 100; ++f) {
+            char name[32];
+            std::snprintf(name, sizeof name, "D%d/F%d.TXT", d, f);
+            dir.write(name, text);
+        }
+    }
+}
+
+std::vector<std::string> binariesToBreak() {
+    std::vector<std::string> binaries = {qfxBinary()};
+#ifdef QFX_SANITIZED_BINARY
+    binaries.push_back(QFX_SANITIZED_BINARY);
+#endif
+    return binaries;
+}
+
+// Two breaks close together (SIGTERM to the process and then to its
+// group, as timeout(1) sends them; Ctrl-C twice, up to 50 ms apart) end
+// the run as one does: exit code 3 and the summary, also on 15 threads
+// and with the sanitizers.
+TEST(Signals, TwoBreaksCloseTogetherEndTheRunAsOneDoes) {
+    TempDir dir;
+    writeManyFiles(dir);
+    for (const std::string& binary : binariesToBreak()) {
+        for (int run = 0; run < 20; ++run) {
+            const int signal = run % 2 == 0 ? SIGTERM : SIGINT;
+            const int gapMs = signal == SIGTERM ? 0 : run * 5 / 2;
+            ProcessOptions options = optionsIn(dir, {"/S", "/N", "*.*", "needle"});
+            options.env = {{"QFX_THREADS", "15"}};
+            RunningProcess qfx(binary, options);
+            ASSERT_TRUE(qfx.waitForOutput()) << binary;
+            std::string out;
+            std::thread reader([&] { out = qfx.readAll(); });
+            // At a different moment of the search each time.
+            std::this_thread::sleep_for(std::chrono::microseconds(run * 500));
+            kill(qfx.pid(), signal);
+            if (gapMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+            kill(qfx.pid(), signal);
+            reader.join();
+            const int code = qfx.waitForExit();
+            EXPECT_EQ(code, 3) << binary << " signal " << signal << ", " << gapMs << " ms apart";
+            EXPECT_NE(out.find("Elapsed Time"), std::string::npos)
+                << binary << " signal " << signal << ", " << gapMs << " ms apart";
+        }
+    }
+}
+
+// timeout(1) on a run that has begun: the run ends with exit code 3 and
+// the summary, or had ended before with its own.
+TEST(Signals, TimeoutEndsTheRunWithTheSummary) {
+    TempDir dir;
+    writeManyFiles(dir);
+    const char* const limits[] = {"0.03", "0.05", "0.08", "0.12"};
+    int stopped = 0;
+    for (int run = 0; run < 20; ++run) {
+        const std::string limit = limits[run % 4];
+        const ProcessResult result =
+            runShell(dir, "exec timeout --preserve-status " + limit + " \"$0\" /S /N '*.*' needle");
+        const bool summary = result.out.find("Elapsed Time") != std::string::npos;
+        EXPECT_TRUE((result.exitCode == 3 || result.exitCode == 2) && summary)
+            << limit << " s: exit code " << result.exitCode << (summary ? "" : ", no summary") << " after "
+            << result.out.size() << " bytes";
+        stopped += result.exitCode == 3 ? 1 : 0;
+    }
+    EXPECT_GT(stopped, 0) << "no run lasted as long as its time limit";
 }
 
 TEST(Signals, NohupKeepsTheRunGoing) {

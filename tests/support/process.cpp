@@ -53,6 +53,9 @@ pid_t spawn(const std::string& binary, const ProcessOptions& options, int in, in
         dup2(out, 1);
         dup2(err, 2);
         for (int fd = 3; fd < 256; ++fd) close(fd);
+        // The breaks act as in a shell's foreground job, whatever the test
+        // runner was started with (a job in the background ignores SIGINT).
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
         for (const int signal : options.ignoredSignals) ::signal(signal, SIG_IGN);
         if (options.fileSizeLimit > 0) {
             const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
@@ -151,6 +154,14 @@ bool RunningProcess::waitUntilOutputBlocks(int limitMs) {
         usleep(10000);
     }
     return false;
+}
+
+bool RunningProcess::waitForOutput(int limitMs) {
+    pollfd wait{out_, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&wait, 1, limitMs)) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
 }
 
 std::string RunningProcess::readAll() {

@@ -46,6 +46,9 @@ public:
     // the binary is blocked writing; false when it has not come to that
     // within the limit.
     bool waitUntilOutputBlocks(int limitMs = 10000);
+    // Waits until the binary has written something (left unread); false
+    // when it has not within the limit.
+    bool waitForOutput(int limitMs = 10000);
     // Everything the binary writes from now on until it closes its output.
     std::string readAll();
     // The exit code (128 + signal when a signal ended it); -1 when it has

@@ -4,7 +4,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <initializer_list>
 
 namespace qfx {
@@ -21,6 +24,9 @@ volatile std::sig_atomic_t gResizeCount = 0;
 volatile std::sig_atomic_t gModesFd = -1;
 volatile std::sig_atomic_t gScreenFd = -1;
 struct termios gSavedModes;
+// When the last break that counted came (ns of CLOCK_MONOTONIC); 0: none.
+std::atomic<int64_t> gBreakStart{0};
+static_assert(std::atomic<int64_t>::is_always_lock_free, "read and written in signal handlers");
 
 // Saves the cursor, resets the scroll region (which homes the cursor),
 // brings the cursor back, resets the attributes and starts a fresh line.
@@ -70,13 +76,25 @@ void endBySignal(int signal) {
     ::raise(signal);  // delivered when the handler returns
 }
 
+int64_t monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
 void onBreakSignal(int signal) {
+    if (signal != SIGINT) gEndRequested = 1;
+    gBreakSignalled = 1;
+    const int64_t now = monotonicNs();
+    const int64_t start = gBreakStart.load();
+    // Also when the first has been taken: the abort path it started, and
+    // the summary, are not cut short by its echo.
+    if (start != 0 && now - start < int64_t{kOneBreakMs} * 1'000'000) return;
     if (gBreakFlag != 0) {
         endBySignal(signal);
         return;
     }
-    if (signal != SIGINT) gEndRequested = 1;
-    gBreakSignalled = 1;
+    gBreakStart.store(now);
     gBreakFlag = 1;
 }
 

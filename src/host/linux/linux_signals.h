@@ -12,9 +12,15 @@ namespace qfx {
 // The flag the break line of the Linux host points at.
 volatile std::sig_atomic_t* breakFlag();
 
-// SIGINT, SIGTERM and SIGHUP set the break flag; a second one while the
-// first is still pending (the program is stuck, or no longer takes breaks)
-// gives the terminal back and ends the process by the signal. SIGTERM and
+// Breaks that come this soon after the one that counted are that break:
+// timeout(1) sends SIGTERM to the process and then to its group, and a
+// user's Ctrl-C may repeat.
+constexpr int kOneBreakMs = 1000;
+
+// SIGINT, SIGTERM and SIGHUP set the break flag; those within kOneBreakMs
+// of it are the same break. One after that while a break is still pending
+// (the program is stuck, or no longer takes breaks) gives the terminal
+// back and ends the process by the signal. SIGTERM and
 // SIGHUP also ask the process to end: no one waits for its prompts (the
 // process manager, or a terminal that is gone). No handler restarts the
 // call it interrupts, so a read or write that blocks gives way to the

@@ -610,6 +610,9 @@ TEST(TerminalSignals, EndingBySignalGivesTheTerminalBack) {
             ::raise(c.first);
             if (c.second != 0) {
                 if (*breakFlag() == 0) ::_exit(2);  // the first only raises the break
+                // Not taken for longer than a break takes to be noticed:
+                // the program is stuck.
+                ::poll(nullptr, 0, kOneBreakMs + 100);
                 ::raise(c.second);
             }
             ::_exit(3);
@@ -618,6 +621,32 @@ TEST(TerminalSignals, EndingBySignalGivesTheTerminalBack) {
         EXPECT_EQ(WTERMSIG(status), c.second != 0 ? c.second : c.first);
         EXPECT_EQ(screenOutput.drain(), "\0337\033[r\0338\033[0m\r\n");
         EXPECT_EQ(pty.modes().c_lflag, before.c_lflag);
+    }
+}
+
+// Breaks in quick succession (timeout(1) signals the process and then its
+// group; Ctrl-C pressed twice) are one break, whether the first is still
+// pending or has been taken; the abort path it started is not cut short.
+// A break that comes later, once the first was taken, is a break again.
+TEST(TerminalSignals, BreaksInQuickSuccessionAreOneBreak) {
+    const int pairs[][2] = {{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGTERM, SIGHUP}, {SIGHUP, SIGINT}};
+    for (const auto& pair : pairs) {
+        const int status = inChild([&] {
+            installSignalHandlers();
+            BreakLine breakLine(breakFlag());
+            ::raise(pair[0]);
+            ::raise(pair[1]);  // still pending: not a stuck program
+            if (*breakFlag() == 0) ::_exit(2);
+            *breakFlag() = 0;  // taken
+            ::raise(pair[1]);
+            if (*breakFlag() != 0) ::_exit(3);
+            ::poll(nullptr, 0, kOneBreakMs + 100);
+            ::raise(pair[1]);
+            ::_exit(*breakFlag() != 0 ? 0 : 4);
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << pair[0] << "," << pair[1] << " killed it: status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << pair[0] << "," << pair[1] << ": 2 no break, 3 the echo raised a second, 4 a later one was lost";
     }
 }
 
