@@ -81,6 +81,8 @@ constexpr SwitchSet kSets[] = {
     {"/L /M=AND /W", "*e*,w*,*", false},
     {"/#", "\xE5\x86\x85,caf\xC3\xA9,\xE9", false},
     {"/E /T", "\xE9\x01,x\xFF", false},
+    // Many strings of four bytes or more, looked up by their first four.
+    {"/W=1,1", "when,then,with,this,that,the?,\xE9t\xE9s", false},
 };
 
 struct Checker {

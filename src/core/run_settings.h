@@ -99,6 +99,9 @@ struct RunSettings {
     bool pageFollowsScreen = false;
 
     // --- Search and record settings ----------------------------------------
+    // QFX_REFERENCE=1: the search record by record, with the reference
+    // string tests, to cross-check the fast paths.
+    bool referencePath = false;
     bool foldCase = false;  // start-up sets it
     uint8_t listDelimiter = ',';
     uint16_t searchColumn = 0;

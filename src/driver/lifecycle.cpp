@@ -195,6 +195,7 @@ void runPhase(Program& program) {
         settings.highlightStyle = HighlightStyle::None;
     }
     disableRepeatedStrings(program);
+    settings.referencePath = referenceWanted(program);
     choosePlainIndex(program);
     setupScreen(program);
     if (!settings.justMatches) {
@@ -213,7 +214,7 @@ void runPhase(Program& program) {
     if (!settings.graphicsAsText) {
         for (int ch = 180; ch <= 223; ++ch) program.textByte[ch] = false;
     }
-    chooseRecordSkipper(program, referenceWanted(program));
+    chooseRecordSkipper(program, settings.referencePath);
     chooseEntrySearcher(program);
     settings.runDriver(program);
     finishSearchAhead(program);

@@ -35,6 +35,54 @@ void record(Program& program, uint16_t i, size_t p, uint8_t length) {
     program.match.record(static_cast<uint16_t>(program.record.start + p), length);
 }
 
+// A new record: the stamps of the last one no longer hold.
+void beginRecord(PlainIndex& index) {
+    if (++index.recordNumber == 0) {
+        // After 2^32 records an old stamp could pass for the current one.
+        std::memset(index.stamp, 0, sizeof index.stamp);
+        index.recordNumber = 1;
+    }
+}
+
+uint32_t quadHash(uint32_t quad) { return (quad * 0x9E3779B1u) >> (32 - kQuadHashBits); }
+size_t quadBucket(uint32_t hash) { return hash >> (kQuadHashBits - kQuadBucketBits); }
+bool quadBit(const PlainIndex& index, uint32_t hash) { return (index.quadBits[hash >> 6] >> (hash & 63)) & 1; }
+
+// The one-byte strings at p.
+void testSingles(Program& program, PlainIndex& index, const uint8_t* folding, const uint8_t* text, size_t p,
+                 size_t recordLength, uint8_t first) {
+    for (uint16_t link = index.singleHead[first]; link != 0; link = index.next[link - 1]) {
+        const uint16_t i = static_cast<uint16_t>(link - 1);
+        if (takesMatch(index, i, folding, text, p, recordLength, 1)) record(program, i, p, 1);
+    }
+}
+
+// The strings of the quad chain at p whose first four bytes are `quad`.
+void testQuads(Program& program, PlainIndex& index, const uint8_t* folding, const uint8_t* text, size_t p,
+               size_t recordLength, uint32_t quad, uint16_t link) {
+    for (; link != 0; link = index.next[link - 1]) {
+        const uint16_t i = static_cast<uint16_t>(link - 1);
+        if (index.quadKey[i] != quad) continue;
+        if (takesMatch(index, i, folding, text, p, recordLength, 4)) record(program, i, p, index.length[i]);
+    }
+}
+
+// Every string has four bytes or more: one hashed lookup per position
+// where four bytes are left.
+void testOnlyQuads(Program& program, PlainIndex& index, const uint8_t* folding, const uint8_t* text,
+                   size_t recordLength) {
+    if (recordLength < 4) return;
+    uint32_t quad = uint32_t{folding[text[0]]} | uint32_t{folding[text[1]]} << 8 | uint32_t{folding[text[2]]} << 16;
+    for (size_t p = 0; p + 4 <= recordLength; ++p) {
+        quad |= uint32_t{folding[text[p + 3]]} << 24;
+        const uint32_t hash = quadHash(quad);
+        if (quadBit(index, hash)) {
+            testQuads(program, index, folding, text, p, recordLength, quad, index.quadHead[quadBucket(hash)]);
+        }
+        quad >>= 8;
+    }
+}
+
 }  // namespace
 
 void testStringsOneByOne(Program& program) {
@@ -54,20 +102,13 @@ void testStringsOneByOne(Program& program) {
 
 void testStringsIndexed(Program& program) {
     PlainIndex& index = program.plainIndex;
-    if (++index.recordNumber == 0) {
-        // After 2^32 records an old stamp could pass for the current one.
-        std::memset(index.stamp, 0, sizeof index.stamp);
-        index.recordNumber = 1;
-    }
+    beginRecord(index);
     const uint8_t* folding = program.foldTable;
     const uint8_t* text = program.buffer.bytes + program.record.start;
     const size_t recordLength = program.record.length;
     for (size_t p = 0; p < recordLength; ++p) {
         const uint8_t first = folding[text[p]];
-        for (uint16_t link = index.singleHead[first]; link != 0; link = index.next[link - 1]) {
-            const uint16_t i = static_cast<uint16_t>(link - 1);
-            if (takesMatch(index, i, folding, text, p, recordLength, 1)) record(program, i, p, 1);
-        }
+        testSingles(program, index, folding, text, p, recordLength, first);
         if (p + 1 >= recordLength) break;
         const uint16_t key = pairKey(first, folding[text[p + 1]]);
         for (uint16_t link = index.pairHead[key]; link != 0; link = index.next[link - 1]) {
@@ -77,9 +118,51 @@ void testStringsIndexed(Program& program) {
     }
 }
 
-void buildPlainIndex(Program& program) {
+void testStringsByQuads(Program& program) {
+    PlainIndex& index = program.plainIndex;
+    beginRecord(index);
+    const uint8_t* folding = program.foldTable;
+    const uint8_t* text = program.buffer.bytes + program.record.start;
+    const size_t recordLength = program.record.length;
+    if (!index.anySingle && !index.anyPair) {
+        testOnlyQuads(program, index, folding, text, recordLength);
+        return;
+    }
+    // The folded bytes from p on, four at most, the first in the low byte.
+    uint32_t quad = 0;
+    for (size_t k = 0; k < 4 && k < recordLength; ++k) quad |= uint32_t{folding[text[k]]} << (8 * k);
+    for (size_t p = 0; p < recordLength; ++p) {
+        const auto first = static_cast<uint8_t>(quad);
+        if (index.anySingle) testSingles(program, index, folding, text, p, recordLength, first);
+        uint16_t pairLink = 0;
+        if (index.anyPair && p + 1 < recordLength) pairLink = index.pairHead[pairKey(first, quad >> 8 & 0xFF)];
+        uint16_t quadLink = 0;
+        uint32_t hash = 0;
+        if (p + 4 <= recordLength) {
+            hash = quadHash(quad);
+            if (quadBit(index, hash)) quadLink = index.quadHead[quadBucket(hash)];
+        }
+        // Both chains in list order, merged: the strings at p are tried as
+        // testStringsIndexed tries them.
+        while ((pairLink | quadLink) != 0) {
+            const bool fromPair = pairLink != 0 && (quadLink == 0 || pairLink < quadLink);
+            uint16_t& link = fromPair ? pairLink : quadLink;
+            const uint16_t i = static_cast<uint16_t>(link - 1);
+            link = index.next[i];
+            if (!fromPair && index.quadKey[i] != quad) continue;
+            if (takesMatch(index, i, folding, text, p, recordLength, fromPair ? 2 : 4)) {
+                record(program, i, p, index.length[i]);
+            }
+        }
+        quad >>= 8;
+        if (p + 4 < recordLength) quad |= uint32_t{folding[text[p + 4]]} << 24;
+    }
+}
+
+void buildPlainIndex(Program& program, bool quads) {
     PlainIndex& index = program.plainIndex;
     index = PlainIndex{};
+    index.quads = quads;
     const SearchStringList& list = program.strings;
     uint16_t position = 0;
     // Chains are built back to front so each lists its strings in list order.
@@ -94,9 +177,23 @@ void buildPlainIndex(Program& program) {
         index.bytes[i] = bytes;
         index.length[i] = length;
         if (length == 0) continue;
-        uint16_t& head = length == 1 ? index.singleHead[bytes[0]] : index.pairHead[pairKey(bytes[0], bytes[1])];
-        index.next[i] = head;
-        head = static_cast<uint16_t>(i + 1);
+        uint16_t* head = nullptr;
+        if (length == 1) {
+            head = &index.singleHead[bytes[0]];
+            index.anySingle = true;
+        } else if (quads && length >= 4) {
+            // The key's bytes in the order the test builds them.
+            index.quadKey[i] =
+                uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+            const uint32_t hash = quadHash(index.quadKey[i]);
+            index.quadBits[hash >> 6] |= uint64_t{1} << (hash & 63);
+            head = &index.quadHead[quadBucket(hash)];
+        } else {
+            head = &index.pairHead[pairKey(bytes[0], bytes[1])];
+            index.anyPair = true;
+        }
+        index.next[i] = *head;
+        *head = static_cast<uint16_t>(i + 1);
     }
 }
 
@@ -105,8 +202,9 @@ void choosePlainIndex(Program& program) {
     settings.stringTester = testStringsOneByOne;
     if (settings.recordMatcher != matchPlain) return;
     if (countTestedStrings(program.strings) < kPlainIndexStrings) return;
-    buildPlainIndex(program);
-    settings.stringTester = testStringsIndexed;
+    const bool quads = !settings.referencePath;
+    buildPlainIndex(program, quads);
+    settings.stringTester = quads ? testStringsByQuads : testStringsIndexed;
 }
 
 }  // namespace qfx

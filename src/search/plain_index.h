@@ -19,9 +19,16 @@ void testStringsOneByOne(Program& program);
 // The same for plain matching, in one pass over the record: the same
 // matches and counts (spans are recorded left to right across strings).
 void testStringsIndexed(Program& program);
-// Builds the index for the current string list.
-void buildPlainIndex(Program& program);
-// Installs the indexed test when the strings are many and matched plainly.
+// The same with strings of four bytes or more looked up by their first
+// four: one hashed lookup per byte instead of a walk of every string that
+// shares the first two (thousands of short strings share few pairs). The
+// same matches, recorded in the same order.
+void testStringsByQuads(Program& program);
+// Builds the index for the current string list: for testStringsIndexed,
+// or with `quads` for testStringsByQuads.
+void buildPlainIndex(Program& program, bool quads = false);
+// Installs the indexed test when the strings are many and matched plainly:
+// by quads, or on the reference path (settings.referencePath) by pairs.
 void choosePlainIndex(Program& program);
 
 }  // namespace qfx

@@ -208,7 +208,7 @@ std::unique_ptr<Program> makeSearcher(const Program& main, SearcherHost& host) {
     std::memcpy(program.textByte, main.textByte, sizeof program.textByte);
     program.skip.kernels = main.skip.kernels;
     choosePlainIndex(program);
-    chooseRecordSkipper(program, main.ahead.searcherSettings.recordSkipper == skipNothing);
+    chooseRecordSkipper(program, program.settings.referencePath);
     return searcher;
 }
 

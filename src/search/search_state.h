@@ -41,12 +41,24 @@ struct SearchStringList {
     }
 };
 
+constexpr unsigned kQuadHashBits = 16;
+constexpr unsigned kQuadBucketBits = 12;
+
 struct PlainIndex {
-    // Chains of string numbers + 1 (0 ends a chain): by the first two bytes
-    // for strings of two or more bytes, by the byte for one-byte strings.
+    // Chains of string numbers + 1 (0 ends a chain), each in list order: by
+    // the first two bytes for strings of two or more bytes, by the byte for
+    // one-byte strings. With `quads`, strings of four bytes or more are
+    // chained by their first four instead, hashed: a bit for each hash
+    // value that one of them has, and a chain for each bucket of values.
+    bool quads = false;
+    bool anySingle = false;
+    bool anyPair = false;
     uint16_t pairHead[65536] = {};
     uint16_t singleHead[256] = {};
     uint16_t next[kMaxStrings] = {};
+    uint64_t quadBits[(size_t{1} << kQuadHashBits) / 64] = {};
+    uint16_t quadHead[size_t{1} << kQuadBucketBits] = {};
+    uint32_t quadKey[kMaxStrings] = {};  // the first four bytes, little-endian
     const uint8_t* bytes[kMaxStrings] = {};
     uint8_t length[kMaxStrings] = {};
     // Where string i may match again in the current record: its matches

@@ -93,14 +93,30 @@ void setRequiredMatches(Program& program) {
     list.requiredMatches = program.settings.combineMode == CombineMode::And ? list.stringCount : 1;
 }
 
+// A string is a repeat when one before it has the same bytes: each is
+// looked up among the first ones seen, by a hash of its bytes (thousands
+// of strings compared pair by pair took longer than a search of a file).
 void disableRepeatedStrings(Program& program) {
     SearchStringList& list = program.strings;
     if (list.stringCount < 2) return;
-    uint16_t first = 0;
-    for (uint16_t i = 0; i + 1 < list.stringCount; ++i, first = list.linkAt(first)) {
-        uint16_t later = list.linkAt(first);
-        for (uint16_t j = i + 1; j < list.stringCount; ++j, later = list.linkAt(later)) {
-            if (sameBytes(list, first, later)) list.store[later + 2] = 0;
+    constexpr size_t kSlots = 2 * kMaxStrings;
+    uint16_t seen[kSlots];  // position + 1 of a first string; 0: free
+    std::memset(seen, 0, sizeof seen);
+    uint16_t position = 0;
+    for (uint16_t i = 0; i < list.stringCount; ++i, position = list.linkAt(position)) {
+        const uint8_t length = list.lengthAt(position);
+        if (length == 0) continue;
+        uint32_t hash = 2166136261u;
+        for (uint8_t k = 0; k < length; ++k) hash = (hash ^ list.bytesAt(position)[k]) * 16777619u;
+        for (size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
+            if (seen[slot] == 0) {
+                seen[slot] = static_cast<uint16_t>(position + 1);
+                break;
+            }
+            if (sameBytes(list, static_cast<uint16_t>(seen[slot] - 1), position)) {
+                list.store[position + 2] = 0;
+                break;
+            }
         }
     }
 }

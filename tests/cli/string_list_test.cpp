@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,22 @@ TEST_F(StringListTest, DisablesLaterRepeats) {
     ASSERT_TRUE(addField("abc,ABC,abc"));
     disableRepeatedStrings(*program);
     EXPECT_EQ(strings(), (Strings{"abc", "ABC", ""}));
+}
+
+// Thousands of strings, repeats far apart among them: each string after
+// the first of its bytes is disabled, and only those.
+TEST_F(StringListTest, DisablesRepeatsAmongThousands) {
+    std::mt19937 rng(3);
+    Strings expected;
+    std::set<std::string> seen;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        for (size_t n = 1 + rng() % 3; n > 0; --n) text += static_cast<char>('A' + rng() % 12);
+        ASSERT_TRUE(appendEntry(*program, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        expected.push_back(seen.insert(text).second ? text : "");
+    }
+    disableRepeatedStrings(*program);
+    EXPECT_EQ(strings(), expected);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -83,6 +84,10 @@ TEST(PlainIndex, ChosenForManyPlainStringsOnly) {
     SearchSession many;
     many.useStrings({"one", "two", "three", "four"});
     choosePlainIndex(many.program);
+    EXPECT_EQ(many.program.settings.stringTester, testStringsByQuads);
+    // The reference path keeps the walk by pairs.
+    many.program.settings.referencePath = true;
+    choosePlainIndex(many.program);
     EXPECT_EQ(many.program.settings.stringTester, testStringsIndexed);
 
     SearchSession few;
@@ -96,6 +101,61 @@ TEST(PlainIndex, ChosenForManyPlainStringsOnly) {
     wild.program.settings.recordMatcher = matchWild;
     choosePlainIndex(wild.program);
     EXPECT_EQ(wild.program.settings.stringTester, testStringsOneByOne);
+}
+
+// The spans in the order they were recorded.
+std::vector<std::tuple<uint16_t, uint16_t>> spansInOrder(const Program& program) {
+    std::vector<std::tuple<uint16_t, uint16_t>> spans;
+    for (uint16_t i = 0; i < program.match.spanCount; ++i) {
+        spans.emplace_back(program.match.spans[i].position, program.match.spans[i].spanLength);
+    }
+    return spans;
+}
+
+// Looked up by quads, the strings give what the walk by pairs gives, span
+// for span in the same order, and what the scan of each string gives:
+// many short strings, with strings of one to three bytes among them or
+// without, strings that share their first four bytes, folded and not.
+TEST(PlainIndex, QuadsFindWhatPairsFindInTheSameOrder) {
+    for (const int way : {0, 1, 2}) {
+        const bool fold = way != 1;
+        const bool shortOnes = way != 2;
+        SearchSession s;
+        s.program.settings.foldCase = fold;
+        s.program.setFolding(fold);
+        std::mt19937 rng(11 + way);
+        const char alphabet[] = "abAB_1\xE9";
+        std::vector<std::string> strings = {"abab", "ababa", "abab_", "\xE9\x61\x62\xE9", "_1_1"};
+        if (shortOnes) strings.insert(strings.end(), {"a", "ab", "abA", "B_"});
+        while (strings.size() < 2500) {
+            std::string text;
+            for (size_t n = 4 + rng() % 2; n > 0; --n) text += alphabet[rng() % (sizeof alphabet - 1)];
+            strings.push_back(text);
+        }
+        for (const std::string& text : strings) {
+            ASSERT_TRUE(appendEntry(s.program, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        }
+        setRequiredMatches(s.program);
+        disableRepeatedStrings(s.program);
+        for (int round = 0; round < 300; ++round) {
+            std::string text;
+            for (size_t n = 1 + rng() % 60; n > 0; --n) text += alphabet[rng() % (sizeof alphabet - 1)];
+            text += "\r\n";
+            const auto at = static_cast<uint16_t>(rng() % 100);
+            placeRecord(s.program, text, at);
+            buildPlainIndex(s.program, false);
+            testStringsIndexed(s.program);
+            const auto pairs = spansInOrder(s.program);
+            const Outcome byPairs = outcomeOf(s.program);
+            buildPlainIndex(s.program, true);
+            testStringsByQuads(s.program);
+            ASSERT_EQ(spansInOrder(s.program), pairs) << "record: " << text;
+            const Outcome byQuads = outcomeOf(s.program);
+            ASSERT_EQ(byQuads, byPairs) << "record: " << text;
+            testStringsOneByOne(s.program);
+            ASSERT_EQ(outcomeOf(s.program), byQuads) << "record: " << text;
+        }
+    }
 }
 
 }  // namespace
