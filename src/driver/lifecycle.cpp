@@ -223,6 +223,9 @@ void runPhase(Program& program) {
 void finishRun(Program& program) {
     RunSettings& settings = program.settings;
     stopSearchAhead(program);
+    // A file whose search was stopped counts in the summary as far as it
+    // was read.
+    guarded(program, [&] { closeInterruptedFile(program); });
     if (!settings.usagePhase && !settings.justMatches) {
         // A break that came while the run was ending (the threads were
         // stopped) ends the run here, not the summary's first line.
@@ -238,7 +241,6 @@ void finishRun(Program& program) {
         guarded(program, [&] { program.dos.close(settings.redirectHandle); });
         settings.redirectOpen = false;
     }
-    guarded(program, [&] { closeSearchFile(program); });
     // A walk cut short leaves its group's drive in the tree.
     if (program.treeWalk.treeDirectoryChanged) {
         guarded(program, [&] { changeToPath(program, program.treeWalk.treeSavedDirectory); });

@@ -78,6 +78,10 @@ struct RunTotals {
     uint64_t fileRecordCount = 0;
     uint64_t totalRecordCount = 0;
     uint64_t totalMatchCount = 0;
+    // Of the size counted for the file being searched, the bytes its search
+    // has not read yet: a run stopped in the middle of the file counts only
+    // those it read.
+    uint64_t fileBytesUnread = 0;
     uint64_t lineNumberToPrint = 0;
     uint64_t directorySubtotal = 0;
     uint64_t rootTotal = 0;
@@ -91,6 +95,8 @@ struct RunTotals {
     }
 };
 
+constexpr size_t kFigureCount = 5;
+
 // Output kept for later (output/recording.h): what a search that runs
 // ahead of the output would send to the channel, as entries in a ring.
 struct OutputRecording {
@@ -103,11 +109,11 @@ struct OutputRecording {
     // Past this many bytes from `start` the recording is full.
     uint64_t start = 0;
     uint64_t limit = UINT64_MAX;
-    // A searching thread's figures (files, records, matches) travel with
+    // A searching thread's figures (files, records, matches, bytes) travel with
     // its output, as they stood at each entry, so a run stopped in the
     // middle of a file counts what a run on one thread would have.
     bool keepsFigures = false;
-    uint64_t figures[4] = {};  // as last recorded (recording.cpp says which)
+    uint64_t figures[kFigureCount] = {};  // as last recorded (recording.cpp says which)
     // Called when an entry of `needed` bytes does not fit: makes room
     // (raising `freed` or `limit`), or ends the recording (the entry then
     // goes out at once), or does not return.

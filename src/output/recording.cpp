@@ -132,14 +132,18 @@ bool writeBytes(Program& program, Tag tag, const void* bytes, size_t length) {
 
 // The figures the entries carry, in this order: files searched, records
 // of the file being searched (moved to the run's when it is closed), the
-// run's records, matches. Each entry holds the changes, the first two
-// (which may fall) folded to small numbers.
+// run's records, matches, and the bytes of the file being searched not
+// read yet. Each entry holds the changes; those that may fall are folded
+// to small numbers.
 void takeFigures(const RunTotals& totals, uint64_t* figures) {
     figures[0] = totals.filesSearchedCount;
     figures[1] = totals.fileRecordCount;
     figures[2] = totals.totalRecordCount;
     figures[3] = totals.totalMatchCount;
+    figures[4] = totals.fileBytesUnread;
 }
+
+bool mayFall(size_t figure) { return figure < 2 || figure == 4; }
 
 uint64_t folded(uint64_t change) { return (change << 1) ^ (static_cast<int64_t>(change) < 0 ? UINT64_MAX : 0); }
 
@@ -170,12 +174,13 @@ const uint8_t* replayEntry(Program& program, const uint8_t* at) {
             totals.addFileSize(value);
             return at;
         case kFigures: {
-            uint64_t change[4] = {};
+            uint64_t change[kFigureCount] = {};
             for (uint64_t& each : change) at = takeNumber(at, each);
             totals.filesSearchedCount += unfolded(change[0]);
             totals.fileRecordCount += unfolded(change[1]);
             totals.totalRecordCount += change[2];
             totals.totalMatchCount += change[3];
+            totals.fileBytesUnread += unfolded(change[4]);
             return at;
         }
         case kLimitFailure: takeNumber(at, value); failLimit(program, static_cast<uint16_t>(value));
@@ -222,15 +227,15 @@ void stopRecording(Program& program) {
 
 void recordFigures(Program& program) {
     OutputRecording& recording = *program.recording;
-    uint64_t now[4] = {};
+    uint64_t now[kFigureCount] = {};
     takeFigures(program.totals, now);
-    uint8_t numbers[4 * kNumberMax];
+    uint8_t numbers[kFigureCount * kNumberMax];
     uint8_t* end = numbers;
     bool changed = false;
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < kFigureCount; ++i) {
         const uint64_t change = now[i] - recording.figures[i];
         changed = changed || change != 0;
-        end = putNumber(end, i < 2 ? folded(change) : change);
+        end = putNumber(end, mayFall(i) ? folded(change) : change);
     }
     if (!changed || !writeEntry(program, kFigures, numbers, static_cast<size_t>(end - numbers), false)) return;
     std::memcpy(recording.figures, now, sizeof now);

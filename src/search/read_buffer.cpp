@@ -2,6 +2,7 @@
 // behind the bytes still needed, and stepping from one record to the next.
 #include "search/read_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/program.h"
@@ -37,6 +38,8 @@ bool readChunk(Program& program) {
         return false;
     }
     buffer.dataLength = static_cast<uint16_t>(buffer.readPosition + got);
+    uint64_t& unread = program.totals.fileBytesUnread;
+    unread -= std::min<uint64_t>(got, unread);
     // The buffer may have dropped the file's last byte so far (a refill
     // that keeps nothing): it is remembered here.
     if (got != 0) buffer.lastByteEndsLine = into[got - 1] == kLineFeed;

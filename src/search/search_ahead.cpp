@@ -526,6 +526,7 @@ bool searchAhead(Program& program) {
         return true;
     }
     file.job.announce = !entry.described;
+    file.job.size = entry.size;
     file.walkOutputEnd = ahead.walkRecording.written;
     ++ahead.handedOut;
     if (file.searcher == Searcher::Thread) queueForThread(ahead, number);

@@ -2,6 +2,7 @@
 // closing the file with its record count.
 #include "search/search_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/program.h"
@@ -103,11 +104,13 @@ void reportOpenFailure(Program& program, const char* name, const char* realName,
 
 namespace {
 
-// The file just opened counts as searched; its first chunk is read and
-// classified. A first read that fails closes it again.
-void beginSearch(Program& program) {
+// The file just opened counts as searched, with `sizeCounted` bytes still
+// to read; its first chunk is read and classified. A first read that fails
+// closes it again.
+void beginSearch(Program& program, uint64_t sizeCounted) {
     ReadBuffer& buffer = program.buffer;
     ++program.totals.filesSearchedCount;
+    program.totals.fileBytesUnread = sizeCounted;
     if (!readChunk(program)) {
         closeSearchFile(program);
         return;
@@ -144,7 +147,7 @@ bool searchRecord(Program& program) {
 // A file that cannot be opened, or whose first read fails, is reported and
 // skipped (ok with `fileOpen` clear), so the rest of its file specification
 // is still searched.
-bool openSearchFile(Program& program, const char* name, const char* realName) {
+bool openSearchFile(Program& program, const char* name, const char* realName, uint64_t sizeCounted) {
     showFileName(program, name);
     resetForFile(program, name, realName != nullptr ? realName : name);
     if (mustSkip(program, name)) return true;
@@ -157,7 +160,7 @@ bool openSearchFile(Program& program, const char* name, const char* realName) {
         return true;
     }
     buffer.fileOpen = true;
-    beginSearch(program);
+    beginSearch(program, sizeCounted);
     return true;
 }
 
@@ -165,7 +168,7 @@ bool settleNothing(Program&) { return true; }
 
 bool searchHere(Program& program) {
     program.totals.addFileSize(program.find.size);
-    if (!openSearchFile(program, program.find.name, program.find.realName)) return false;
+    if (!openSearchFile(program, program.find.name, program.find.realName, program.find.size)) return false;
     if (!program.buffer.fileOpen) return true;
     searchFile(program);
     closeSearchFile(program);
@@ -203,7 +206,8 @@ bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, b
         reportOpenFailure(program, job.name, job.realName, error);
         return true;
     }
-    beginSearch(program);
+    // The walk counted the size it saw, unless it left that to the search.
+    beginSearch(program, job.announce ? size : job.size);
     if (!buffer.fileOpen) return true;
     searchFile(program);
     closeSearchFile(program);
@@ -247,6 +251,13 @@ void closeSearchFile(Program& program) {
     RunTotals& totals = program.totals;
     totals.totalRecordCount += totals.fileRecordCount;
     totals.fileRecordCount = 0;
+    totals.fileBytesUnread = 0;
+}
+
+void closeInterruptedFile(Program& program) {
+    RunTotals& totals = program.totals;
+    totals.totalByteCount -= std::min(totals.fileBytesUnread, totals.totalByteCount);
+    closeSearchFile(program);
 }
 
 }  // namespace qfx

@@ -11,15 +11,19 @@ class FoundFiles;
 struct FileJob;
 struct Program;
 
-// Opens `name` of the current directory for searching. True (ok) with
-// `fileOpen` clear means the file was skipped.
-bool openSearchFile(Program& program, const char* name, const char* realName = nullptr);
+// Opens `name` of the current directory for searching, whose size the run
+// counted as `sizeCounted`. True (ok) with `fileOpen` clear means the file
+// was skipped.
+bool openSearchFile(Program& program, const char* name, const char* realName = nullptr, uint64_t sizeCounted = 0);
 // The search loop, until the file is exhausted or a read fails.
 void searchFile(Program& program);
 // Closes the file if one is open, and accounts the records of the file
 // searched last (those of a file whose search another thread recorded
 // included).
 void closeSearchFile(Program& program);
+// The same for a file whose search the run's end interrupted: it counts
+// its records so far and, of its size, only the bytes read.
+void closeInterruptedFile(Program& program);
 
 // Opens, searches and closes a file the walk found, through the host's
 // found-file reader: on a searching thread (`onThread`), or on the main

@@ -109,8 +109,9 @@ struct FileJob {
     // file waits.
     const char* directory = nullptr;
     // The walk left the file's size and name to the search (it had no
-    // status of the file).
+    // status of the file); otherwise the size it counted.
     bool announce = false;
+    uint64_t size = 0;
 };
 
 struct Record {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/abort.h"
 #include "core/exits.h"
 #include "core/version.h"
+#include "scan/simd_level.h"
+#include "search/two_paths.h"
 #include "support/test_host.h"
 
 namespace qfx::test {
@@ -139,6 +142,30 @@ TEST(Lifecycle, AbortWritesItsLineBreakIntoTheOutputFile) {
     // The abort's line break, then the summary's own, then the rule.
     EXPECT_TRUE(contains(file, "key\r\n\r\n\r\n====")) << file.substr(file.size() > 400 ? file.size() - 400 : 0);
     EXPECT_FALSE(contains(file, "V1.50"));
+}
+
+// A break in the middle of a big file: the summary counts the file's
+// records so far and, of its size, only the bytes read; the same on the
+// reference path and on several threads.
+TEST(Lifecycle, BreakInTheMiddleOfAFileCountsWhatWasRead) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "gamma lorem ipsum\n";
+    const Tree tree = flatTree({text});
+    const std::string tail = "/O=D:\\OUT.TXT /T *.DAT gamma";
+    const int level = static_cast<int>(detectSimdLevel());
+    const Outcome one = runOnce(tree, "", tail, {level, 1, 20});
+    ASSERT_EQ(one.exitCode, kExitAborted);
+    ASSERT_GT(one.bytes, 8192u);
+    ASSERT_LT(one.bytes, text.size());
+    const auto linesIn = [&](uint64_t bytes) {
+        return static_cast<uint64_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(bytes), '\n'));
+    };
+    // The buffer read last may not have been searched yet.
+    EXPECT_GE(one.records, linesIn(one.bytes - 8192));
+    EXPECT_LE(one.records, linesIn(one.bytes));
+    EXPECT_EQ(one.matches, one.records);
+    expectSameOutcome(runOnce(tree, "", tail, {-1, 1, 20}), one, "reference path");
+    expectSameOutcome(runOnce(tree, "", tail, {level, 3, 20}), one, "3 threads");
 }
 
 }  // namespace
