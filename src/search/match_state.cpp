@@ -27,13 +27,16 @@ void joinSpan(MatchSpan& span, uint16_t position, uint16_t length) {
 // or overlaps it (a run of matches stays highlighted whole), else it is not
 // shown; the counts always take every match.
 void MatchState::record(uint16_t position, uint16_t length) {
-    uint16_t& count = counts[currentString];
-    if (count == 0) matchedStrings[stringsMatched++] = currentString;
-    ++count;
+    if (!spansOnly) {
+        uint16_t& count = counts[currentString];
+        if (count == 0) matchedStrings[stringsMatched++] = currentString;
+        ++count;
+    }
     if (spanCount < kMaxSpans) {
         spans[spanCount++] = MatchSpan{position, length};
         return;
     }
+    spansOverflowed = true;
     MatchSpan& last = spans[kMaxSpans - 1];
     if (touchesSpan(last, position, length)) joinSpan(last, position, length);
 }
@@ -42,6 +45,7 @@ void MatchState::record(uint16_t position, uint16_t length) {
 // nothing costs no pass over the strings.
 void MatchState::clear() {
     spanCount = 0;
+    spansOverflowed = false;
     for (uint16_t i = 0; i < stringsMatched; ++i) counts[matchedStrings[i]] = 0;
     stringsMatched = 0;
 }

@@ -30,6 +30,11 @@ struct MatchState {
     uint16_t counts[kMaxStrings] = {};
     uint16_t stringsMatched = 0;
     uint16_t currentString = 0;
+    // A match found no room of its own in the span list since the tester
+    // began on the record.
+    bool spansOverflowed = false;
+    // Matches taken again only for their spans: the counts have them.
+    bool spansOnly = false;
     // The strings whose count is not 0, in the order first found
     // (`stringsMatched` entries), so a record's counts are cleared and summed
     // without a pass over every string.

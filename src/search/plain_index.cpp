@@ -85,19 +85,41 @@ void testOnlyQuads(Program& program, PlainIndex& index, const uint8_t* folding, 
 
 }  // namespace
 
+// Past the span list's end, which matches are highlighted depends on the
+// order they come in: string by string here, from the left in the indexed
+// pass. So that strings that never occur change nothing, a record whose
+// matches overflowed the list takes its spans again from the indexed pass,
+// from where they stood before this record's matches (the counts stay).
 void testStringsOneByOne(Program& program) {
     const SearchStringList& list = program.strings;
     const Matcher matcher = program.settings.recordMatcher;
     const uint16_t recordLength = program.record.length;
+    MatchState& match = program.match;
+    const uint16_t spansBefore = match.spanCount;
+    const MatchSpan lastBefore = spansBefore != 0 ? match.spans[spansBefore - 1] : MatchSpan{};
+    const bool overflowedBefore = match.spansOverflowed;
+    match.spansOverflowed = false;
     uint16_t position = 0;
     for (uint16_t i = 0; i < list.stringCount; ++i) {
         const uint8_t length = list.lengthAt(position);
         if (length != 0 && length <= recordLength) {
-            program.match.currentString = i;
+            match.currentString = i;
             matcher(program, list.bytesAt(position), length);
         }
         position = list.linkAt(position);
     }
+    if (match.spansOverflowed && program.plainIndex.built) {
+        match.spanCount = spansBefore;
+        if (spansBefore != 0) match.spans[spansBefore - 1] = lastBefore;
+        match.spansOnly = true;
+        if (program.plainIndex.quads) {
+            testStringsByQuads(program);
+        } else {
+            testStringsIndexed(program);
+        }
+        match.spansOnly = false;
+    }
+    match.spansOverflowed = match.spansOverflowed || overflowedBefore;
 }
 
 void testStringsIndexed(Program& program) {
@@ -195,16 +217,20 @@ void buildPlainIndex(Program& program, bool quads) {
         index.next[i] = *head;
         *head = static_cast<uint16_t>(i + 1);
     }
+    index.built = true;
 }
 
 void choosePlainIndex(Program& program) {
     RunSettings& settings = program.settings;
     settings.stringTester = testStringsOneByOne;
+    program.plainIndex.built = false;
     if (settings.recordMatcher != matchPlain) return;
-    if (countTestedStrings(program.strings) < kPlainIndexStrings) return;
-    const bool quads = !settings.referencePath;
+    const uint16_t tested = countTestedStrings(program.strings);
+    if (tested < 2) return;
+    const bool many = tested >= kPlainIndexStrings;
+    const bool quads = many && !settings.referencePath;
     buildPlainIndex(program, quads);
-    settings.stringTester = quads ? testStringsByQuads : testStringsIndexed;
+    if (many) settings.stringTester = quads ? testStringsByQuads : testStringsIndexed;
 }
 
 }  // namespace qfx

@@ -14,7 +14,9 @@ struct Program;
 constexpr uint16_t kPlainIndexStrings = 4;
 
 // Tests every string of the list against the current record through the
-// record matcher, string by string.
+// record matcher, string by string; a record with more matches than the
+// span list holds gets its spans as the indexed test records them, when
+// the index is built.
 void testStringsOneByOne(Program& program);
 // The same for plain matching, in one pass over the record: the same
 // matches and counts (spans are recorded left to right across strings).
@@ -27,8 +29,10 @@ void testStringsByQuads(Program& program);
 // Builds the index for the current string list: for testStringsIndexed,
 // or with `quads` for testStringsByQuads.
 void buildPlainIndex(Program& program, bool quads = false);
-// Installs the indexed test when the strings are many and matched plainly:
-// by quads, or on the reference path (settings.referencePath) by pairs.
+// Builds the index for two or more plainly matched strings (by pairs when
+// few, for the spans of a record too full for them), and installs the
+// indexed test when they are many: by quads, or on the reference path
+// (settings.referencePath) by pairs.
 void choosePlainIndex(Program& program);
 
 }  // namespace qfx

@@ -66,6 +66,9 @@ struct PlainIndex {
     uint16_t allowedFrom[kMaxStrings] = {};
     uint32_t stamp[kMaxStrings] = {};
     uint32_t recordNumber = 0;
+    // Built for the strings of the run: the spans of a record too full for
+    // them are taken again from the left, across the strings, through it.
+    bool built = false;
 };
 
 constexpr uint16_t kBufferSize = 8192;
