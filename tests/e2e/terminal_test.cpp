@@ -342,40 +342,70 @@ TEST(Terminal, CtrlZGivesTheShellItsTerminalAndFgTakesTheScreenBack) {
     EXPECT_EQ(session.waitForExit(), 3) << session.capture();
 }
 
-// Sent to the background at the page prompt, QFX leaves the terminal to
-// the shell: what is typed there lands where the shell's cursor is and is
-// not read by QFX (which would stop it); `fg` brings the whole screen back.
+// Sent to the background, QFX leaves the terminal to the shell: what is
+// typed there lands where the shell's cursor is and is not read by QFX
+// (which would stop it); `fg` brings the whole screen and the keys back:
+// at the page prompt, and during a search that prints nothing, where
+// `fg` sends no signal to the job that runs.
 TEST(Terminal, InTheBackgroundTheShellKeepsItsTerminalUntilFg) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
-    TempDir dir;
-    dir.write("big.txt", manyMatches(200));
-    TmuxSession session("exec bash --norc --noprofile -i", TmuxOptions{80, 25, dir.path(), {{"PS1", "$ "}}});
-    ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.waitForText("$")) << session.capture();
-    session.typeText("'" + qfxBinary() + "' /P '*.TXT' match");
-    session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitForText("Hit any key for more (ESC to Quit)")) << session.capture();
-    session.sendKeys({"C-z"});
-    ASSERT_TRUE(session.waitForText("Stopped")) << session.capture();
-    session.typeText("bg");
-    session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitForText("/P '*.TXT' match &")) << session.capture();
-    session.typeText("echo typed-in-the-shell; jobs");
-    session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitForScreen({"$ echo typed-in-the-shell; jobs\ntyped-in-the-shell\n[1]+  Running"}, {}))
-        << session.capture();
-    session.typeText("fg");
-    session.sendKeys({"Enter"});
-    ASSERT_TRUE(session.waitForScreen({"Hit any key for more (ESC to Quit)", "line with a match 20"},
-                                      {"typed-in-the-shell", "Running"}))
-        << session.capture();
-    session.sendKeys({"Escape"});
-    ASSERT_TRUE(session.waitForText("Elapsed Time")) << session.capture();
-    session.typeText("code=$?; stty -a > stty.txt; exit $code");
-    session.sendKeys({"Enter"});
-    EXPECT_EQ(session.waitForExit(), 3) << session.capture();
-    expectNormalModes(waitForFile(dir, "stty.txt"));
-    EXPECT_EQ(session.scrollRegion(), "0,24");
+    struct Case {
+        bool atThePagePrompt;
+        std::string arguments;
+        std::string shown;  // by QFX before and after
+        std::string shell;  // typed in the shell meanwhile
+        std::string shellShows;
+    };
+    std::string strings = "zq0xw";
+    for (int i = 1; i < 60; ++i) strings.append(",zq").append(std::to_string(i)).append("xw");
+    const Case cases[] = {
+        {true, "/P '*.TXT' match", "Hit any key for more (ESC to Quit)", "echo typed-in-the-shell; jobs",
+         "$ echo typed-in-the-shell; jobs\ntyped-in-the-shell\n[1]+  Running"},
+        {false, "'*.TXT' " + strings, "Hit ESC to Quit", "clear; echo typed-in-the-shell; jobs", "[1]+  Running"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (c.atThePagePrompt) {
+            dir.write("big.txt", manyMatches(200));
+        } else {
+            // Many large files without a match, searched against many
+            // strings on one thread: longer than the test takes.
+            std::string text;
+            for (int i = 0; i < 100000; ++i) text += "nothing to be found on this line " + std::to_string(i) + "\r\n";
+            dir.write("big1.txt", text);
+            for (int i = 2; i <= 2000; ++i) {
+                const std::string name = dir.at("big").append(std::to_string(i)).append(".txt");
+                ASSERT_EQ(::link(dir.at("big1.txt").c_str(), name.c_str()), 0);
+            }
+        }
+        TmuxSession session("exec bash --norc --noprofile -i",
+                            TmuxOptions{80, 25, dir.path(), {{"PS1", "$ "}, {"QFX_THREADS", "1"}}});
+        ASSERT_TRUE(session.started());
+        ASSERT_TRUE(session.waitForText("$")) << session.capture();
+        session.typeText("'" + qfxBinary() + "' " + c.arguments);
+        session.sendKeys({"Enter"});
+        ASSERT_TRUE(session.waitForText(c.shown)) << session.capture();
+        session.sendKeys({"C-z"});
+        ASSERT_TRUE(session.waitForText("Stopped")) << session.capture();
+        session.typeText("bg");
+        session.sendKeys({"Enter"});
+        ASSERT_TRUE(session.waitForText(c.arguments.substr(c.arguments.size() - 10).append(" &"))) << session.capture();
+        session.typeText(c.shell);
+        session.sendKeys({"Enter"});
+        ASSERT_TRUE(session.waitForScreen({c.shellShows}, {})) << session.capture();
+        session.typeText("fg");
+        session.sendKeys({"Enter"});
+        ASSERT_TRUE(session.waitForScreen({c.shown, c.atThePagePrompt ? "line with a match 20" : "QFX - Quick File"},
+                                          {"typed-in-the-shell", "Running"}))
+            << session.capture();
+        session.sendKeys({"Escape"});
+        ASSERT_TRUE(session.waitForText("Elapsed Time")) << session.capture();
+        session.typeText("code=$?; stty -a > stty.txt; exit $code");
+        session.sendKeys({"Enter"});
+        EXPECT_EQ(session.waitForExit(), 3) << session.capture();
+        expectNormalModes(waitForFile(dir, "stty.txt"));
+        EXPECT_EQ(session.scrollRegion(), "0,24");
+    }
 }
 
 TEST(Terminal, StatusLineAndHighlightedMatches) {

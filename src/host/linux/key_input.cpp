@@ -225,6 +225,13 @@ bool KeyInput::resumeAfterStop() {
     return true;
 }
 
+bool KeyInput::resumeInFront() {
+    if (fd_ >= 0 && inBackgroundOf(fd_)) return false;
+    continuesSeen_ = continueCount();
+    if (modesSaved_) enterKeyMode(fd_);
+    return true;
+}
+
 int KeyInput::read() {
     for (;;) {
         breakLine_.poll();

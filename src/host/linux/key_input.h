@@ -59,6 +59,10 @@ public:
     // terminal's foreground: puts the terminal back in key mode and returns
     // true (the screen then redraws what the shell has written over).
     bool resumeAfterStop();
+    // The same without a continue, for a run in the background brought to
+    // the front (`fg` of a running job sends no signal); false while the
+    // process is not in front.
+    bool resumeInFront();
     // From now on a change of the terminal's size ends a wait (the screen
     // that draws on the terminal has to follow it).
     void watchResizes() { watchResizes_ = true; }

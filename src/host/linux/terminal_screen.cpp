@@ -165,6 +165,10 @@ void TerminalScreen::flush() {
 
 void TerminalScreen::followTerminal() {
     followForeground();
+    // `fg` brings a job that runs in the background to the front without
+    // continuing it: looked for at every flush, which a search makes at
+    // least every 50 ms.
+    if (background_ && inForegroundOf(setup_.outputFd)) takeTheFront();
     followSize();
 }
 
@@ -173,10 +177,18 @@ void TerminalScreen::followForeground() {
     if (continues == continuesSeen_) return;
     continuesSeen_ = continues;
     background_ = !inForegroundOf(setup_.outputFd);
-    if (background_) return;
-    // In front again: the keyboard (taken now if the run started in the
-    // background) and every cell, as the shell has written over them.
-    if (!keys_.resumeAfterStop() && !keys_.attached()) keys_.attach(setup_.keyFd, KeyInput::Source::Terminal);
+    if (!background_) takeTheFront();
+}
+
+void TerminalScreen::takeTheFront() {
+    background_ = false;
+    // The keyboard (taken now if the run started in the background) and
+    // every cell, as the shell has written over them.
+    if (keys_.attached()) {
+        keys_.resumeInFront();
+    } else {
+        keys_.attach(setup_.keyFd, KeyInput::Source::Terminal);
+    }
     redrawAll();
 }
 

@@ -55,7 +55,8 @@ public:
     // the keyboard again and redraws every cell, as the shell has written
     // over the screen meanwhile. Continued in the background, it writes
     // only the output lines as they end (no status line, no cursor moves,
-    // no scroll region) until it is in front again. After a change of the
+    // no scroll region) until it is in front again, continued or not
+    // (`fg` of a running job sends no signal). After a change of the
     // terminal's size (SIGWINCH), first takes the new size: the shadow
     // keeps its cells where they fit (CellScreen::reshape), and every cell
     // is drawn again under a reset scroll region.
@@ -73,6 +74,7 @@ private:
     void followTerminal();
     void followSize();
     void followForeground();
+    void takeTheFront();
     void redrawAll();
     void drawChanges();
     void drawRow(int row, int from, int to);
