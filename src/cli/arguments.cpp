@@ -81,12 +81,14 @@ size_t readAnswer(Program& program) {
     return length > 0 ? static_cast<size_t>(length) : 0;
 }
 
-// A trimmed, upper-cased answer, NUL-ended in place.
-size_t readTrimmedAnswer(Program& program) {
+// A trimmed answer, NUL-ended in place, upper-cased when it is a file
+// list. Switches are upper-cased word by word as they are parsed, so the
+// value of a Linux path keeps the case it was typed in.
+size_t readTrimmedAnswer(Program& program, bool upperCased) {
     char* line = program.promptLine;
     const size_t length = trimmedLength(line, readAnswer(program));
     line[length] = '\0';
-    upperCase(line, length);
+    if (upperCased) upperCase(line, length);
     return length;
 }
 
@@ -129,13 +131,13 @@ bool askForMissing(Program& program) {
         startScreenLine(program);
         writeScreen(program, "Enter Switches: ");
         answered = true;
-        if (readTrimmedAnswer(program) > 0 && !parseSwitchesOnly(program, program.promptLine)) return false;
+        if (readTrimmedAnswer(program, false) > 0 && !parseSwitchesOnly(program, program.promptLine)) return false;
     }
     if (!settings.fileListGiven) {
         beginPrompt(program, answered);
         writeScreen(program, "Enter files [*.*]:\r\n");
         answered = true;
-        size_t length = readTrimmedAnswer(program);
+        size_t length = readTrimmedAnswer(program, true);
         const char* list = program.promptLine;
         if (length == 0) {
             list = kDefaultFileList;

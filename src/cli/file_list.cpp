@@ -41,6 +41,10 @@ void splitList(FileList& list, const char* text, size_t length, bool nameOnly) {
     list.count = 0;
     std::memcpy(list.text, text, length);
     list.text[length] = '\0';
+    // Linux paths: "/" separates directories as "\" does.
+    for (size_t i = 0; i < length; ++i) {
+        if (list.text[i] == '/') list.text[i] = '\\';
+    }
     size_t entryStart = (length > 0 && list.text[0] == ',') ? 1 : 0;
     for (size_t i = entryStart; i < length; ++i) {
         if (list.text[i] != ',') continue;

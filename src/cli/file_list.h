@@ -17,8 +17,9 @@ struct Program;
 bool takeFileList(Program& program, const char* text, size_t length);
 // Splits `text` (at most kListTextMax characters) into `list`, replacing
 // what it held. A comma at the very start records no entry; every other
-// empty entry is recorded as null. With `nameOnly` each entry keeps only
-// its file-name part.
+// empty entry is recorded as null. Each "/" becomes "\", so Linux paths
+// name directories too. With `nameOnly` each entry keeps only its file-name
+// part.
 void splitList(FileList& list, const char* text, size_t length, bool nameOnly);
 // Whether one of the kept entries is not empty.
 bool hasNonEmptyEntry(const FileList& list);

@@ -148,7 +148,7 @@ bool loadRedirectedStrings(Program& program, const char* value, size_t length) {
     RunSettings& settings = program.settings;
     closeEarlierFile(program);
     if (value == nullptr || length == 0) return refuse(program, kNoFileNameMessage);
-    char path[kTypedNameSize] = {};
+    char path[kTypedPathSize] = {};
     // No file has a name this long.
     if (length >= sizeof path) return refuse(program, kMissingFileMessage);
     std::memcpy(path, value, length);
@@ -184,6 +184,9 @@ bool loadRedirectedStrings(Program& program, const char* value, size_t length) {
 bool handleRedirect(Program& program, const char* word, size_t length, char) {
     const char* value = nullptr;
     size_t valueLength = 0;
+    if (linuxPathValue(program, word, length, value, valueLength)) {
+        return loadRedirectedStrings(program, value, valueLength);
+    }
     if (!switchValue(word, length, value, valueLength)) return loadRedirectedStrings(program, nullptr, 0);
     return loadRedirectedStrings(program, value, valueLength);
 }

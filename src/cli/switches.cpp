@@ -68,6 +68,32 @@ bool switchValue(const char* word, size_t length, const char*& value, size_t& va
     return false;
 }
 
+namespace {
+
+bool isValueSeparator(char ch) { return ch == ':' || ch == '='; }
+bool endsLinuxPath(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\0'; }
+
+}  // namespace
+
+bool linuxPathValue(Program& program, const char* word, size_t length, const char*& value, size_t& valueLength) {
+    // The word must end at its first ":" or "=": the tokenizer stopped it at
+    // the "/" that followed.
+    size_t separator = 2;
+    while (separator < length && !isValueSeparator(word[separator])) ++separator;
+    if (separator + 1 != length) return false;
+    ArgumentTokenizer& tokenizer = program.tokenizer;
+    const char* source = tokenizer.sourceText();
+    const size_t start = tokenizer.tokenScanEnd;
+    if (start == 0 || source[start] != '/' || !isValueSeparator(source[start - 1])) return false;
+    size_t end = start;
+    while (!endsLinuxPath(source[end])) ++end;
+    value = source + start;
+    valueLength = end - start;
+    tokenizer.setPosition(end);
+    tokenizer.keepTokenizerPosition = true;
+    return true;
+}
+
 bool number16(const char* value, size_t length, uint16_t& out) {
     uint64_t number = 0;
     if (!number64(value, length, number) || number > UINT16_MAX) return false;

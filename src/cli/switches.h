@@ -19,6 +19,13 @@ bool isSwitchLetter(char letter);
 // when the word has none (or nothing after it).
 bool switchValue(const char* word, size_t length, const char*& value, size_t& valueLength);
 
+// The value of /O, /R or /X when it is an absolute Linux path: a "/" right
+// after the word's ":" or "=" begins it, and it runs, "/" included and in
+// the case typed, to the next blank or the end of the source. Moves the
+// tokenizer behind it. False (and nothing moved) for any other word: a
+// DOS value ends at a "/", so /O=X.OUT/T is /O=X.OUT and /T.
+bool linuxPathValue(Program& program, const char* word, size_t length, const char*& value, size_t& valueLength);
+
 // A 16-bit number at the start of a value: at least one digit, at most
 // 65535.
 bool number16(const char* value, size_t length, uint16_t& out);

@@ -1,5 +1,4 @@
 // The switches that shape the output: /H, /J, /N, /O, /P, /T, /? and /#.
-#include <algorithm>
 #include <cstring>
 
 #include "cli/switch_handlers.h"
@@ -46,9 +45,11 @@ bool takeOutputFile(Program& program, const char* value, size_t length) {
         value = kDefaultOutputName;
         length = sizeof kDefaultOutputName - 1;
     }
-    char path[kTypedNameSize] = {};
-    std::memcpy(path, value, std::min(length, sizeof path - 1));
-    recordFileLocation(program, path, std::strlen(path), settings.outputName, settings.outputDirectory);
+    char path[kTypedPathSize] = {};
+    // No file has a longer path; the host would refuse it as well.
+    if (length >= sizeof path) return outputOpenFailed(program, kErrPathNotFound);
+    std::memcpy(path, value, length);
+    recordFileLocation(program, path, length, settings.outputName, settings.outputDirectory);
     return openOutputFile(program, path);
 }
 
@@ -80,6 +81,7 @@ bool handleOutput(Program& program, const char* word, size_t length, char) {
     closeOutputFile(program);
     const char* value = nullptr;
     size_t valueLength = 0;
+    if (linuxPathValue(program, word, length, value, valueLength)) return takeOutputFile(program, value, valueLength);
     if (!switchValue(word, length, value, valueLength)) return takeOutputFile(program, nullptr, 0);
     return takeOutputFile(program, value, valueLength);
 }

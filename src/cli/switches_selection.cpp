@@ -5,6 +5,7 @@
 #include "cli/switch_handlers.h"
 #include "cli/switches.h"
 #include "core/program.h"
+#include "host/ascii.h"
 #include "select/tree_walk.h"
 
 namespace qfx {
@@ -121,7 +122,13 @@ bool handleExclude(Program& program, const char* word, size_t length, char) {
     settings.excludeBinary = false;
     const char* value = nullptr;
     size_t valueLength = 0;
-    if (!switchValue(word, length, value, valueLength)) {
+    // Names compare without regard to case: a Linux path's are upper-cased
+    // as the rest of the word is.
+    char linuxPaths[kListTextMax + 1] = {};
+    if (linuxPathValue(program, word, length, value, valueLength)) {
+        for (size_t i = 0; i < valueLength && i < kListTextMax; ++i) linuxPaths[i] = upperAscii(value[i]);
+        value = linuxPaths;
+    } else if (!switchValue(word, length, value, valueLength)) {
         settings.excludeBinary = true;
         return true;
     }

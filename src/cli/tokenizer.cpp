@@ -1,5 +1,6 @@
 // Cuts a source text into words: blanks are skipped before a word and end
-// it, a lead character starts a new word, CR or NUL ends the source.
+// it, a lead character starts a new word (on a command line not inside a
+// word that began without one), CR or NUL ends the source.
 #include "cli/tokenizer.h"
 
 namespace qfx {
@@ -17,6 +18,7 @@ void ArgumentTokenizer::setMode(TokenizerMode mode, uint8_t delimiter) {
         blank_[ch] = false;
         lead_[ch] = false;
     }
+    leadOnlyInLeadWords_ = mode == TokenizerMode::CommandLine;
     switch (mode) {
         case TokenizerMode::CommandLine:
             blank_[' '] = blank_['\t'] = true;
@@ -39,12 +41,15 @@ void ArgumentTokenizer::setSource(const char* text) {
 bool ArgumentTokenizer::scan(size_t& position, size_t& wordStart, size_t& wordLength) const {
     wordLength = 0;
     bool blankAfterWord = false;
+    bool leadWord = false;
     for (;;) {
         const uint8_t ch = static_cast<uint8_t>(source_[position++]);
-        if (isLead(ch)) {
+        const bool insidePlainWord = leadOnlyInLeadWords_ && wordLength != 0 && !leadWord && !blankAfterWord;
+        if (isLead(ch) && !insidePlainWord) {
             if (wordLength == 0) {
                 wordStart = position - 1;
                 wordLength = 1;
+                leadWord = true;
                 continue;
             }
             --position;  // it starts the next word

@@ -8,7 +8,7 @@
 namespace qfx {
 
 enum class TokenizerMode : uint8_t {
-    CommandLine,  // blanks: space, tab; lead: "/"
+    CommandLine,  // blanks: space, tab; lead: "/", only before a word or in a switch word
     StringList,   // blank: the list delimiter only; no lead
     WindowValue,  // blanks: space, tab, "=(,:;)<>[]{}"; lead: "/"
 };
@@ -62,6 +62,9 @@ private:
     size_t position_ = 0;
     bool blank_[256] = {};
     bool lead_[256] = {};
+    // A lead character inside a word that does not begin with one is part
+    // of it: "/" separates the directories of a file list as "\" does.
+    bool leadOnlyInLeadWords_ = false;
 };
 
 }  // namespace qfx

@@ -79,6 +79,9 @@ enum : uint8_t {
 // A bare 8.3 name with its NUL; a file name as the user typed it.
 constexpr size_t kNameSize = 13;
 constexpr size_t kTypedNameSize = 260;
+// A file path typed by the user, a Linux path included, with its NUL: as
+// long as the system takes one (PATH_MAX).
+constexpr size_t kTypedPathSize = 4096;
 
 struct RunSettings {
     // --- Run status -------------------------------------------------------

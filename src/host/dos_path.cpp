@@ -38,6 +38,14 @@ static bool hasDrivePart(std::string_view path) { return path.size() >= 2 && pat
 
 DosPath splitDosPath(std::string_view path) {
     DosPath result;
+    if (!path.empty() && path[0] == '/') {
+        result.drive = kLinuxRootDrive;
+        result.fromRoot = true;
+        result.rest = path;
+        result.linux = true;
+        result.separator = '/';
+        return result;
+    }
     if (hasDrivePart(path)) {
         result.drive = upperAscii(path[0]);
         path.remove_prefix(2);
@@ -47,21 +55,23 @@ DosPath splitDosPath(std::string_view path) {
     return result;
 }
 
-bool takeComponent(std::string_view& rest, std::string_view& component) {
-    size_t start = rest.find_first_not_of('\\');
+bool takeComponent(std::string_view& rest, std::string_view& component, char separator) {
+    size_t start = rest.find_first_not_of(separator);
     if (start == std::string_view::npos) {
         rest = {};
         return false;
     }
     rest.remove_prefix(start);
-    size_t end = rest.find('\\');
+    size_t end = rest.find(separator);
     if (end == std::string_view::npos) end = rest.size();
     component = rest.substr(0, end);
     rest.remove_prefix(end);
     return true;
 }
 
-bool noComponentLeft(std::string_view rest) { return rest.find_first_not_of('\\') == std::string_view::npos; }
+bool noComponentLeft(std::string_view rest, char separator) {
+    return rest.find_first_not_of(separator) == std::string_view::npos;
+}
 
 bool isNullDeviceName(std::string_view name) { return sameDosName(name, "NUL"); }
 

@@ -181,6 +181,15 @@ void startScreenLine(Program& program) {
     if (cursorColumn(program) != 0) writeScreenNewline(program);
 }
 
+bool outputOpenFailed(Program& program, uint16_t errorCode) {
+    RunSettings& settings = program.settings;
+    settings.exitCode = kExitOutputFailed;
+    settings.outputHandle = kNoHandle;
+    printString(program, kOpenFailedMessage);
+    outputFailure(program, errorCode);
+    return false;
+}
+
 bool openOutputFile(Program& program, const char* path) {
     RunSettings& settings = program.settings;
     // An earlier output file gets what is due to it.
@@ -207,13 +216,7 @@ bool openOutputFile(Program& program, const char* path) {
     // For a file that could not be created, the create tells why; the
     // fallback open would only say that the file is not there.
     if (!opened && createError != kNoError) error = createError;
-    if (!opened) {
-        settings.exitCode = kExitOutputFailed;
-        settings.outputHandle = kNoHandle;
-        printString(program, kOpenFailedMessage);
-        outputFailure(program, error);
-        return false;
-    }
+    if (!opened) return outputOpenFailed(program, error);
     settings.outputHandle = handle;
     program.output.pendingFill = 0;
     program.output.fieldPending = false;

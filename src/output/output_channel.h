@@ -36,6 +36,9 @@ void startScreenLine(Program& program);
 
 // Opens the /O file at `path` for appending and turns the channel to it.
 bool openOutputFile(Program& program, const char* path);
+// The /O file could not be opened for `errorCode`: its message at once,
+// exit code 4; returns false, the refusal of the switch.
+bool outputOpenFailed(Program& program, uint16_t errorCode);
 // Writes what waits for the output file, a last line without its end
 // included; false (after outputFailure) when the write failed.
 bool flushOutputFile(Program& program);

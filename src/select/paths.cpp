@@ -57,6 +57,14 @@ void copyText(char* into, size_t size, const char* from, size_t length) {
 }  // namespace
 
 void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory) {
+    if (length > 0 && path[0] == '/') {
+        // A Linux path names no DOS directory the walk could stand in: the
+        // host tells the file by what it is (isSameFile).
+        const char* lastSlash = std::strrchr(path, '/');
+        copyText(name, kTypedNameSize, lastSlash + 1, length - static_cast<size_t>(lastSlash + 1 - path));
+        directory[0] = '\0';
+        return;
+    }
     const char* namePosition = namePart(path, length);
     const size_t prefix = static_cast<size_t>(namePosition - path);
     copyText(name, kTypedNameSize, namePosition, length - prefix);

@@ -17,7 +17,8 @@ bool checkEntryName(Program& program);
 // searched: `name` (kTypedNameSize) gets the part after the last backslash
 // or colon, `directory` (kDirTextSize) the drive and directory it names,
 // found by changing there and back. A change that fails prints its own
-// message, and the directory recorded is then the current one.
+// message, and the directory recorded is then the current one. A Linux
+// path ("/tmp/found.txt") records its last name and no directory.
 void recordFileLocation(Program& program, const char* path, size_t length, char* name, char* directory);
 // The file-name part of an entry text: after its last "\", or after its
 // first ":" when it has no "\"; the whole text when it has neither.

@@ -214,10 +214,10 @@ TEST(DateSwitches, TheParseGoesOnBehindTheValue) {
         {"/SI:TODAY/X *.* abc", day(1996, 6, 15), {"*.*"}, {"abc"}, true},
         {"/SI:5/X/J *.* abc", day(1996, 6, 5), {"*.*"}, {"abc"}, true},
         // Without ":" or "=" there is no value: since today, and the date
-        // is read as the file list and the strings.
-        {"/SI 01/02/96 abc", day(1996, 6, 15), {"01"}, {"/02/96 abc"}, false},
+        // is read as the file list (its "/" a directory separator).
+        {"/SI 01/02/96 abc", day(1996, 6, 15), {"01\\02\\96"}, {"abc"}, false},
         // A blank right after ":" is an empty value: today.
-        {"/SI: 01/02/96 abc", day(1996, 6, 15), {"01"}, {"/02/96 abc"}, false},
+        {"/SI: 01/02/96 abc", day(1996, 6, 15), {"01\\02\\96"}, {"abc"}, false},
         {"/X /SI=2/1/96 *.* abc", day(1996, 2, 1), {"*.*"}, {"abc"}, true},
     };
     for (const PositionCase& c : cases) {

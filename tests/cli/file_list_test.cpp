@@ -42,6 +42,9 @@ TEST(SplitList, CutsAtCommas) {
         // Exclude entries keep their name part only.
         {"C:\\X\\A.TXT,D:\\Y\\B.TXT", true, {"A.TXT", "B.TXT"}},
         {"D:B.TXT,C.TXT,E:\\", true, {"B.TXT", "C.TXT", "<null>"}},
+        // "/" separates directories as "\\" does.
+        {"SRC/*.C,Z:/USR/INCLUDE/*.H", false, {"SRC\\*.C", "Z:\\USR\\INCLUDE\\*.H"}},
+        {"/USR/INCLUDE/*.H,SUB/A.BAK", true, {"*.H", "A.BAK"}},
     };
     for (const Case& c : cases) EXPECT_EQ(split(c.text, c.nameOnly), c.expected) << c.text;
 }

@@ -294,6 +294,46 @@ TEST(Switches, WindowValueLeavesTheParseWhereItWas) {
     EXPECT_EQ(test::listEntries(program->fileList), std::vector<std::string>{"*.*"});
 }
 
+// A value of /O, /R or /X that begins with "/" is a Linux path up to the
+// next blank, in the case typed; any other value still ends at a "/".
+TEST(Switches, LinuxPathValuesRunToTheNextBlank) {
+    test::TestHost host;
+    host.dos.addDrive('Z');
+    host.dos.addDirectory("Z:\\TMP\\X");
+    host.dos.addFile("Z:\\TMP\\X\\WORDS.LST", "alpha\r\nbeta\r\n");
+    auto program = host.makeProgram();
+    ASSERT_TRUE(
+        parseArguments(*program, "/O=/tmp/x/Found.txt /T/R:/tmp/x/words.lst /X=/usr/include/*.h,/tmp/*.bak *.*"));
+    const RunSettings& settings = program->settings;
+    EXPECT_TRUE(settings.outputToFile);
+    EXPECT_STREQ(settings.outputName, "Found.txt");
+    EXPECT_TRUE(host.dos.exists("Z:\\TMP\\X\\FOUND.TXT"));
+    EXPECT_TRUE(settings.totalsOnly);
+    EXPECT_EQ(test::storedStrings(*program), (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(test::listEntries(program->excludeList), (std::vector<std::string>{"*.H", "*.BAK"}));
+    EXPECT_EQ(test::listEntries(program->fileList), std::vector<std::string>{"*.*"});
+    closeOutputFile(*program);
+
+    // A DOS value ends at the "/" of the next switch; a blank after "="
+    // leaves the value empty.
+    auto dosValue = host.makeProgram();
+    ASSERT_TRUE(parseArguments(*dosValue, "/O=X.OUT/T *.* abc"));
+    EXPECT_TRUE(host.dos.exists("C:\\X.OUT"));
+    EXPECT_TRUE(dosValue->settings.totalsOnly);
+    closeOutputFile(*dosValue);
+    auto blank = host.makeProgram();
+    ASSERT_TRUE(parseArguments(*blank, "/O= /T *.* abc"));
+    EXPECT_TRUE(host.dos.exists("C:\\QFX.OUT"));
+    EXPECT_TRUE(blank->settings.totalsOnly);
+    closeOutputFile(*blank);
+
+    // A path that leads nowhere is refused: nothing is created elsewhere.
+    auto missing = host.makeProgram();
+    EXPECT_FALSE(parseArguments(*missing, "/O=/tmp/nosuch/out.txt *.* abc"));
+    EXPECT_EQ(missing->settings.exitCode, kExitOutputFailed);
+    EXPECT_FALSE(host.dos.exists("C:\\OUT.TXT"));
+}
+
 TEST(Switches, TheRunStartWrapsTheChosenMatcher) {
     test::TestHost host;
     const test::RunResult run = test::runWith(host, "/C:3 /L /M=NAND /H=R *.* abc");

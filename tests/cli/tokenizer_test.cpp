@@ -45,8 +45,17 @@ TEST(Tokenizer, CutsSourcesIntoWords) {
         // Switches written without blanks are separate words.
         {"/P/M:A/W:3,4", TokenizerMode::CommandLine, ',', {"/P", "/M:A", "/W:3,4"}},
         {"  /a \t *.* abc", TokenizerMode::CommandLine, ',', {"/a", "*.*", "abc"}},
-        // A lead character only starts a word: "//" is two words.
-        {"// x/y", TokenizerMode::CommandLine, ',', {"/", "/", "x", "/y"}},
+        // A lead character only starts a word: "//" is two words. Inside a
+        // word that began without one it is part of the word: "/" separates
+        // the directories of a file list.
+        {"// x/y", TokenizerMode::CommandLine, ',', {"/", "/", "x/y"}},
+        {"gnutls/*.h Z:/usr/include/*.h x /y",
+         TokenizerMode::CommandLine,
+         ',',
+         {"gnutls/*.h", "Z:/usr/include/*.h", "x", "/y"}},
+        // In a switch word it still starts the next switch.
+        {"/O=X.OUT/T/X=*.BAK", TokenizerMode::CommandLine, ',', {"/O=X.OUT", "/T", "/X=*.BAK"}},
+        {"(3/4)", TokenizerMode::WindowValue, ',', {"3", "/4"}},
         // CR or NUL ends the source.
         {"one two\rthree", TokenizerMode::CommandLine, ',', {"one", "two"}},
         {"", TokenizerMode::CommandLine, ',', {}},

@@ -361,10 +361,15 @@ const ListedEntry* DirectoryListing::find(std::string_view dosName) const {
     return findRealName(dosName);
 }
 
-const ListedEntry* DirectoryListing::findRealName(std::string_view name) const {
+const ListedEntry* DirectoryListing::findExact(std::string_view name) const {
     for (const ListedEntry& entry : entries_) {
         if (realName(entry) == name) return &entry;
     }
+    return nullptr;
+}
+
+const ListedEntry* DirectoryListing::findRealName(std::string_view name) const {
+    if (const ListedEntry* exact = findExact(name)) return exact;
     for (const ListedEntry& entry : entries_) {
         if (sameDosName(realName(entry), name)) return &entry;
     }

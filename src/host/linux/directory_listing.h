@@ -170,6 +170,9 @@ public:
     // case); failing that, the entry of that real name (exactly, then in
     // any case), so that a long name typed by the user is found too; or null.
     const ListedEntry* find(std::string_view dosName) const;
+    // The entry of exactly this real name (a component of a Linux path), or
+    // null.
+    const ListedEntry* findExact(std::string_view realName) const;
     // The position of the first entry whose 8.3 name sorts after `name`.
     size_t positionAfter(const char* name) const;
     // The real names of the subdirectories a tree walk enters (neither

@@ -56,6 +56,11 @@ void fillRecord(const ListedEntry& entry, std::string_view realName, FindRecord&
 
 constexpr const char* kAbsoluteRoot = "/";
 
+bool isLinuxPath(const char* path) { return path[0] == '/'; }
+
+// "NUL" is the DOS null device; a Linux path names only what is there.
+bool namesNullDevice(const char* path, std::string_view last) { return !isLinuxPath(path) && isNullDeviceName(last); }
+
 // The real path one level up, as ".." leaves it: "kernel/trace/" gives
 // "kernel/", "kernel/" gives "", "/etc/" gives "/".
 void dropLastRealLevel(std::string& realText) {
@@ -120,7 +125,7 @@ LinuxDos::LinuxDos(BreakLine& breakLine, const std::string& startDirectory, int 
     }
     fds_.fill(-1);
     drives_[0].letter = 'C';
-    drives_[1].letter = 'Z';
+    drives_[1].letter = kLinuxRootDrive;
     const char* roots[] = {startDirectory.empty() ? "." : startDirectory.c_str(), "/"};
     for (size_t d = 0; d < drives_.size(); ++d) {
         Drive& each = drives_[d];
@@ -443,11 +448,11 @@ DosError LinuxDos::openLevel(const ListedEntry& entry, std::string_view realName
 // The entry a component names in the last level: through its listing, or,
 // in a directory that may be entered but not listed, directly by the name
 // as typed and then in lower case. Null when there is none.
-const ListedEntry* LinuxDos::lookUp(std::string_view component, std::string_view& realName,
+const ListedEntry* LinuxDos::lookUp(std::string_view component, bool realNameOnly, std::string_view& realName,
                                     DirectoryListing*& listing) {
     listing = listingOf(work_.back());
     if (listing == nullptr) return errno == EACCES ? lookUpDirectly(component, realName) : nullptr;
-    const ListedEntry* entry = listing->find(component);
+    const ListedEntry* entry = realNameOnly ? listing->findExact(component) : listing->find(component);
     if (entry == nullptr || entry->gone) return nullptr;
     realName = listing->realName(*entry);
     return entry;
@@ -500,7 +505,7 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
     workShared_ = work_.size();
     std::string_view rest = parts.rest;
     std::string_view component;
-    while (takeComponent(rest, component)) {
+    while (takeComponent(rest, component, parts.separator)) {
         if (component == ".") continue;
         if (component == "..") {
             if (work_.size() <= 1) return kErrPathNotFound;
@@ -512,8 +517,8 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
         }
         std::string_view realName;
         DirectoryListing* listing = nullptr;
-        const ListedEntry* entry = lookUp(component, realName, listing);
-        if (!lastIsDirectory && noComponentLeft(rest)) {
+        const ListedEntry* entry = lookUp(component, parts.linux, realName, listing);
+        if (!lastIsDirectory && noComponentLeft(rest, parts.separator)) {
             out.last = component;
             out.entry = entry;
             out.listing = entry != nullptr ? listing : nullptr;
@@ -655,7 +660,7 @@ bool LinuxDos::pathExists(const char* path) {
     pollBreak();
     Walked at;
     bool exists = walk(path, false, Links::Follow, at) == kNoError &&
-                  (at.last.empty() || isNullDeviceName(at.last) || at.entry != nullptr);
+                  (at.last.empty() || namesNullDevice(path, at.last) || at.entry != nullptr);
     resetWork();
     return exists;
 }
@@ -755,15 +760,19 @@ DosError LinuxDos::createFile(const char* path, FileHandle& out) {
     Walked at;
     DosError error = walk(path, false, Links::Follow, at);
     if (error == kNoError) {
-        if (isNullDeviceName(at.last)) {
+        if (namesNullDevice(path, at.last)) {
             error = openNullDevice(O_RDWR, out);
         } else if (at.last.empty() || at.entry != nullptr) {
             error = fail(kErrFileExists);
         } else if (at.last.find('/') != std::string_view::npos) {
             error = fail(kErrPathNotFound);
         } else {
+            // A DOS name was upper-cased as it was typed; the name of a
+            // Linux path is the one to create.
             createdName_.assign(at.last);
-            for (char& c : createdName_) c = lowerAscii(c);
+            if (!isLinuxPath(path)) {
+                for (char& c : createdName_) c = lowerAscii(c);
+            }
             int fd = openat(workFd(), createdName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
             if (fd < 0) {
                 error = fail(openErrorOf(errno));
@@ -787,7 +796,7 @@ DosError LinuxDos::openExisting(const char* path, int flags, FileHandle& out) {
     DosError error = walk(path, false, Links::Follow, at);
     if (error != kNoError) {
         error = fail(kErrPathNotFound);
-    } else if (isNullDeviceName(at.last)) {
+    } else if (namesNullDevice(path, at.last)) {
         error = openNullDevice(flags, out);
     } else if (at.last.empty()) {
         error = fail(kErrAccessDenied);

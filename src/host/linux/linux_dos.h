@@ -121,7 +121,10 @@ private:
     void popWork();
     void commitWork(Drive& drive);
     DosError openLevel(const ListedEntry& entry, std::string_view realName, Links links);
-    const ListedEntry* lookUp(std::string_view component, std::string_view& realName, DirectoryListing*& listing);
+    // A component of a Linux path (`realNameOnly`) names its entry by the
+    // real name exactly; a DOS component by 8.3 or real name in any case.
+    const ListedEntry* lookUp(std::string_view component, bool realNameOnly, std::string_view& realName,
+                              DirectoryListing*& listing);
     const ListedEntry* lookUpDirectly(std::string_view component, std::string_view& realName);
     DosError walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out);
     DosError makeCurrent(const char* path, Links links);

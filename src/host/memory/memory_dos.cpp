@@ -295,14 +295,14 @@ struct MemoryDos::State {
         Node* directory = parts.fromRoot ? out.drive->root.get() : out.drive->current;
         std::string_view rest = parts.rest;
         std::string_view component;
-        while (takeComponent(rest, component)) {
+        while (takeComponent(rest, component, parts.separator)) {
             if (isDotName(component)) continue;
             if (isDotDotName(component)) {
                 if (directory->parent == nullptr) return kErrPathNotFound;
                 directory = directory->parent;
                 continue;
             }
-            if (noComponentLeft(rest)) {
+            if (noComponentLeft(rest, parts.separator)) {
                 out.directory = directory;
                 out.name = component;
                 return kNoError;
