@@ -76,7 +76,6 @@ bool extractUnit(Program& program, const UnitRule& rule) {
     }
     record.start = unitStart;
     record.length = static_cast<uint16_t>(record.end - unitStart);
-    record.linesSkippedWithin = static_cast<uint16_t>(counted - countedBefore);
     if (rule.countsAsOne) record.linesTaken = static_cast<uint16_t>(linesBefore + 1);
     return true;
 }

@@ -68,6 +68,13 @@ bool readChunk(Program& program) {
 bool refillBuffer(Program& program, uint16_t keep) {
     ReadBuffer& buffer = program.buffer;
     const uint16_t tail = keep < kBufferSize ? static_cast<uint16_t>(kBufferSize - keep) : 0;
+    if (program.settings.lineNumbers) {
+        // The LFs of the bytes that leave the buffer stay counted.
+        Record& record = program.record;
+        const auto gone = static_cast<uint16_t>(tail == kBufferSize ? kBufferSize : kBufferSize - tail);
+        lineFeedsBefore(program, gone);
+        record.lineFeedsTo = 0;
+    }
     if (tail == 0 || tail == kBufferSize) {
         buffer.readPosition = 0;
     } else {
@@ -78,6 +85,19 @@ bool refillBuffer(Program& program, uint16_t keep) {
     program.record.start = 0;
     program.record.windowFloor = 0;
     return readChunk(program);
+}
+
+uint64_t lineFeedsBefore(Program& program, uint16_t position) {
+    Record& record = program.record;
+    const uint8_t* bytes = program.buffer.bytes;
+    const auto countLineFeeds = program.skip.kernels.passLines;
+    if (position >= record.lineFeedsTo) {
+        record.lineFeedsBefore += countLineFeeds(bytes, record.lineFeedsTo, position, 0).records;
+    } else {
+        record.lineFeedsBefore -= countLineFeeds(bytes, position, record.lineFeedsTo, 0).records;
+    }
+    record.lineFeedsTo = position;
+    return record.lineFeedsBefore;
 }
 
 void advanceRecord(Program& program) {

@@ -16,5 +16,7 @@ bool readChunk(Program& program);
 bool refillBuffer(Program& program, uint16_t keep);
 // start := end; end := data end.
 void advanceRecord(Program& program);
+// Under /#: the LFs of the file before a buffer position.
+uint64_t lineFeedsBefore(Program& program, uint16_t position);
 
 }  // namespace qfx

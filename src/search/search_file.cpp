@@ -126,10 +126,11 @@ bool searchRecord(Program& program) {
     RunTotals& totals = program.totals;
     record.linesTaken = 0;
     program.settings.recordSkipper(program);
-    record.linesSkippedWithin = 0;
     if (!program.settings.activeExtractor(program)) return false;
-    // The number printed is that of the record's first line.
-    totals.lineNumberToPrint = totals.fileRecordCount - record.linesSkippedWithin;
+    // The number printed is that of the line holding the record's first
+    // byte, counted by LF in every file: records are not lines in blocks,
+    // groups or files with skipped lines.
+    if (program.settings.lineNumbers) totals.lineNumberToPrint = lineFeedsBefore(program, record.start);
     totals.fileRecordCount += record.linesTaken;
     record.linesTaken = 0;
     program.settings.stringTester(program);

@@ -122,10 +122,12 @@ struct Record {
     uint16_t end = 0;
     uint16_t length = 0;
     uint16_t linesTaken = 0;
-    // Lines inside the record skipped for their length, already counted
-    // as lines of the file: the record's own number lies before them.
-    uint16_t linesSkippedWithin = 0;
     bool readAsBinary = false;
+    // Under /#: the LFs of the file before buffer position `lineFeedsTo`,
+    // so a record's line number is counted from there, not from the
+    // records before it.
+    uint64_t lineFeedsBefore = 0;
+    uint16_t lineFeedsTo = 0;
     uint16_t windowFloor = 0;
     uint16_t beforeStart = 0;
     uint16_t afterEnd = 0;

@@ -37,14 +37,14 @@ TEST(Groups, ParagraphsBeginAtEmptyAndIndentedLines) {
     EXPECT_EQ(run.out, "\npara1 line1\npara1 KEY\n  para3 KEY\nend\n");
 }
 
-TEST(Groups, LineGroupsAreNumberedAsRecords) {
+TEST(Groups, LineGroupsAreNumberedByTheirFirstLinesAndCountedAsRecords) {
     TempDir dir;
     std::string text;
     for (int i = 1; i <= 12; ++i) text.append("l").append(std::to_string(i)).append("\r\n");
     dir.write("t.txt", text);
     const ProcessResult run = runQfx(dir, {"/WR:5", "/#", "T.TXT", "l3,l12"});
     // Groups of 5, 5 and 2 lines; the second holds neither string.
-    EXPECT_NE(run.out.find("T.TXT\n    1 l1\nl2\nl3\nl4\nl5\n    3 l11\nl12\n\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("T.TXT\n    1 l1\nl2\nl3\nl4\nl5\n   11 l11\nl12\n\n"), std::string::npos) << run.out;
     EXPECT_EQ(summaryFigure(run.out, "Records: "), 3);
 }
 

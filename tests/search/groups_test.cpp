@@ -40,7 +40,7 @@ std::string twelveLines() {
 }
 
 // Under NOR a string found nowhere prints every unit, each after the number
-// of its first line (of its group for /WR).
+// of its first line (also for /WR, whose groups count one record each).
 TEST(Groups, UnitsTheFileIsCutInto) {
     const struct {
         const char* what;
@@ -58,10 +58,10 @@ TEST(Groups, UnitsTheFileIsCutInto) {
         {"/B: descriptions of 2, 4 and 1 lines", extractDescription, 0,
          "FILE1.ZIP  first\r\n  cont\r\nFILE2.ZIP  second\r\n  more\r\n\r\n\tagain\r\nFILE3  alone\r\n",
          " 1 FILE1.ZIP  first\r\n  cont\r\n 3 FILE2.ZIP  second\r\n  more\r\n\r\n\tagain\r\n 7 FILE3  alone\r\n", 7},
-        {"/WR:3 numbers the groups", extractLineGroup, 3, twelveLines(),
-         " 1 l1\r\nl2\r\nl3\r\n 2 l4\r\nl5\r\nl6\r\n 3 l7\r\nl8\r\nl9\r\n 4 l10\r\nl11\r\nl12\r\n", 4},
+        {"/WR:3 numbers the groups by their first lines", extractLineGroup, 3, twelveLines(),
+         " 1 l1\r\nl2\r\nl3\r\n 4 l4\r\nl5\r\nl6\r\n 7 l7\r\nl8\r\nl9\r\n10 l10\r\nl11\r\nl12\r\n", 4},
         {"/WR:5 ends with a short group", extractLineGroup, 5, twelveLines(),
-         " 1 l1\r\nl2\r\nl3\r\nl4\r\nl5\r\n 2 l6\r\nl7\r\nl8\r\nl9\r\nl10\r\n 3 l11\r\nl12\r\n", 3},
+         " 1 l1\r\nl2\r\nl3\r\nl4\r\nl5\r\n 6 l6\r\nl7\r\nl8\r\nl9\r\nl10\r\n11 l11\r\nl12\r\n", 3},
         {"/WR:0 takes line by line", extractLineGroup, 0, "a\r\nb\r\nc\r\n", " 1 a\r\n 2 b\r\n 3 c\r\n", 3},
     };
     for (const auto& c : cases) {
@@ -261,10 +261,9 @@ TEST(Groups, UnitNumberIsThatOfItsFirstLine) {
         const std::string second = begins + "KEY d\r\n" + joins + "e\r\n" + joins + "f\r\n";
         const std::string last = begins + "KEY g\r\n" + lineOf(joins + "too long", 70);
         s.searchText(first + second + last);
-        // A group counts one record: the second begins after one group and
-        // two skipped lines.
-        const bool groups = kind.extractor == extractLineGroup;
-        EXPECT_EQ(s.results(), " 1 " + first + (groups ? " 4 " : " 6 ") + second + (groups ? " 5 " : " 9 ") + last);
+        // A group counts one record, but its number is that of its first
+        // line, as for the other units.
+        EXPECT_EQ(s.results(), " 1 " + first + " 6 " + second + " 9 " + last);
     }
 }
 
