@@ -1,7 +1,8 @@
 // The file and system services the program asks of its host: process,
 // environment, clock, drives and directories, directory search and files.
-// Every operation polls the break line first, so a Ctrl-Break pressed
-// during the work enters the abort path at the next host call.
+// While break checking is on, every operation polls the break line first,
+// so a Ctrl-Break pressed during the work enters the abort path at the
+// next host call.
 #pragma once
 
 #include <cstddef>

@@ -554,17 +554,17 @@ void MemoryDos::setProcessorCount(unsigned count) { state_->processors = count; 
 // --- Process and clock ------------------------------------------------------
 
 uint8_t MemoryDos::majorVersion() {
-    breakLine_.poll();
+    pollBreak();
     return state_->majorVersion;
 }
 
 const char* MemoryDos::commandTail() {
-    breakLine_.poll();
+    pollBreak();
     return state_->commandTail.c_str();
 }
 
 const char* MemoryDos::environmentValue(const char* name) {
-    breakLine_.poll();
+    pollBreak();
     for (auto& [n, v] : state_->environment) {
         if (n == name) return v.c_str();
     }
@@ -575,12 +575,12 @@ const char* MemoryDos::environmentValue(const char* name) {
 }
 
 bool MemoryDos::programPathKnown() {
-    breakLine_.poll();
+    pollBreak();
     return state_->programPathKnown;
 }
 
 TimeOfDay MemoryDos::timeOfDay() {
-    breakLine_.poll();
+    pollBreak();
     auto& times = state_->times;
     if (times.empty()) return TimeOfDay{};
     size_t index = std::min(state_->nextTime, times.size() - 1);
@@ -589,12 +589,12 @@ TimeOfDay MemoryDos::timeOfDay() {
 }
 
 CalendarDate MemoryDos::today() {
-    breakLine_.poll();
+    pollBreak();
     return state_->today;
 }
 
 bool MemoryDos::countryDateOrder(DateOrder& order) {
-    breakLine_.poll();
+    pollBreak();
     if (!state_->dateOrderKnown) return false;
     order = state_->dateOrder;
     return true;
@@ -603,17 +603,17 @@ bool MemoryDos::countryDateOrder(DateOrder& order) {
 // --- Drives and directories -------------------------------------------------
 
 char MemoryDos::currentDrive() {
-    breakLine_.poll();
+    pollBreak();
     return state_->currentDrive;
 }
 
 void MemoryDos::selectDrive(char letter) {
-    breakLine_.poll();
+    pollBreak();
     if (Drive* d = state_->drive(letter)) state_->currentDrive = d->letter;
 }
 
 bool MemoryDos::currentDirectory(char drive, char* out) {
-    breakLine_.poll();
+    pollBreak();
     Drive* d = state_->drive(drive != 0 ? drive : state_->currentDrive);
     if (d == nullptr) return false;
     std::string text = directoryText(*d, d->current);
@@ -623,7 +623,7 @@ bool MemoryDos::currentDirectory(char drive, char* out) {
 }
 
 bool MemoryDos::currentRealDirectory(char* out, size_t size) {
-    breakLine_.poll();
+    pollBreak();
     Drive* d = state_->drive(state_->currentDrive);
     if (d == nullptr) return false;
     const std::string text = realDirectoryText(*d, d->current);
@@ -633,7 +633,7 @@ bool MemoryDos::currentRealDirectory(char* out, size_t size) {
 }
 
 DosError MemoryDos::changeDirectory(const char* path) {
-    breakLine_.poll();
+    pollBreak();
     Location at;
     if (state_->locate(path, at) != kNoError) return state_->fail(kErrPathNotFound);
     Node* target = state_->entry(at);
@@ -653,7 +653,7 @@ DosError MemoryDos::findFirst(const char* pattern, uint8_t mask, FindRecord& out
 }
 
 DosError MemoryDos::findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
-    breakLine_.poll();
+    pollBreak();
     std::string_view directoryPart;
     std::string_view namePart;
     splitFindPattern(pattern, directoryPart, namePart);
@@ -678,21 +678,21 @@ DosError MemoryDos::findAfter(const char* pattern, uint8_t mask, const char* aft
 }
 
 DosError MemoryDos::findNext(FindRecord& out) {
-    breakLine_.poll();
+    pollBreak();
     return state_->findFrom(out);
 }
 
 // --- Files ------------------------------------------------------------------
 
 bool MemoryDos::pathExists(const char* path) {
-    breakLine_.poll();
+    pollBreak();
     Location at;
     if (state_->locate(path, at) != kNoError) return false;
     return isNullDeviceName(at.name) || state_->entry(at) != nullptr;
 }
 
 DosError MemoryDos::createFile(const char* path, FileHandle& out) {
-    breakLine_.poll();
+    pollBreak();
     if (state_->createError != kNoError) return state_->fail(state_->createError);
     Location at;
     if (state_->locate(path, at) != kNoError) return state_->fail(kErrPathNotFound);
@@ -706,17 +706,17 @@ DosError MemoryDos::createFile(const char* path, FileHandle& out) {
 }
 
 DosError MemoryDos::openForReading(const char* path, FileHandle& out) {
-    breakLine_.poll();
+    pollBreak();
     return state_->openExisting(path, false, out);
 }
 
 DosError MemoryDos::openForReadWrite(const char* path, FileHandle& out) {
-    breakLine_.poll();
+    pollBreak();
     return state_->openExisting(path, true, out);
 }
 
 DosError MemoryDos::read(FileHandle handle, void* into, size_t count, size_t& got) {
-    breakLine_.poll();
+    pollBreak();
     got = 0;
     OpenFile* file = state_->handle(handle);
     if (file == nullptr) return state_->fail(kErrInvalidHandle);
@@ -729,7 +729,7 @@ DosError MemoryDos::read(FileHandle handle, void* into, size_t count, size_t& go
 }
 
 DosError MemoryDos::write(FileHandle handle, const void* from, size_t count, size_t& written) {
-    breakLine_.poll();
+    pollBreak();
     written = 0;
     OpenFile* file = state_->handle(handle);
     if (file == nullptr) return state_->fail(kErrInvalidHandle);
@@ -753,7 +753,7 @@ DosError MemoryDos::write(FileHandle handle, const void* from, size_t count, siz
 }
 
 DosError MemoryDos::seekToEnd(FileHandle handle) {
-    breakLine_.poll();
+    pollBreak();
     OpenFile* file = state_->handle(handle);
     if (file == nullptr) return state_->fail(kErrInvalidHandle);
     if (!file->nullDevice) file->position = file->node->content.size();
@@ -761,7 +761,7 @@ DosError MemoryDos::seekToEnd(FileHandle handle) {
 }
 
 DosError MemoryDos::close(FileHandle handle) {
-    breakLine_.poll();
+    pollBreak();
     OpenFile* file = state_->handle(handle);
     if (file == nullptr) return state_->fail(kErrInvalidHandle);
     *file = OpenFile{};
@@ -769,12 +769,12 @@ DosError MemoryDos::close(FileHandle handle) {
 }
 
 uint16_t MemoryDos::lastError() {
-    breakLine_.poll();
+    pollBreak();
     return state_->lastError;
 }
 
 bool MemoryDos::isStandardOutput(const char* name) {
-    breakLine_.poll();
+    pollBreak();
     Node* node = state_->find(name);
     return node != nullptr && node == state_->standardOutput;
 }
@@ -783,7 +783,7 @@ FoundFiles* MemoryDos::foundFiles() { return &state_->reader; }
 
 // The checks of openForReading, then a copy of what reading finds.
 DosError MemoryDos::holdFound(const char* name, FoundFile& out) {
-    breakLine_.poll();
+    pollBreak();
     Location at;
     if (state_->locate(name, at) != kNoError) return state_->fail(kErrPathNotFound);
     auto held = std::make_shared<HeldFile>();
@@ -802,7 +802,7 @@ DosError MemoryDos::holdFound(const char* name, FoundFile& out) {
 }
 
 bool MemoryDos::describeFound(const char* name, FindRecord& out) {
-    breakLine_.poll();
+    pollBreak();
     Node* node = state_->find(name);
     if (node == nullptr) return false;
     fillRecord(*node, out);
@@ -815,12 +815,12 @@ void MemoryDos::releaseFound(FoundFile& file) {
 }
 
 unsigned MemoryDos::processorCount() {
-    breakLine_.poll();
+    pollBreak();
     return state_->processors;
 }
 
 bool MemoryDos::isSameFile(FileHandle handle, const char* name) {
-    breakLine_.poll();
+    pollBreak();
     OpenFile* file = state_->handle(handle);
     if (file == nullptr || file->nullDevice) return false;
     return file->node == state_->find(name);

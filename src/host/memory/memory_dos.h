@@ -120,6 +120,11 @@ public:
     unsigned processorCount() override;
 
 private:
+    // Breaks arrive at file and system calls only while checking is on.
+    void pollBreak() {
+        if (breakLine_.checking()) breakLine_.poll();
+    }
+
     struct State;
     std::unique_ptr<State> state_;
 };

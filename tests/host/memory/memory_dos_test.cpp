@@ -274,6 +274,7 @@ void throwOnBreak(void* context) {
 TEST_F(MemoryDosTest, ARaisedBreakArrivesAtTheNextHostCall) {
     int calls = 0;
     dos.setBreakHandler(throwOnBreak, &calls);
+    dos.setBreakChecking(true);
     EXPECT_EQ(dos.currentDrive(), 'C');
     breakLine.raise();
     EXPECT_EQ(calls, 0);
