@@ -60,6 +60,7 @@ round); the table shows the median of the per-round ratios QFX / other
     bench/bench.py --exact-peers        # grep and rg without -i
     bench/bench.py --libraries          # the scans against Highway and Vectorscan
     bench/bench.py --corpus /tmp/corpus --scale 0.1 --only wild,utf8,idents
+    bench/bench.py --qfx /tmp/qfx-before --only wild   # an older build
 
 Installs what it needs from Debian (linux-source-6.1, ripgrep, wamerican,
 time; for --libraries also libhwy-dev and libvectorscan-dev, which QFX
@@ -516,7 +517,7 @@ def compare_libraries():
 
 
 def main():
-    global CORPUS, SCALE
+    global CORPUS, SCALE, QFX
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--only", default="",
@@ -530,6 +531,8 @@ def main():
     parser.add_argument("--corpus", default=CORPUS, help="where the corpus is built and read (bench/corpus)")
     parser.add_argument("--scale", type=float, default=1.0,
                         help="BIG.TXT, UTF8.TXT and JSON.TXT at this share of their full size")
+    parser.add_argument("--qfx", help="time this QFX binary instead of building build/release/qfx "
+                                      "(an older build, for a before and after)")
     args = parser.parse_args()
     CORPUS = os.path.abspath(args.corpus)
     SCALE = args.scale
@@ -546,7 +549,10 @@ def main():
     if args.libraries:
         compare_libraries()
         return
-    build_qfx()
+    if args.qfx:
+        QFX = os.path.abspath(args.qfx)
+    else:
+        build_qfx()
     words = read_words()
     wanted = set(args.only.split(",")) if args.only else None
 
@@ -570,10 +576,12 @@ def main():
                   + ", ".join(f"{ratios[n]:.2f} ÷ {n}" for n in others)
                   + f" | {peaks['qfx'] / 1024:.1f} | " + ", ".join(f"{n} {peaks[n] / 1024:.1f}" for n in others) + " |")
         return
-    print(f"{'case':8} {'qfx s':>8} {'qfx MiB':>8} {'other':>10} {'s':>8} {'MiB':>8} {'÷other':>7}")
+    width = max([8] + [len(case["name"]) for case, _, _, _ in rows])
+    print(f"{'case':{width}} {'qfx s':>8} {'qfx MiB':>8} {'other':>10} {'s':>8} {'MiB':>8} {'÷other':>7}")
     for case, ratios, medians, peaks in rows:
         for i, (name, _) in enumerate(case["others"]):
-            qfx = f"{case['name']:8} {medians['qfx']:8.3f} {peaks['qfx'] / 1024:8.1f}" if i == 0 else " " * 26
+            qfx = (f"{case['name']:{width}} {medians['qfx']:8.3f} {peaks['qfx'] / 1024:8.1f}" if i == 0
+                   else " " * (width + 18))
             print(f"{qfx} {name:>10} {medians[name]:8.3f} {peaks[name] / 1024:8.1f} {ratios[name]:7.2f}")
 
 if __name__ == "__main__":
