@@ -106,6 +106,18 @@ void fuzzWild(Program& program, const std::string& pattern, const std::string& s
             qfx::fuzz::fail("wild span outside the record");
         }
     }
+    // A record with a match holds the literal run the skip step looks for.
+    qfx::WildPiece piece;
+    const bool hasPiece = qfx::requiredWildPiece(program.settings, reinterpret_cast<const uint8_t*>(pattern.data()),
+                                                 pattern.size(), piece);
+    if (match.spanCount == 0 || !hasPiece) return;
+    const uint8_t* fold = program.foldTable;
+    for (size_t at = 0; at + piece.length <= subject.size(); ++at) {
+        size_t k = 0;
+        while (k < piece.length && fold[static_cast<uint8_t>(subject[at + k])] == piece.bytes[k]) ++k;
+        if (k == piece.length) return;
+    }
+    qfx::fuzz::fail("a wild match without its required piece");
 }
 
 // The bytes bash makes of a word in the forms a quoted path takes: bare
