@@ -208,13 +208,14 @@ const char kDocumentationText[] =
     "\tQFX /O=QFX.DOC /? adds the banner, the usage screen and this text\r\n"
     "\tto QFX.DOC. A file that cannot be opened gives \"%QFX-ERR-Error\r\n"
     "\topening output file\" and exit code 4; a full disk, \"%QFX-ERR-Dos\r\n"
-    "\tError, Disk May be full\", and the rest goes to the screen. On Linux\r\n"
-    "\ta new file is named in small letters: /O=Z:\\TMP\\OUT.TXT writes\r\n"
-    "\t/tmp/out.txt. A value that begins with \"/\" is an absolute Linux\r\n"
-    "\tpath, up to the next blank and taken as written: /O=/tmp/Out.txt\r\n"
-    "\twrites /tmp/Out.txt; /R and /X take such paths too. A relative\r\n"
-    "\tpath takes \"\\\", as there a \"/\" begins the next switch:\r\n"
-    "\t/O=X.OUT/T is /O=X.OUT and /T.\r\n"
+    "\tError, Disk May be full\", the rest goes to the screen, and the exit\r\n"
+    "\tcode is 4. Output appended to a file whose last line has no end\r\n"
+    "\tstarts on a new line. On Linux a new file is named in small\r\n"
+    "\tletters: /O=Z:\\TMP\\OUT.TXT writes /tmp/out.txt. A value that\r\n"
+    "\tbegins with \"/\" is an absolute Linux path, up to the next blank\r\n"
+    "\tand taken as written: /O=/tmp/Out.txt writes /tmp/Out.txt; /R and\r\n"
+    "\t/X take such paths too. A relative path takes \"\\\", as there a\r\n"
+    "\t\"/\" begins the next switch: /O=X.OUT/T is /O=X.OUT and /T.\r\n"
     "\r\n"
     "/P:#\tPause after every # lines with \"Hit any key for more (ESC to\r\n"
     "\tQuit)\"; /P alone after each screenful, the screen's rows less 2 (23\r\n"
@@ -513,6 +514,7 @@ void showDocumentation(Program& program) {
     RunSettings& settings = program.settings;
     const size_t length = sizeof kDocumentationText - 1;
     // In one write, after what waits for the file.
+    beginFileOutput(program);
     if (settings.outputToFile && flushOutputFile(program)) {
         size_t written = 0;
         const DosError error = program.dos.write(settings.outputHandle, kDocumentationText, length, written);

@@ -100,6 +100,9 @@ public:
     // Writes `count` bytes; fewer with no error means the disk is full.
     virtual DosError write(FileHandle handle, const void* from, size_t count, size_t& written) = 0;
     virtual DosError seekToEnd(FileHandle handle) = 0;
+    // The file's last byte (0 to 255) in `byte`, or -1 when it is empty or
+    // has no end (a device, a pipe); the position stays where it is.
+    virtual DosError lastByte(FileHandle handle, int& byte) = 0;
     virtual DosError close(FileHandle handle) = 0;
     // The code of the last failed operation; 0 when none failed.
     virtual uint16_t lastError() = 0;

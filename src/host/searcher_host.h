@@ -37,6 +37,7 @@ public:
     DosError read(FileHandle, void*, size_t, size_t&) override { refused(); }
     DosError write(FileHandle, const void*, size_t, size_t&) override { refused(); }
     DosError seekToEnd(FileHandle) override { refused(); }
+    DosError lastByte(FileHandle, int&) override { refused(); }
     DosError close(FileHandle) override { refused(); }
     uint16_t lastError() override { refused(); }
     bool isStandardOutput(const char*) override { refused(); }

@@ -39,6 +39,15 @@ bool writePending(Program& program, size_t count) {
     return true;
 }
 
+// The line end that a file found ending inside a line gets before the
+// first byte of this run.
+void endForeignLine(OutputState& out) {
+    if (!out.lineEndFirst) return;
+    out.lineEndFirst = false;
+    out.pendingLine[out.pendingFill++] = kCarriageReturn;
+    out.pendingLine[out.pendingFill++] = kLineFeed;
+}
+
 // Appends bytes, inserting a CR before each LF that no CR of the same run
 // precedes; a line that fills the area goes out as it stands. `complete`
 // is left where the last whole line in the area ends (0: none). Only
@@ -47,6 +56,7 @@ bool appendPending(Program& program, const uint8_t* bytes, size_t count, bool en
     OutputState& out = program.output;
     out.fieldPending = false;
     complete = 0;
+    if (count > 0) endForeignLine(out);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t ch = bytes[i];
         // Room for the byte and a CR in front of it.
@@ -221,14 +231,22 @@ bool openOutputFile(Program& program, const char* path) {
     program.output.pendingFill = 0;
     program.output.fieldPending = false;
     error = program.dos.seekToEnd(handle);
+    int lastByte = -1;
+    if (error == kNoError) error = program.dos.lastByte(handle, lastByte);
     if (error != kNoError) {
         outputFailure(program, error);
         return true;
     }
+    // Appended to a last line without its end, the output starts a line.
+    program.output.lineEndFirst = lastByte >= 0 && lastByte != kLineFeed;
     settings.outputToFile = true;
     settings.linePrinter = fileLinePrinter;
     settings.putChar = filePutChar;
     return true;
+}
+
+void beginFileOutput(Program& program) {
+    if (program.settings.outputToFile) endForeignLine(program.output);
 }
 
 bool flushOutputFile(Program& program) {
@@ -239,7 +257,8 @@ bool flushOutputFile(Program& program) {
 
 void queueLineNumberField(Program& program, const uint8_t* field, size_t length) {
     OutputState& out = program.output;
-    if (out.pendingFill + length > kPendingLineSize && !writePending(program, out.pendingFill)) return;
+    if (out.pendingFill + length + 2 > kPendingLineSize && !writePending(program, out.pendingFill)) return;
+    endForeignLine(out);
     out.fieldStart = out.pendingFill;
     std::memcpy(out.pendingLine + out.pendingFill, field, length);
     out.pendingFill += length;
@@ -266,6 +285,9 @@ void closeOutputFile(Program& program) {
 
 void outputFailure(Program& program, uint16_t errorCode) {
     RunSettings& settings = program.settings;
+    // The run goes on on the screen, but a script must see that the file
+    // lacks what it should hold.
+    settings.exitCode = kExitOutputFailed;
     if (errorCode != kNoError) {
         const char* text = hostErrorText(errorCode);
         if (text != nullptr) {
@@ -281,6 +303,7 @@ void outputFailure(Program& program, uint16_t errorCode) {
     }
     program.output.pendingFill = 0;
     program.output.fieldPending = false;
+    program.output.lineEndFirst = false;
     settings.outputToFile = false;
     settings.linePrinter = screenLinePrinter;
     settings.putChar = screenPutChar;

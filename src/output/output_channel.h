@@ -39,6 +39,9 @@ bool openOutputFile(Program& program, const char* path);
 // The /O file could not be opened for `errorCode`: its message at once,
 // exit code 4; returns false, the refusal of the switch.
 bool outputOpenFailed(Program& program, uint16_t errorCode);
+// Before bytes written to the output file in a write of their own: the
+// line end a file found ending inside a line gets first.
+void beginFileOutput(Program& program);
 // Writes what waits for the output file, a last line without its end
 // included; false (after outputFailure) when the write failed.
 bool flushOutputFile(Program& program);

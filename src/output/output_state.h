@@ -32,6 +32,8 @@ struct OutputState {
     // A line-number field that no text has followed yet starts here.
     size_t fieldStart = 0;
     bool fieldPending = false;
+    // The file was found ending inside a line: a line end goes first.
+    bool lineEndFirst = false;
 };
 
 // Room for a file's real path quoted for a shell, within a header line.

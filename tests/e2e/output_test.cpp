@@ -76,7 +76,8 @@ TEST(Output, FullDiskIsReportedOnceAndTheRestGoesToTheScreen) {
     EXPECT_EQ(occurrences(run.out, "%QFX-ERR-Dos Error, Disk May be full"), 1u) << run.out;
     EXPECT_NE(run.out.find("alpha beta"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Matches: 2"), std::string::npos);
-    EXPECT_EQ(run.exitCode, 0);
+    // The file lacks what it should hold.
+    EXPECT_EQ(run.exitCode, 4);
 }
 
 TEST(Output, OutputFileThatCannotBeCreatedEndsWithCode4) {

@@ -144,17 +144,35 @@ TEST(Signals, NohupKeepsTheRunGoing) {
 }
 
 // Past the file size limit (ulimit -f) the output file's write fails like
-// one to a full disk: the message, and the run goes on on the screen.
+// one to a full disk: the message, the run goes on on the screen, and the
+// exit code tells a script that the file lacks the rest. The file ends
+// inside a line; the next run's output appended to it starts a line, as
+// does the documentation appended to a file that ends so.
 TEST(Signals, FileSizeLimitIsAFullDisk) {
     TempDir dir;
     writeManyMatches(dir);
     ProcessOptions options = optionsIn(dir, {"/O=OUT.TXT", "BIG.TXT", "match"});
-    options.fileSizeLimit = 8192;
+    options.fileSizeLimit = 8000;
     const ProcessResult run = runProcess(qfxBinary(), options);
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 4) << run.err;
     EXPECT_NE(run.out.find("%QFX-ERR-Dos Error, Disk May be full"), std::string::npos) << run.out.substr(0, 300);
     EXPECT_EQ(summaryFigure(run.out, "Matches: "), 20000);
-    EXPECT_EQ(dir.read("out.txt").size(), 8192u);
+    const std::string cut = dir.read("out.txt");
+    ASSERT_EQ(cut.size(), 8000u);
+    ASSERT_NE(cut.back(), '\n');
+
+    const ProcessResult next = runQfx(dir, {"/O=OUT.TXT", "BIG.TXT", "match 7"});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    const std::string appended = dir.read("out.txt");
+    ASSERT_GT(appended.size(), cut.size());
+    EXPECT_EQ(appended.substr(0, cut.size()), cut);
+    EXPECT_EQ(appended.substr(cut.size(), 12), "\r\n--------  ");
+
+    dir.write("doc.txt", "notes without an end");
+    EXPECT_EQ(runQfx(dir, {"/O=DOC.TXT", "/?"}).exitCode, 0);
+    const std::string doc = dir.read("doc.txt");
+    EXPECT_EQ(doc.substr(0, 22), "notes without an end\r\n");
+    EXPECT_GT(doc.size(), 1000u);
 }
 
 }  // namespace

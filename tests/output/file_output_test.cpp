@@ -1,5 +1,5 @@
-// The output file: line ends, appending, a full disk and a file that
-// cannot be created.
+// The output file: line ends, appending (after a last line without its
+// end too), a full disk and a file that cannot be created.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,6 +73,39 @@ TEST(FileOutput, ExistingFileKeepsItsContentsAndGrowsAtTheEnd) {
     EXPECT_EQ(world.host.dos.openHandles(), 0);
 }
 
+// A file that ends inside a line (cut by a full disk or a size limit, or
+// written by another program) gets a line end before the output appended
+// to it, also when a line number comes first; one that ends with a line,
+// or is empty, gets none, and neither does a file no output reaches.
+TEST(FileOutput, AppendedOutputStartsOnALineOfItsOwn) {
+    const uint8_t field[] = {' ', ' ', '7', ' '};
+    const struct {
+        const char* before;
+        bool numbered;
+        const char* printed;
+        const char* after;
+    } cases[] = {
+        {"cut in a li", false, "new\n", "cut in a li\r\nnew\r\n"},
+        {"cut in a li", true, "new\n", "cut in a li\r\n  7 new\r\n"},
+        {"old\r\n", false, "new\n", "old\r\nnew\r\n"},
+        {"Linux line\n", false, "new\n", "Linux line\nnew\r\n"},
+        {"", false, "new\n", "new\r\n"},
+        {"cut in a li", false, "", "cut in a li"},
+    };
+    for (const auto& c : cases) {
+        OutputWorld world;
+        world.host.dos.addFile(OutputWorld::kOutFile, c.before);
+        world.toFile();
+        if (c.numbered) queueLineNumberField(world.prog(), field, sizeof field);
+        if (c.printed[0] != '\0') {
+            ASSERT_TRUE(world.print(c.printed));
+        }
+        closeOutputFile(world.prog());
+        EXPECT_EQ(world.host.dos.fileContent(OutputWorld::kOutFile), c.after)
+            << c.before << (c.numbered ? " numbered" : "");
+    }
+}
+
 TEST(FileOutput, FullDiskReportsOnceAndTheRestGoesToTheScreen) {
     OutputWorld world;
     world.host.dos.setDiskSpace(8);
@@ -87,6 +120,8 @@ TEST(FileOutput, FullDiskReportsOnceAndTheRestGoesToTheScreen) {
     EXPECT_NE(shown.find("Elapsed Time"), std::string::npos);
     EXPECT_EQ(world.fileText(), "01234567");
     EXPECT_EQ(world.host.dos.openHandles(), 0);
+    // The file lacks what it should hold: scripts see it.
+    EXPECT_EQ(world.settings().exitCode, kExitOutputFailed);
 }
 
 TEST(FileOutput, FileThatCannotBeCreatedGivesTheHostsReasonAndExitCode4) {

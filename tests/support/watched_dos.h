@@ -53,6 +53,7 @@ public:
         return inner_.write(handle, from, count, written);
     }
     DosError seekToEnd(FileHandle handle) override { return inner_.seekToEnd(handle); }
+    DosError lastByte(FileHandle handle, int& byte) override { return inner_.lastByte(handle, byte); }
     DosError close(FileHandle handle) override { return inner_.close(handle); }
     uint16_t lastError() override { return inner_.lastError(); }
     bool isStandardOutput(const char* name) override { return inner_.isStandardOutput(name); }

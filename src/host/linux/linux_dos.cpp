@@ -899,6 +899,22 @@ DosError LinuxDos::seekToEnd(FileHandle handle) {
     return kNoError;
 }
 
+DosError LinuxDos::lastByte(FileHandle handle, int& byte) {
+    pollBreak();
+    byte = -1;
+    int fd = fdOf(handle);
+    if (fd < 0) return fail(kErrInvalidHandle);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return fail(kErrReadFault);
+    if (!S_ISREG(status.st_mode) || status.st_size == 0) return kNoError;
+    unsigned char last = 0;
+    ssize_t n = 0;
+    while ((n = ::pread(fd, &last, 1, status.st_size - 1)) < 0 && errno == EINTR) pollBreak();
+    if (n < 0) return fail(kErrReadFault);
+    if (n == 1) byte = last;
+    return kNoError;
+}
+
 DosError LinuxDos::close(FileHandle handle) {
     pollBreak();
     int fd = fdOf(handle);

@@ -760,6 +760,15 @@ DosError MemoryDos::seekToEnd(FileHandle handle) {
     return kNoError;
 }
 
+DosError MemoryDos::lastByte(FileHandle handle, int& byte) {
+    breakLine_.poll();
+    byte = -1;
+    OpenFile* file = state_->handle(handle);
+    if (file == nullptr) return state_->fail(kErrInvalidHandle);
+    if (!file->nullDevice && !file->node->content.empty()) byte = static_cast<uint8_t>(file->node->content.back());
+    return kNoError;
+}
+
 DosError MemoryDos::close(FileHandle handle) {
     pollBreak();
     OpenFile* file = state_->handle(handle);

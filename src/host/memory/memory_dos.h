@@ -107,6 +107,7 @@ public:
     DosError read(FileHandle handle, void* into, size_t count, size_t& got) override;
     DosError write(FileHandle handle, const void* from, size_t count, size_t& written) override;
     DosError seekToEnd(FileHandle handle) override;
+    DosError lastByte(FileHandle handle, int& byte) override;
     DosError close(FileHandle handle) override;
     uint16_t lastError() override;
     bool isStandardOutput(const char* name) override;

@@ -274,6 +274,9 @@ TEST_F(LinuxDosTest, ACharacterDeviceServesAsOutputAndAFullOneWritesShort) {
     EXPECT_EQ(dos.write(h, "gone", 4, n), kNoError);
     EXPECT_EQ(n, 4u);
     EXPECT_EQ(dos.seekToEnd(h), kNoError);
+    int last = 0;
+    EXPECT_EQ(dos.lastByte(h, last), kNoError);
+    EXPECT_EQ(last, -1) << "a device has no last byte";
     dos.close(h);
     EXPECT_EQ(dos.openForReading("Z:\\DEV\\NULL", h), kErrAccessDenied);
 
@@ -288,6 +291,9 @@ TEST_F(LinuxDosTest, ACharacterDeviceServesAsOutputAndAFullOneWritesShort) {
 TEST_F(LinuxDosTest, CreateAppendAndReadBack) {
     FileHandle h = kNoHandle;
     ASSERT_EQ(dos.createFile("QFX.OUT", h), kNoError);
+    int last = 0;
+    EXPECT_EQ(dos.lastByte(h, last), kNoError);
+    EXPECT_EQ(last, -1) << "empty";
     size_t n = 0;
     ASSERT_EQ(dos.write(h, "one\r\n", 5, n), kNoError);
     EXPECT_TRUE(dos.isSameFile(h, "qfx.out"));
@@ -296,9 +302,16 @@ TEST_F(LinuxDosTest, CreateAppendAndReadBack) {
     EXPECT_EQ(dos.createFile("QFX.OUT", h), kErrFileExists);
     ASSERT_EQ(dos.openForReadWrite("QFX.OUT", h), kNoError);
     ASSERT_EQ(dos.seekToEnd(h), kNoError);
+    EXPECT_EQ(dos.lastByte(h, last), kNoError);
+    EXPECT_EQ(last, '\n');
     ASSERT_EQ(dos.write(h, "two", 3, n), kNoError);
+    EXPECT_EQ(dos.lastByte(h, last), kNoError);
+    EXPECT_EQ(last, 'o');
+    ASSERT_EQ(dos.write(h, "\xE9", 1, n), kNoError);
+    EXPECT_EQ(dos.lastByte(h, last), kNoError);
+    EXPECT_EQ(last, 0xE9) << "a byte, not a char";
     dos.close(h);
-    EXPECT_EQ(readAll("C:\\QFX.OUT"), "one\r\ntwo");
+    EXPECT_EQ(readAll("C:\\QFX.OUT"), "one\r\ntwo\xE9");
 
     // A long name is created as given, in lower case, and found again.
     ASSERT_EQ(dos.createFile("Results-Of-Search.HTML", h), kNoError);
