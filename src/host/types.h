@@ -69,6 +69,13 @@ constexpr uint8_t kStatusLater = 0x08;
 // Handles are small integers; the host owns what stands behind them.
 using FileHandle = int;
 constexpr FileHandle kNoHandle = -1;
+// Those of opened files follow the five of the standard devices; at most
+// kFileHandleCount files are open at once.
+constexpr FileHandle kFirstFileHandle = 5;
+constexpr int kFileHandleCount = 15;
+
+// The major version a host reports.
+constexpr uint8_t kHostMajorVersion = 5;
 
 // Drive-and-directory texts (X:\DIR\SUB\) hold at most 67 characters.
 constexpr size_t kMaxDirText = 67;

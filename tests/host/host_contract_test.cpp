@@ -19,6 +19,7 @@
 #include "host/dos_probe.h"
 #include "host/linux/linux_dos.h"
 #include "host/memory/memory_dos.h"
+#include "host/packed_time.h"
 
 namespace qfx {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "host/dos_path.h"
 #include "host/dos_pattern.h"
+#include "host/packed_time.h"
 #include "host/types.h"
 
 namespace qfx {
@@ -27,13 +28,6 @@ constexpr size_t kReadBufferSize = size_t{32} * 1024;
 // What the kept listings may hold: every listing of a tree of some 300,000
 // entries.
 constexpr size_t kListingBudget = size_t{24} * 1024 * 1024;
-
-uint16_t packedDate(int year, int month, int day) {
-    return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-}
-uint16_t packedTime(int hours, int minutes, int seconds) {
-    return static_cast<uint16_t>((hours << 11) | (minutes << 5) | (seconds / 2));
-}
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -110,18 +104,18 @@ size_t searchShortName(std::span<const ListedEntry> entries, const char* name, b
 
 void packFileTime(time_t when, uint16_t& date, uint16_t& time) {
     struct tm local {};
-    if (localtime_r(&when, &local) == nullptr || local.tm_year + 1900 < 1980) {
-        date = packedDate(1980, 1, 1);
+    if (localtime_r(&when, &local) == nullptr || local.tm_year + 1900 < kFirstPackedYear) {
+        date = packDate(kFirstPackedYear, 1, 1);
         time = 0;
         return;
     }
-    if (local.tm_year + 1900 > 2107) {
-        date = packedDate(2107, 12, 31);
-        time = packedTime(23, 59, 58);
+    if (local.tm_year + 1900 > kLastPackedYear) {
+        date = packDate(kLastPackedYear, 12, 31);
+        time = packTime(23, 59, 58);
         return;
     }
-    date = packedDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    time = packedTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59));
+    date = packDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    time = packTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59));
 }
 
 // --- Names given during the run --------------------------------------------

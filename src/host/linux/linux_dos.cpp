@@ -22,7 +22,6 @@ namespace qfx {
 
 namespace {
 
-constexpr FileHandle kFirstHandle = 5;  // 0 to 4 belong to the standard devices
 constexpr const char* kNullDevice = "/dev/null";
 constexpr DosError kErrSeek = DosError(25);
 
@@ -169,7 +168,7 @@ DosError LinuxDos::fail(DosError error) {
 
 uint8_t LinuxDos::majorVersion() {
     pollBreak();
-    return 5;
+    return kHostMajorVersion;
 }
 
 const char* LinuxDos::commandTail() {
@@ -666,11 +665,11 @@ bool LinuxDos::pathExists(const char* path) {
 }
 
 DosError LinuxDos::keepHandle(int fd, FileHandle& out, bool endsAtShortRead) {
-    for (int i = 0; i < kHandleCount; ++i) {
+    for (int i = 0; i < kFileHandleCount; ++i) {
         if (fds_[i] >= 0) continue;
         fds_[i] = fd;
         endsAtShortRead_[i] = endsAtShortRead;
-        out = kFirstHandle + i;
+        out = kFirstFileHandle + i;
         return kNoError;
     }
     ::close(fd);
@@ -684,8 +683,8 @@ DosError LinuxDos::openNullDevice(int flags, FileHandle& out) {
 }
 
 int LinuxDos::fdOf(FileHandle handle) const {
-    int index = handle - kFirstHandle;
-    if (index < 0 || index >= kHandleCount) return -1;
+    int index = handle - kFirstFileHandle;
+    if (index < 0 || index >= kFileHandleCount) return -1;
     return fds_[index];
 }
 
@@ -840,7 +839,7 @@ DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got
     got = 0;
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
-    const bool endsAtShortRead = endsAtShortRead_[handle - kFirstHandle];
+    const bool endsAtShortRead = endsAtShortRead_[handle - kFirstFileHandle];
     auto* bytes = static_cast<char*>(into);
     if (endsAtShortRead && (readAheadHandle_ == kNoHandle || readAheadHandle_ == handle)) {
         if (readAheadHandle_ == kNoHandle) {
@@ -919,7 +918,7 @@ DosError LinuxDos::close(FileHandle handle) {
     pollBreak();
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
-    fds_[handle - kFirstHandle] = -1;
+    fds_[handle - kFirstFileHandle] = -1;
     if (readAheadHandle_ == handle) readAheadHandle_ = kNoHandle;
     // A late write-back failure shows only here.
     if (::close(fd) != 0 && errno != EINTR) return fail(kErrWriteFault);

@@ -74,8 +74,6 @@ public:
     void listAhead(unsigned threads) override;
 
 private:
-    static constexpr int kHandleCount = 15;
-
     // One directory of a path, held open (O_PATH) so that nothing done to
     // the tree meanwhile can make the same text lead elsewhere.
     struct Level {
@@ -147,9 +145,9 @@ private:
     std::string commandTail_;
     std::array<Drive, 2> drives_;
     size_t currentDrive_ = 0;
-    std::array<int, kHandleCount> fds_;
+    std::array<int, kFileHandleCount> fds_;
     // A regular file of some size ends where a read comes back short.
-    std::array<bool, kHandleCount> endsAtShortRead_{};
+    std::array<bool, kFileHandleCount> endsAtShortRead_{};
     // One such file at a time is read ahead: a system call fills the area,
     // and reads take from it.
     static constexpr size_t kReadAheadSize = size_t{64} * 1024;

@@ -15,9 +15,6 @@ namespace qfx {
 
 namespace {
 
-constexpr int kFirstHandle = 5;  // 0 to 4 belong to the standard devices
-constexpr int kHandleCount = 15;
-
 struct Node {
     std::string name;
     std::string realName;  // what the name stands for on the host; empty: the name itself
@@ -250,13 +247,13 @@ struct MemoryDos::State {
     CalendarDate today;
     DateOrder dateOrder = DateOrder::MonthDayYear;
     bool dateOrderKnown = true;
-    uint8_t majorVersion = 5;
+    uint8_t majorVersion = kHostMajorVersion;
     bool programPathKnown = true;
     bool diskLimited = false;
     uint64_t diskSpace = 0;
     DosError createError = kNoError;
     Node* standardOutput = nullptr;
-    std::array<OpenFile, kHandleCount> handles;
+    std::array<OpenFile, kFileHandleCount> handles;
     uint16_t lastError = 0;
     unsigned processors = 1;
     MemoryFoundFiles reader;
@@ -372,11 +369,11 @@ struct MemoryDos::State {
     }
 
     DosError openHandle(Node* node, bool nullDevice, bool writable, FileHandle& out) {
-        for (int i = 0; i < kHandleCount; ++i) {
+        for (int i = 0; i < kFileHandleCount; ++i) {
             OpenFile& file = handles[i];
             if (file.open) continue;
             file = OpenFile{true, nullDevice, writable, node, 0};
-            out = kFirstHandle + i;
+            out = kFirstFileHandle + i;
             return kNoError;
         }
         return fail(kErrTooManyOpenFiles);
@@ -397,8 +394,8 @@ struct MemoryDos::State {
     }
 
     OpenFile* handle(FileHandle h) {
-        int index = h - kFirstHandle;
-        if (index < 0 || index >= kHandleCount || !handles[index].open) return nullptr;
+        int index = h - kFirstFileHandle;
+        if (index < 0 || index >= kFileHandleCount || !handles[index].open) return nullptr;
         return &handles[index];
     }
 

@@ -13,16 +13,9 @@
 #include <vector>
 
 #include "host/dos_services.h"
+#include "host/packed_time.h"
 
 namespace qfx {
-
-// Packs a date and a time the way directory entries hold them.
-constexpr uint16_t packDate(int year, int month, int day) {
-    return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-}
-constexpr uint16_t packTime(int hours, int minutes, int seconds) {
-    return static_cast<uint16_t>((hours << 11) | (minutes << 5) | (seconds / 2));
-}
 
 class MemoryDos : public DosServices {
 public:

@@ -16,6 +16,7 @@
 
 #include "core/exits.h"
 #include "host/dos_probe.h"
+#include "host/packed_time.h"
 
 namespace qfx {
 namespace {
@@ -30,13 +31,6 @@ time_t localTime(int year, int month, int day, int hour, int minute, int second)
     t.tm_sec = second;
     t.tm_isdst = -1;
     return mktime(&t);
-}
-
-constexpr uint16_t dosDate(int year, int month, int day) {
-    return static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
-}
-constexpr uint16_t dosTime(int hours, int minutes, int seconds) {
-    return static_cast<uint16_t>((hours << 11) | (minutes << 5) | (seconds / 2));
 }
 
 class LinuxDosTest : public ::testing::Test {
@@ -122,10 +116,10 @@ TEST_F(LinuxDosTest, TimesArePackedInLocalTimeAndSizesInFull) {
         uint16_t time;
     };
     const Case cases[] = {
-        {"a", localTime(1999, 12, 31, 23, 59, 59), dosDate(1999, 12, 31), dosTime(23, 59, 58)},
-        {"b", localTime(1992, 7, 29, 14, 3, 56), dosDate(1992, 7, 29), dosTime(14, 3, 56)},
-        {"c", 0, dosDate(1980, 1, 1), 0},
-        {"d", localTime(2200, 6, 1, 12, 0, 0), dosDate(2107, 12, 31), dosTime(23, 59, 58)},
+        {"a", localTime(1999, 12, 31, 23, 59, 59), packDate(1999, 12, 31), packTime(23, 59, 58)},
+        {"b", localTime(1992, 7, 29, 14, 3, 56), packDate(1992, 7, 29), packTime(14, 3, 56)},
+        {"c", 0, packDate(1980, 1, 1), 0},
+        {"d", localTime(2200, 6, 1, 12, 0, 0), packDate(2107, 12, 31), packTime(23, 59, 58)},
     };
     for (const auto& c : cases) {
         file(c.name);
