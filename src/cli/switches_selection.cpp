@@ -12,9 +12,6 @@ namespace qfx {
 
 namespace {
 
-// Where /I records each letter it was given.
-enum AttributeLetter : size_t { kLetterHidden, kLetterSystem, kLetterArchive, kLetterReadOnly, kLetterEverything };
-
 constexpr uint8_t kEverythingMask = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
 
 // /F's S and R: subtotals per directory, totals per top directory.
@@ -66,23 +63,23 @@ bool handleAttributes(Program& program, const char* word, size_t length, char) {
     for (size_t i = 0; i < valueLength; ++i) {
         switch (value[i]) {
             case 'A':
-                settings.attributeLetters[kLetterArchive] = kAttrArchive;
+                settings.attributeLetter(AttributeLetter::Archive) = kAttrArchive;
                 mask |= kAttrArchive;
                 break;
             case 'H':
-                settings.attributeLetters[kLetterHidden] = kAttrHidden;
+                settings.attributeLetter(AttributeLetter::Hidden) = kAttrHidden;
                 mask |= kAttrHidden;
                 break;
             case 'S':
-                settings.attributeLetters[kLetterSystem] = kAttrSystem;
+                settings.attributeLetter(AttributeLetter::System) = kAttrSystem;
                 mask |= kAttrSystem;
                 break;
             case 'R':
-                settings.attributeLetters[kLetterReadOnly] = kAttrReadOnly;
+                settings.attributeLetter(AttributeLetter::ReadOnly) = kAttrReadOnly;
                 mask |= kAttrReadOnly;
                 break;
             case 'E':
-                settings.attributeLetters[kLetterEverything] = 1;
+                settings.attributeLetter(AttributeLetter::Everything) = 1;
                 mask = kEverythingMask;
                 break;
             default: break;

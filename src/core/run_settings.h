@@ -18,6 +18,11 @@ enum class HighlightStyle : uint8_t { Bold = 0, Reverse = 1, Blink = 2, None = 3
 
 enum class LimitKind : uint8_t { None = 0, TimeOfDay = 1, Date = 2 };
 
+// The letters /I takes, each the slot of RunSettings::attributeLetters
+// that records it.
+enum class AttributeLetter : uint8_t { Hidden = 0, System = 1, Archive = 2, ReadOnly = 3, Everything = 4 };
+constexpr size_t kAttributeLetterCount = 5;
+
 // A /SINCE or /BEFORE limit.
 struct DateTimeLimit {
     bool limitActive = false;
@@ -132,8 +137,11 @@ struct RunSettings {
     bool rootTotals = false;
     bool dosWildcards = false;
     uint8_t attributeMask = 0;
-    // hidden (2), system (4), archive (32), read-only (1), everything (1)
-    uint8_t attributeLetters[5] = {0, 0, 0, 0, 0};
+    // hidden (2), system (4), archive (32), read-only (1), everything (1),
+    // in the order of AttributeLetter; 0 where the letter was not given
+    uint8_t attributeLetters[kAttributeLetterCount] = {0, 0, 0, 0, 0};
+    uint8_t& attributeLetter(AttributeLetter letter) { return attributeLetters[static_cast<size_t>(letter)]; }
+    uint8_t attributeLetter(AttributeLetter letter) const { return attributeLetters[static_cast<size_t>(letter)]; }
     uint64_t minSize = 0;
     bool minSizeGiven = false;
     uint64_t maxSize = 0;
@@ -180,8 +188,9 @@ struct RunSettings {
     // the records before the next candidate passed in bulk.
     RecordSkipper recordSkipper = skipNothing;
     // Chosen at run start: every file searched on the main thread, or
-    // handed on to the searching threads; then whether the walk may leave
-    // the status of the files to them (no filter asks for it).
+    // handed on to the searching threads; then whether those take the
+    // status of the files they open, so that the walk may leave it to them
+    // where no filter asks for it.
     EntrySearcher entrySearcher = searchHere;
     EntrySettler entrySettler = settleNothing;
     bool statusLater = false;

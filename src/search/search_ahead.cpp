@@ -474,12 +474,9 @@ void chooseEntrySearcher(Program& program) {
     settings.entrySearcher = searchAhead;
     settings.entrySettler = settleAhead;
     if (listing > 0) program.dos.listAhead(listing);
-    // Without filters that ask for them, the walk need not take the
-    // status of each file: a thread takes it as it opens the file.
-    const bool readOnlyWanted =
-        settings.attributeMask != 0 && settings.attributeLetters[3] != 0 && settings.attributeLetters[4] == 0;
-    settings.statusLater = !settings.minSizeGiven && !settings.maxSizeGiven && !settings.sinceLimit.limitActive &&
-                           !settings.beforeLimit.limitActive && !readOnlyWanted;
+    // A thread takes the status of a file as it opens it, so the walk
+    // need not, unless a filter asks for it.
+    settings.statusLater = true;
 }
 
 // As searchHere, up to the open: the size counted, the name shown, the

@@ -118,7 +118,7 @@ bool processSpec(Program& program, const char* pattern) {
     // threads.
     const bool readHere = !program.settings.filesOnly && program.settings.entrySearcher == searchHere;
     uint8_t mask = readHere ? kFileMask | kToBeRead : kFileMask;
-    if (program.settings.statusLater) mask |= kStatusLater;
+    if (program.settings.statusLater && !filtersNeedStatus(program.settings)) mask |= kStatusLater;
     if (program.dos.findFirst(findPattern, mask, program.find) != kNoError) return true;
     do {
         pollKeyboard(program);

@@ -17,7 +17,9 @@ uint16_t clampedDay(int64_t number) {
     return static_cast<uint16_t>(number);
 }
 
-enum LetterSlot : uint8_t { kLetterHidden, kLetterSystem, kLetterArchive, kLetterReadOnly, kLetterEverything };
+// The letters whose bits a file must all have.
+constexpr AttributeLetter kBitLetters[] = {AttributeLetter::Hidden, AttributeLetter::System, AttributeLetter::Archive,
+                                           AttributeLetter::ReadOnly};
 
 // The entry's packed date and time as the date limits count them.
 uint16_t fileDay(const FindRecord& find) {
@@ -46,12 +48,20 @@ bool attributeTest(const Program& program) {
     const RunSettings& settings = program.settings;
     const uint8_t attributes = program.find.attributes;
     if (settings.attributeMask == 0) return (attributes & (kAttrHidden | kAttrSystem)) == 0;
-    if (settings.attributeLetters[kLetterEverything] != 0) return true;
-    for (int slot = kLetterHidden; slot <= kLetterReadOnly; ++slot) {
-        const uint8_t bit = settings.attributeLetters[slot];
+    if (settings.attributeLetter(AttributeLetter::Everything) != 0) return true;
+    for (AttributeLetter letter : kBitLetters) {
+        const uint8_t bit = settings.attributeLetter(letter);
         if (bit != 0 && (attributes & bit) == 0) return false;
     }
     return true;
+}
+
+bool filtersNeedStatus(const RunSettings& settings) {
+    const bool readOnlyAskedFor = settings.attributeMask != 0 &&
+                                  settings.attributeLetter(AttributeLetter::ReadOnly) != 0 &&
+                                  settings.attributeLetter(AttributeLetter::Everything) == 0;
+    return settings.minSizeGiven || settings.maxSizeGiven || settings.sinceLimit.limitActive ||
+           settings.beforeLimit.limitActive || readOnlyAskedFor;
 }
 
 bool sinceTest(const Program& program) {

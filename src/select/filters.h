@@ -7,6 +7,7 @@
 namespace qfx {
 
 struct Program;
+struct RunSettings;
 
 // The last day the 16-bit day numbers count.
 constexpr uint16_t kLastDayNumber = UINT16_MAX;
@@ -27,6 +28,9 @@ bool acceptFile(Program& program);
 // Hidden and system files only under /I; with /I the given letters'
 // bits must all be set (/I:E accepts every file).
 bool attributeTest(const Program& program);
+// Whether a filter asks for what a record may leave for later
+// (kStatusLater): the size, the date and time, or the read-only bit.
+bool filtersNeedStatus(const RunSettings& settings);
 // Under /SINCE: the file's day must not be earlier than the limit's, and
 // under a time limit its time of day (whatever its date) must be later.
 bool sinceTest(const Program& program);

@@ -121,5 +121,25 @@ TEST(SizeFilters, AcceptTheSizesTheLimitsLetThrough) {
     }
 }
 
+// The walk may leave out of a record only what no filter reads: the size,
+// the date and time, and the read-only bit, which /I:R alone asks for.
+TEST(FiltersNeedStatus, WhenAFilterReadsWhatARecordMayLeaveOut) {
+    const struct {
+        const char* switches;
+        bool needed;
+    } cases[] = {
+        {"", false},     {"/MIN=1", true}, {"/MAX=10", true}, {"/SI", true},    {"/BE:12:00", true},
+        {"/I:R", true},  {"/I:HR", true},  {"/I:RE", false},  {"/I:ER", false}, {"/I:HSA", false},
+        {"/I:X", false}, {"/I", false},    {"/I:E", false},   {"/S /A", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.switches);
+        test::TestHost host;
+        auto program = host.makeProgram();
+        ASSERT_TRUE(parseSwitchesOnly(*program, c.switches));
+        EXPECT_EQ(filtersNeedStatus(program->settings), c.needed);
+    }
+}
+
 }  // namespace
 }  // namespace qfx
