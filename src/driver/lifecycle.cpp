@@ -100,6 +100,9 @@ bool startUp(Program& program) {
         writeScreenNewline(program);
         throw ProcessEnd{kExitNormal};
     }
+    // Held where it can still be dropped: /J, read later, prints just the
+    // records.
+    program.screen.holdLeadingLineEnd();
     printNewline(program);
     if (program.dos.majorVersion() < 2) {
         writeScreen(program, "Requires DOS version 2.00 or later");
@@ -197,6 +200,8 @@ void runPhase(Program& program) {
     disableRepeatedStrings(program);
     settings.referencePath = referenceWanted(program);
     choosePlainIndex(program);
+    // Just the records: the first one is the first line.
+    if (settings.justMatches) program.screen.dropLeadingLineEnd();
     setupScreen(program);
     if (!settings.justMatches) {
         writeScreen(program, kBannerLine);

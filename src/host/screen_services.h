@@ -136,6 +136,13 @@ public:
     // redirection; others ignore it.
     virtual void setDialogue(bool on) { (void)on; }
 
+    // The next line end written is the one a run's output begins with. A
+    // plain screen holds it back until more output follows or the screen
+    // is restored, so that dropLeadingLineEnd can take it back (a run that
+    // prints just its records); other screens write it at once.
+    virtual void holdLeadingLineEnd() {}
+    virtual void dropLeadingLineEnd() {}
+
     // Sends buffered output on; done before every wait for a key.
     virtual void flush() = 0;
     // Gives the screen back to the user: scroll region, attributes and

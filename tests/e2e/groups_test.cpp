@@ -27,14 +27,14 @@ TEST(Groups, DescriptionsOfAListingAndTheirNames) {
     EXPECT_EQ(summaryFigure(whole.out, "Matches: "), 3);
 
     const ProcessResult names = runQfx(dir, {"/BN", "/J", "FILES.LST", "zip"});
-    EXPECT_EQ(names.out, "\nFILE1.ZIP\nFILE3.ZIP\n");
+    EXPECT_EQ(names.out, "FILE1.ZIP\nFILE3.ZIP\n");
 }
 
 TEST(Groups, ParagraphsBeginAtEmptyAndIndentedLines) {
     TempDir dir;
     dir.write("p.txt", "para1 line1\r\npara1 KEY\r\n\r\npara2 line1\r\nline2\r\n  para3 KEY\r\nend\r\n");
     const ProcessResult run = runQfx(dir, {"/WP", "/J", "P.TXT", "key"});
-    EXPECT_EQ(run.out, "\npara1 line1\npara1 KEY\n  para3 KEY\nend\n");
+    EXPECT_EQ(run.out, "para1 line1\npara1 KEY\n  para3 KEY\nend\n");
 }
 
 TEST(Groups, LineGroupsAreNumberedByTheirFirstLinesAndCountedAsRecords) {
@@ -52,7 +52,7 @@ TEST(Groups, ContextWindowAroundMatchingLines) {
     TempDir dir;
     dir.write("w.txt", twentyLines());
     const ProcessResult run = runQfx(dir, {"/W=2,2", "/J", "W.TXT", "key"});
-    EXPECT_EQ(run.out, "\nline 08\nline 09\nline 10 KEY\nline 11 KEY\nline 12\nline 13\n");
+    EXPECT_EQ(run.out, "line 08\nline 09\nline 10 KEY\nline 11 KEY\nline 12\nline 13\n");
     const ProcessResult counted = runQfx(dir, {"/W=2,2", "W.TXT", "key"});
     EXPECT_EQ(summaryFigure(counted.out, "Records: "), 20);
     EXPECT_EQ(summaryFigure(counted.out, "Matches: "), 2);

@@ -44,7 +44,7 @@ TEST(Install, IntoATemporaryPrefixAndTheInstalledBinaryRuns) {
     run.args = {"/J", "*.TXT", "hello"};
     const ProcessResult search = runProcess(binary, run);
     EXPECT_EQ(search.exitCode, 0);
-    EXPECT_EQ(search.out, "\nhello there\n");  // the start-up line break, then the match
+    EXPECT_EQ(search.out, "hello there\n");
 
     run.args = {"/O=QFX.DOC", "/?"};
     ASSERT_EQ(runProcess(binary, run).exitCode, 0);

@@ -13,7 +13,7 @@ TEST(Redirect, StringsTheCommandLineCannotHoldAreFoundInOtherFilesOnly) {
     dir.write("b.txt", "x y\r\n");
     const ProcessResult run = runQfx(dir, {"/J", "/R=strings.txt", "*.TXT"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_EQ(run.out, "\nhas x, y in it\nthe tail end\n");
+    EXPECT_EQ(run.out, "has x, y in it\nthe tail end\n");
 }
 
 TEST(Redirect, MissingFileEndsWithExitCodeFive) {

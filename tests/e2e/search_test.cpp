@@ -48,8 +48,25 @@ TEST(Search, RecordBytesReachThePipeUnchangedButTheirLineEnds) {
     dir.write("mixed.txt", "key one\r\nkey two\nkey three");
     dir.write("raw.txt", "key N\bNA\bA bell\a end\r\nkey K1\r\r\nx\rkey y\r\n");
     const ProcessResult run = runQfx(dir, {"/J", "MIXED.TXT,RAW.TXT", "key"});
-    // Start-up writes one line break before anything else.
-    EXPECT_EQ(run.out, "\nkey one\nkey two\nkey three\nkey N\bNA\bA bell\a end\nkey K1\r\nx\rkey y\n");
+    EXPECT_EQ(run.out, "key one\nkey two\nkey three\nkey N\bNA\bA bell\a end\nkey K1\r\nx\rkey y\n");
+}
+
+// Under /J the output is the records and nothing else, byte for byte: no
+// match, no output (a script mails nothing); else the first record is the
+// first line. What the run writes to the screen but records (a message,
+// a usage screen) still begins after a line break.
+TEST(Search, JustTheRecordsAndNothingBeforeThem) {
+    TempDir dir;
+    dir.write("a.txt", "one\r\ntwo key\r\nthree key\r\n");
+    EXPECT_EQ(runQfx(dir, {"/J", "*.TXT", "nothing-matches"}).out, "");
+    EXPECT_EQ(runQfx(dir, {"/J", "*.XYZ", "key"}).out, "");
+    EXPECT_EQ(runQfx(dir, {"/J", "*.TXT", "key"}).out, "two key\nthree key\n");
+    EXPECT_EQ(runQfx(dir, {"/J", "/O=OUT.TXT", "*.TXT", "key"}).out, "");
+    const std::string refused = runQfx(dir, {"/J", "/W=99", "*.TXT", "key"}).out;
+    EXPECT_EQ(refused.rfind("\nQFX - ", 0), 0u) << refused;
+    EXPECT_EQ(dir.read("out.txt"), "two key\r\nthree key\r\n");
+    const ProcessResult first = runShell(dir, "\"$0\" /J '*.TXT' key | head -n 1");
+    EXPECT_EQ(first.out, "two key\n");
 }
 
 TEST(Search, ExitCodesTellWhatWasFound) {
@@ -76,10 +93,10 @@ TEST(Search, CommandLineOverridesTheEnvironmentVariable) {
     dir.write("b.doc", "red herring\r\n");
     // The variable's file list is replaced and its strings are discarded.
     const ProcessResult run = runQfx(dir, {"/J", "*.DOC", "red"}, {{"QFX", "/H=[] *.TXT fish"}});
-    EXPECT_EQ(run.out, "\n[red] herring\n") << run.out;
+    EXPECT_EQ(run.out, "[red] herring\n") << run.out;
     // A value the variable stores is overwritten by the command line's.
     const ProcessResult brackets = runQfx(dir, {"/J", "/H=()", "*.TXT", "fish"}, {{"QFX", "/H=[]"}});
-    EXPECT_EQ(brackets.out, "\nred (fish)\n") << brackets.out;
+    EXPECT_EQ(brackets.out, "red (fish)\n") << brackets.out;
 }
 
 TEST(Search, UnreadableFileIsReportedAndTheRestIsSearched) {
@@ -149,7 +166,6 @@ TEST(Search, AgreesWithGrepOnOrdinaryText) {
         const ProcessResult qfx = runQfx(dir, {"/J", "*.TXT", needle});
         std::vector<std::string> reported = linesOf(qfx.out);
         ASSERT_FALSE(reported.empty());
-        reported.erase(reported.begin());  // the start-up line break
         ProcessOptions grepLines;
         grepLines.args = {"-F", "-i", "-h", "--", needle};
         grepLines.args.insert(grepLines.args.end(), names.begin(), names.end());

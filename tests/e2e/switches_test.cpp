@@ -30,7 +30,7 @@ TEST(Switches, BracketsMarkMatchesOnThePipeAndInTheOutputFile) {
     dir.write("a.txt", "abcd and cd\r\n");
     const ProcessResult screen = runQfx(dir, {"/J", "/H=[]", "*.TXT", "ab,cd"});
     // Touching matches are one run with one pair of brackets.
-    EXPECT_EQ(screen.out, "\n[abcd] and [cd]\n");
+    EXPECT_EQ(screen.out, "[abcd] and [cd]\n");
     runQfx(dir, {"/J", "/H=[]", "/O=OUT.TXT", "A.TXT", "ab,cd"});
     EXPECT_EQ(dir.read("out.txt"), "[abcd] and [cd]\r\n");
 }
@@ -46,7 +46,7 @@ TEST(Switches, OutputSwitchesChangeWhatIsPrinted) {
         std::string wanted;    // must appear
         std::string unwanted;  // must not appear ("" = no check)
     } cases[] = {
-        {{"/J", "*.TXT", "key"}, "\ntwo key\nfour key key\n", "--------"},
+        {{"/J", "*.TXT", "key"}, "two key\nfour key key\n", "--------"},
         {{"/T", "*.TXT", "key"}, "--------  C:\\A.TXT\n\n====", "two key"},
         {{"/N", "*.TXT", "key"}, "--------  C:\\B.TXT\n", ""},
         {{"/#", "*.TXT", "key"}, "    2 two key\n    4 four key key\n", ""},
@@ -73,13 +73,13 @@ TEST(Switches, NegativeModesPrintRecordsWithoutHighlighting) {
     TempDir dir;
     dir.write("four.txt", "what where when\r\nwhat\r\nwhere\r\nwhen\r\n");
     const ProcessResult nor = runQfx(dir, {"/J", "/H=[]", "/M=NOR", "*.TXT", "what,where"});
-    EXPECT_EQ(nor.out, "\nwhen\n");
+    EXPECT_EQ(nor.out, "when\n");
     const ProcessResult nand = runQfx(dir, {"/J", "/H=[]", "/M=NAND", "*.TXT", "what,where"});
-    EXPECT_EQ(nand.out, "\nwhat\nwhere\nwhen\n");
+    EXPECT_EQ(nand.out, "what\nwhere\nwhen\n");
     const ProcessResult counted = runQfx(dir, {"/M=NAND", "*.TXT", "what,where"});
     EXPECT_EQ(summaryFigure(counted.out, "Matches: "), 4);
     const ProcessResult both = runQfx(dir, {"/J", "/H=[]", "/M=AND", "*.TXT", "what,where"});
-    EXPECT_EQ(both.out, "\n[what] [where] when\n");
+    EXPECT_EQ(both.out, "[what] [where] when\n");
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ public:
     void beginAnswer() override { current_->beginAnswer(); }
     void endAnswer(bool entered) override { current_->endAnswer(entered); }
     void flush() override { current_->flush(); }
+    // The run's output goes to the plain screen.
+    void holdLeadingLineEnd() override { plain_.holdLeadingLineEnd(); }
+    void dropLeadingLineEnd() override { plain_.dropLeadingLineEnd(); }
     void restore() override;
 
 private:

@@ -152,9 +152,18 @@ void PlainScreen::endLine() {
         takeLineFeed_ = false;
         return;
     }
-    emit("\n", 1);
+    if (holdLineEnd_) {
+        holdLineEnd_ = false;
+        lineEndHeld_ = true;
+    } else {
+        emit("\n", 1);
+    }
     row_ = std::min(row_ + 1, kPlainRows - 1);
 }
+
+void PlainScreen::holdLeadingLineEnd() { holdLineEnd_ = true; }
+
+void PlainScreen::dropLeadingLineEnd() { holdLineEnd_ = lineEndHeld_ = false; }
 
 // The echo waits in answer_; a Backspace takes its last byte back (the
 // blank the line editor writes over it and the move back cancel out).
@@ -241,6 +250,8 @@ void PlainScreen::flush() {
 
 void PlainScreen::restore() {
     endThrown_ = true;  // the run is over: nothing left to end
+    if (lineEndHeld_) out_.put('\n');
+    lineEndHeld_ = false;
     out_.flush();
     keys_.detach();
 }
@@ -249,7 +260,13 @@ void PlainScreen::releaseKeys() { keys_.detach(); }
 
 void PlainScreen::takeKeys() { keys_.attach(setup_.keyFd, keySource(setup_)); }
 
-void PlainScreen::emit(const char* bytes, size_t count) { check(out_.put(bytes, count)); }
+void PlainScreen::emit(const char* bytes, size_t count) {
+    if (lineEndHeld_) {
+        lineEndHeld_ = false;
+        check(out_.put('\n'));
+    }
+    check(out_.put(bytes, count));
+}
 
 void PlainScreen::check(FdOutput::Result result) {
     // Thrown once: every later byte is dropped by the stopped output. An

@@ -78,6 +78,8 @@ public:
     // terminal meanwhile), and taken again.
     void releaseKeys();
     void takeKeys();
+    void holdLeadingLineEnd() override;
+    void dropLeadingLineEnd() override;
 
 private:
     void emit(const char* bytes, size_t count);
@@ -108,6 +110,9 @@ private:
     bool takeReturn_ = false;
     // The answer's echo has ended its line: the next LF is that line end.
     bool takeLineFeed_ = false;
+    // The next line end is held; one is held, not yet written.
+    bool holdLineEnd_ = false;
+    bool lineEndHeld_ = false;
     bool answerOpen_ = false;
     uint8_t answer_[512] = {};
     size_t answerLength_ = 0;

@@ -55,6 +55,29 @@ TEST_F(PlainScreenTest, LineEndsComeOutAsOneNewline) {
     }
 }
 
+// The leading line end is held: it goes out before the next output, or
+// when the screen is restored with nothing after it; dropped, never.
+TEST_F(PlainScreenTest, LeadingLineEndIsHeldUntilOutputFollowsOrDropped) {
+    const struct {
+        bool drop;
+        const char* then;
+        const char* shown;
+    } cases[] = {{false, "banner\r\n\r", "\nbanner\n"}, {true, "record\r\n\r", "record\n"}, {false, "", "\n"}};
+    for (const auto& c : cases) {
+        Pipe out;
+        PlainScreen plain{breakLine, PlainSetup{out.writer(), input.reader(), false}};
+        plain.initialise();
+        plain.holdLeadingLineEnd();
+        plain.writeString("\r\n\r");
+        plain.flush();
+        EXPECT_EQ(out.drain(), "") << "held";
+        if (c.drop) plain.dropLeadingLineEnd();
+        plain.writeString(c.then);
+        plain.restore();
+        EXPECT_EQ(out.drain(), c.shown) << c.then;
+    }
+}
+
 TEST_F(PlainScreenTest, CursorMovedRightLeavesBlanksAndNothingWraps) {
     screen.writeString("12");
     int row = 0;
