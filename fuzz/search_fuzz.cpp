@@ -2,7 +2,10 @@
 // Every record is checked as it is tested: it lies in the buffer's data,
 // its spans lie inside it, and the string tester in use finds exactly what
 // a plain string-by-string test without the per-pass cache finds. With /A
-// the records counted must be the file's lines. The same input is then run
+// the records counted must be the file's lines, a line longer than the
+// buffer counting as the pieces it is searched in; the lines holding an E,
+// in their windows, must be printed as they stand in the file. The same
+// input is then run
 // on the record-by-record path (QFX_REFERENCE=1), which must print the same
 // bytes and reach the same figures and exit code as the bulk skip did.
 //
@@ -201,20 +204,42 @@ bool checkedDriver(Program& program) {
     return checker.driver(program);
 }
 
-// The file's lines: every LF, and a last line without one (an empty file
-// holds one empty line).
-uint64_t expectedLines(std::string_view content) {
-    const auto feeds = static_cast<uint64_t>(std::count(content.begin(), content.end(), '\n'));
-    return feeds + (content.ends_with('\n') ? 0 : 1);
+// The file's lines: every LF, and a last line without one, which gains a
+// CR LF (an empty file holds one empty line). A line longer than the buffer
+// is searched in pieces of half a buffer or more, and skipped whole under
+// /K.
+struct LineCount {
+    uint64_t lines = 0;
+    uint64_t fewestRecords = 0;
+    uint64_t mostRecords = 0;
+};
+
+LineCount countLines(std::string_view content) {
+    LineCount count;
+    const auto add = [&](size_t length) {
+        const size_t half = qfx::kBufferSize / 2;
+        ++count.lines;
+        count.fewestRecords += length > qfx::kBufferSize ? 2 : 1;
+        count.mostRecords += length > qfx::kBufferSize ? (length + half - 1) / half : 1;
+    };
+    for (size_t start = 0;;) {
+        const size_t feed = content.find('\n', start);
+        if (feed == std::string_view::npos) {
+            if (start < content.size() || content.empty()) add(content.size() - start + 2);
+            return count;
+        }
+        add(feed + 1 - start);
+        start = feed + 1;
+    }
 }
 
 // The lines of the file that hold an E in either case, in their windows,
-// as the output file gets them: every line end CR LF. False when the file
-// does not fit in one buffer (refills move the windows).
+// as the output file gets them: every line end CR LF. False when a window
+// or a line is too long to be sure the buffer holds it whole.
 bool linesWithE(std::string_view content, int before, int after, std::string& out) {
+    constexpr size_t kSureToFit = qfx::kBufferSize / 2;
     std::string data(content);
     if (!data.ends_with('\n')) data += "\r\n";
-    if (data.size() >= qfx::kGuardLimit) return false;
     std::vector<std::string> lines;
     for (size_t start = 0; start < data.size();) {
         const size_t end = data.find('\n', start) + 1;
@@ -238,6 +263,9 @@ bool linesWithE(std::string_view content, int before, int after, std::string& ou
         const size_t first = i - std::min(i - floor, static_cast<size_t>(before));
         size_t end = i + 1;
         for (int left = after; left > 0 && end < lines.size(); ++end) left = holdsE(end) ? after : left - 1;
+        size_t windowBytes = 0;
+        for (size_t k = first; k < end; ++k) windowBytes += lines[k].size();
+        if (windowBytes > kSureToFit) return false;
         for (size_t k = first; k < end; ++k) out += lines[k];
         floor = end;
         i = end;
@@ -297,10 +325,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qfx::RunTotals& totals = program.totals;
     const bool excluded = program.settings.excludeBinary && totals.filesSearchedCount == 0;
     if (totals.filesSearchedCount != 1 && !excluded) qfx::fuzz::fail("the file was not searched once");
-    if (set.countsLines && totals.totalRecordCount != expectedLines(content)) {
+    const LineCount lines = countLines(content);
+    const bool skipsLongLines = program.settings.maxLineLength != 0;
+    const uint64_t fewest = skipsLongLines ? lines.lines : lines.fewestRecords;
+    const uint64_t most = skipsLongLines ? lines.lines : lines.mostRecords;
+    if (set.countsLines && (totals.totalRecordCount < fewest || totals.totalRecordCount > most)) {
         qfx::fuzz::fail("records counted are not the file's lines",
                         tail + ": " + std::to_string(totals.totalRecordCount) + " counted, " +
-                            std::to_string(expectedLines(content)) + " lines");
+                            std::to_string(lines.lines) + " lines, " + std::to_string(fewest) + " to " +
+                            std::to_string(most) + " records");
     }
     if (totals.totalByteCount != content.size()) qfx::fuzz::fail("bytes counted are not the file's size");
     std::string expected;

@@ -68,6 +68,8 @@ bool extractUnit(Program& program, const UnitRule& rule) {
             break;
         }
         ++lines;
+        // A piece of a line longer than the buffer is a unit of its own.
+        if (record.piece) break;
         if (lines == rule.maxLines) break;
         // No line follows: the end of the file, or a unit that fills the
         // buffer from its start.

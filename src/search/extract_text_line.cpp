@@ -1,4 +1,5 @@
-// The default record extractor: one text line per record.
+// The default record extractor: one text line per record, and the pieces
+// of a line longer than the buffer.
 #include <cstring>
 
 #include "core/program.h"
@@ -9,12 +10,66 @@ namespace qfx {
 
 namespace {
 
+// A piece ends at most this far back from the buffer's end, so that every
+// refill moves on by at least half a buffer.
+constexpr uint16_t kLongestBackOff = kBufferSize / 2;
+
 // A line ending in the last 256 bytes of a full buffer waits for the refill,
 // which moves it to the buffer start. One that already starts there cannot
 // be moved, so it is taken where it stands: refusing it would drop the whole
 // buffer, and the lines behind it with it.
 bool waitsForRefill(const Program& program, uint16_t lineEnd) {
     return !program.buffer.endOfFile && lineEnd >= kGuardLimit && program.record.start != 0;
+}
+
+// Under /K a line that does not end within a whole buffer is longer than
+// the limit, unless the limit is longer than the buffer.
+bool skipsLinesLongerThanTheBuffer(const RunSettings& settings) {
+    return settings.maxLineLength != 0 && settings.maxLineLength <= kBufferSize;
+}
+
+// The end of a piece of the line that fills the buffer from its start:
+// just before the last byte that occurs in no search string, tested as the
+// strings are compared (folded when case is folded), so no occurrence is
+// split; that byte begins the next piece. When the last half buffer holds
+// search bytes only, the piece is the whole buffer.
+uint16_t pieceEnd(const Program& program) {
+    const bool* searchBytes = program.strings.searchBytes;
+    const uint8_t* folding = program.foldTable;
+    const uint8_t* bytes = program.buffer.bytes;
+    const uint16_t end = program.buffer.dataLength;
+    for (uint16_t p = end; p-- > end - kLongestBackOff;) {
+        if (!searchBytes[folding[bytes[p]]]) return p;
+    }
+    return end;
+}
+
+// A line from the buffer start that does not end within the whole buffer.
+// Under /K it is skipped
+// whole, counted once; where a line of 150 bytes or more turns the file
+// into text blocks, this one does so from its start; otherwise it is
+// searched in pieces of at most a buffer, each a record of its own.
+bool takeLineLongerThanTheBuffer(Program& program) {
+    const RunSettings& settings = program.settings;
+    Record& record = program.record;
+    if (skipsLinesLongerThanTheBuffer(settings)) {
+        if (!record.lineContinues) ++program.totals.fileRecordCount;
+        record.lineContinues = true;
+        // The refill keeps none of it.
+        record.start = program.buffer.dataLength;
+        return false;
+    }
+    if (settings.maxLineLength == 0 && !longLinesAllowed(settings)) {
+        program.settings.activeExtractor = extractTextBlock;
+        record.readAsBinary = true;
+        return extractTextBlock(program);
+    }
+    record.end = pieceEnd(program);
+    record.length = record.end;
+    record.lineContinues = true;
+    record.piece = true;
+    ++record.linesTaken;
+    return true;
 }
 
 }  // namespace
@@ -28,15 +83,33 @@ bool extractTextLine(Program& program) {
     const RunSettings& settings = program.settings;
     const ReadBuffer& buffer = program.buffer;
     Record& record = program.record;
+    record.piece = false;
     for (;;) {
         const uint8_t* from = buffer.bytes + record.start;
         const void* lineFeed = std::memchr(from, '\n', static_cast<size_t>(buffer.dataLength - record.start));
-        if (lineFeed == nullptr) return false;
+        if (lineFeed == nullptr) {
+            // At the end of the file the data is empty or ends in an LF.
+            return !buffer.endOfFile && record.start == 0 && takeLineLongerThanTheBuffer(program);
+        }
         const auto lineEnd = static_cast<uint16_t>(static_cast<const uint8_t*>(lineFeed) - buffer.bytes + 1);
         if (waitsForRefill(program, lineEnd)) return false;
         record.end = lineEnd;
         record.length = static_cast<uint16_t>(lineEnd - record.start);
 
+        if (record.lineContinues) {
+            // The last piece of a line longer than the buffer: a record like
+            // the pieces before it, or skipped with them. A window reaches
+            // no further back than its end, as the line is not all there.
+            record.lineContinues = false;
+            if (record.windowFloor < lineEnd) record.windowFloor = lineEnd;
+            if (skipsLinesLongerThanTheBuffer(settings)) {
+                advanceRecord(program);
+                continue;
+            }
+            record.piece = true;
+            ++record.linesTaken;
+            return true;
+        }
         if (settings.maxLineLength != 0) {
             if (record.length <= settings.maxLineLength) {
                 ++record.linesTaken;

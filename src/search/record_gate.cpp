@@ -28,14 +28,17 @@ bool printFirstWord(Program& program, bool& written) {
     return true;
 }
 
-void endBinaryBlock(Program& program) {
-    if (program.record.readAsBinary) endBlockLine(program);
+// A text block, or a piece of a line longer than the buffer, is printed
+// as blocks are: what follows it on the screen begins a line of its own.
+void endBlock(Program& program) {
+    if (program.record.readAsBinary || program.record.piece) endBlockLine(program);
 }
 
 // The body of the record gate, the first case that applies.
 bool printBody(Program& program) {
     if (program.settings.windowActive) {
         printWindow(program);
+        endBlock(program);
         return true;
     }
     if (program.settings.namesOnly) {
@@ -43,7 +46,7 @@ bool printBody(Program& program) {
         if (printFirstWord(program, written)) return written;
     }
     printRecordText(program, program.buffer.bytes);
-    endBinaryBlock(program);
+    endBlock(program);
     return true;
 }
 

@@ -50,7 +50,12 @@ size_t longLineOf(const RunSettings& settings) {
     return settings.maxLineLength == 0 && !longLinesAllowed(settings) ? kLongLineLimit : 0;
 }
 
-bool skippable(Extractor extractor) { return extractor == extractTextLine || extractor == extractTextBlock; }
+// The rest of a line longer than the buffer is no line the counters know:
+// the exact extractor takes it.
+bool skippable(const Program& program) {
+    const Extractor extractor = program.settings.activeExtractor;
+    return (extractor == extractTextLine || extractor == extractTextBlock) && !program.record.lineContinues;
+}
 
 void passRun(Program& program, const RecordRun& run) {
     program.record.start = static_cast<uint16_t>(run.resume);
@@ -62,7 +67,7 @@ void passRun(Program& program, const RecordRun& run) {
 template <Finder find>
 void skipTo(Program& program) {
     const Extractor extractor = program.settings.activeExtractor;
-    if (!skippable(extractor)) return;
+    if (!skippable(program)) return;
     const size_t start = program.record.start;
     const size_t candidate = nextCandidate(program, start, find);
     if (candidate == start) return;
@@ -77,7 +82,7 @@ void skipTo(Program& program) {
 // One string: the search and the count in one walk.
 void skipToOneString(Program& program) {
     const Extractor extractor = program.settings.activeExtractor;
-    if (!skippable(extractor)) return;
+    if (!skippable(program)) return;
     const SkipState& skip = program.skip;
     const uint8_t* bytes = program.buffer.bytes;
     const size_t start = program.record.start;

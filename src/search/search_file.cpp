@@ -18,6 +18,7 @@
 #include "search/match_state.h"
 #include "search/read_buffer.h"
 #include "search/record_gate.h"
+#include "search/window.h"
 
 namespace qfx {
 
@@ -232,7 +233,11 @@ void searchFile(Program& program) {
             passEnded = atDataEnd;
         }
         if (buffer.endOfFile || buffer.readFailed) break;
-        if (!refillBuffer(program, record.start)) break;
+        const uint16_t start = record.start;
+        const uint16_t keep = keepForRefill(program);
+        if (!refillBuffer(program, keep)) break;
+        record.start = static_cast<uint16_t>(start - keep);
+        record.length = static_cast<uint16_t>(record.end - record.start);
     }
     program.match.endScanPass();
     setLineNumbersActive(program, false);

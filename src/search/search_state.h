@@ -128,6 +128,11 @@ struct Record {
     // records before it.
     uint64_t lineFeedsBefore = 0;
     uint16_t lineFeedsTo = 0;
+    // The data from the buffer start goes on with a line longer than the
+    // buffer, whose first bytes were taken as pieces or skipped under /K.
+    bool lineContinues = false;
+    // The record taken last is a piece of such a line (its last one too).
+    bool piece = false;
     uint16_t windowFloor = 0;
     uint16_t beforeStart = 0;
     uint16_t afterEnd = 0;

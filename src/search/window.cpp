@@ -18,7 +18,8 @@ namespace {
 constexpr uint8_t kLineFeed = 10;
 
 // Back over at most `windowBefore` whole lines, never below the floor (the
-// end of the last window printed, or the buffer start).
+// end of the last window printed, of the last piece of a line longer than
+// the buffer, or the buffer start).
 uint16_t beforeWindowStart(const Program& program) {
     const Record& record = program.record;
     const uint8_t* bytes = program.buffer.bytes;
@@ -28,7 +29,7 @@ uint16_t beforeWindowStart(const Program& program) {
         if (bytes[p - 1] != kLineFeed) continue;
         if (++lineEnds == lineEndsWanted) return p;
     }
-    return record.windowFloor;
+    return record.windowFloor < record.start ? record.windowFloor : record.start;
 }
 
 // The position after the LF that ends the line from `from`; 0 when the
@@ -92,6 +93,30 @@ bool scanAfterWindow(Program& program) {
 }
 
 }  // namespace
+
+uint16_t keepForRefill(const Program& program) {
+    const Record& record = program.record;
+    const ReadBuffer& buffer = program.buffer;
+    const uint16_t start = record.start;
+    const uint16_t wanted = program.settings.windowBefore;
+    if (!program.settings.windowActive || wanted == 0 || start == 0 || record.lineContinues) return start;
+    // The record's first line, when its end is in the buffer, must not end
+    // in the guard zone again once the data moved down.
+    const uint16_t lineEnd = start < buffer.dataLength ? lineEndFrom(buffer, start) : 0;
+    const auto fits = [&](uint16_t keep) { return lineEnd == 0 || lineEnd - keep < kGuardLimit; };
+    const uint8_t* bytes = buffer.bytes;
+    uint16_t keep = start;
+    uint16_t lines = 0;
+    for (uint16_t p = start - 1; p > 0 && p >= record.windowFloor && lines < wanted; --p) {
+        // A before-window may begin at the floor.
+        if (bytes[p - 1] != kLineFeed && p != record.windowFloor) continue;
+        if (!fits(p)) break;
+        keep = p;
+        ++lines;
+        if (p == record.windowFloor) break;
+    }
+    return keep;
+}
 
 uint16_t testAfterLine(Program& program, uint16_t lineStart, uint16_t lineEnd) {
     Record& record = program.record;

@@ -14,6 +14,12 @@ struct Program;
 // whole line. A failed read of its refill leaves it unprinted and ends the
 // file's search (`readFailed`).
 void printWindow(Program& program);
+// Where the search loop's refill keeps the data from, so that the record
+// at `start` is taken after it: its start, or while context windows are
+// shown, the first of the lines a window would show before it (never below
+// `windowFloor`) that still lets the record be taken, so the window keeps
+// them. Never the buffer start: that refill could not move on.
+uint16_t keepForRefill(const Program& program);
 // Tests the line [lineStart, lineEnd) against every string, adding its
 // matches to the record's; returns how many distinct strings it holds.
 // The record's bounds are kept.

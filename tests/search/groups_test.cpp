@@ -326,5 +326,29 @@ TEST(Groups, UnitFillingTheBufferFromItsStartIsTakenAsItStands) {
     }
 }
 
+// A line longer than the buffer is searched in pieces, each a unit of its
+// own: every byte printed once, every occurrence found once.
+TEST(Groups, LineLongerThanTheBufferIsCutIntoUnitsOfItsOwn) {
+    for (const UnitKind& kind : kUnitKinds) {
+        SCOPED_TRACE(kind.what);
+        SearchSession s;
+        searchKeyIn(s, kind);
+        const std::string joins = kind.joins;
+        std::string content;
+        uint64_t keys = 0;
+        for (; content.size() < 9000; ++keys) content += lineOf(joins + "KEY " + std::to_string(keys), 50);
+        std::string longLine;
+        for (; longLine.size() < 20000; ++keys) longLine += lineOf("KEY", 1000).substr(0, 998);
+        content += longLine + "\r\n";
+        for (int i = 0; i < 10; ++i, ++keys) content += lineOf(joins + "KEY after", 40);
+        s.searchText(content);
+        EXPECT_EQ(s.results(), content);
+        EXPECT_EQ(s.program.totals.totalMatchCount, keys);
+        // 180 lines, three pieces, 10 lines; /WR:3 takes the lines by three.
+        const bool groups = kind.extractor == extractLineGroup;
+        EXPECT_EQ(s.program.totals.totalRecordCount, groups ? 60u + 3 + 4 : 180u + 3 + 10);
+    }
+}
+
 }  // namespace
 }  // namespace qfx::test

@@ -87,14 +87,30 @@ struct Maker {
         return text;
     }
 
+    // Lines longer than the buffer, of words and filler with and without
+    // blanks (so that a piece backs off over few or many search bytes),
+    // between short lines; LF alone or CR LF.
+    std::string longLines() {
+        std::string text = textLines(below(12000));
+        for (size_t n = 1 + below(3); n > 0; --n) {
+            const size_t length = 8000 + below(25000);
+            const bool dense = below(2) == 0;
+            std::string line;
+            while (line.size() < length) line += std::string(word()) + (dense ? "" : below(2) == 0 ? " " : ",");
+            text += line + lineEnd() + textLines(below(3000));
+        }
+        return text;
+    }
+
     std::string file() {
-        switch (below(8)) {
+        switch (below(9)) {
             case 0: return "";
             case 1: return textLines(8192).substr(0, 8192 - 2) + "\r\n";
             case 2: return binary(1000 + below(30000));
             case 3: return textLines(500).substr(0, 300) + std::string(130 + below(40), 'y') + "\n" + textLines(20000);
             case 4:
             case 5: return edges();
+            case 6: return longLines();
             default: return textLines(below(40000));
         }
     }
@@ -126,10 +142,14 @@ struct Maker {
 };
 
 const char* const kSwitchSets[] = {
-    "",      "/A",        "/K",         "/K:20",        "/W",          "/W=1,3",    "/#",           "/N",        "/T",
-    "/J",    "/E",        "/C:3",       "/M=AND",       "/M=NOR",      "/M=NAND",   "/WP",          "/WR:3",     "/B",
-    "/A /T", "/M=NOR /T", "/M=NAND /T", "/M=NOR /T /N", "/A /K:60 /#", "/E /W=2,0", "/M=AND /T /E", "/A /WP /T", "/X",
-    "/N /J", "/W=3,3",    "/A /W",      "/W /#",        "/G",
+    "",           "/A",           "/K",          "/K:20",     "/W",
+    "/W=1,3",     "/#",           "/N",          "/T",        "/J",
+    "/E",         "/C:3",         "/M=AND",      "/M=NOR",    "/M=NAND",
+    "/WP",        "/WR:3",        "/B",          "/A /T",     "/M=NOR /T",
+    "/M=NAND /T", "/M=NOR /T /N", "/A /K:60 /#", "/E /W=2,0", "/M=AND /T /E",
+    "/A /WP /T",  "/X",           "/N /J",       "/W=3,3",    "/A /W",
+    "/W /#",      "/G",           "/A /E",       "/K:9000",   "/A /WR:2",
+    "/A /B",      "/A /W=3,1 /#",
 };
 const char* const kWildSwitchSets[] = {
     "/L",      "/L /T",        "/L /M=AND", "/L /M=NOR /T", "/L /M=NAND /T",

@@ -1,6 +1,8 @@
 // Text-line records across buffer refills: every line searched and counted
 // once and printed whole, wherever its end falls; the appended line end; the
 // long-line rules.
+#include <initializer_list>
+#include <regex>
 #include <string>
 
 #include "search/extractors.h"
@@ -126,15 +128,108 @@ TEST(TextLines, GuardZoneLineAtTheBufferStartIsTakenAndTheRestSearched) {
     }
 }
 
-// Under /A a line longer than the buffer loses whole 8192-byte pieces from
-// its start; the rest up to its line end is one record.
-TEST(TextLines, LineLongerThanTheBufferLosesItsFirstBuffer) {
+// Under /A a line longer than the buffer is searched in pieces, each a
+// record: a piece fills the buffer up to the last byte before it that is
+// in no search string, tested as the strings compare it, so no occurrence
+// is split, and every byte is searched once.
+TEST(TextLines, LineLongerThanTheBufferIsSearchedInPieces) {
+    const std::string x8189(8189, 'x');
+    std::string commas = "short\r\n";
+    while (commas.size() < 70000) commas += "ab,";
+    commas += "\r\nlast ab\r\n";
+    const struct {
+        const char* what;
+        std::initializer_list<const char*> strings;
+        bool exact;
+        std::string content;
+        uint64_t records;
+        uint64_t matches;
+    } cases[] = {
+        {"the whole buffer, of search bytes only",
+         {"head", "rest", "next"},
+         false,
+         "HEAD" + std::string(10000, 'x') + "REST\r\nnext\r\n",
+         3,
+         3},
+        {"an occurrence across the buffer's end",
+         {"needle"},
+         false,
+         x8189 + "NEEDLE" + std::string(9000, 'y') + "\n",
+         3,
+         1},
+        {"in lower case, folded", {"needle"}, false, x8189 + "needle" + std::string(9000, 'y') + "\n", 3, 1},
+        {"exact case, the other case not a search byte",
+         {"NEEDLE"},
+         true,
+         x8189 + "NEEDLE" + std::string(9000, 'n') + "\n",
+         3,
+         1},
+        {"every byte once", {"x"}, false, std::string(20000, 'x') + "\r\n", 3, 20000},
+        // Cut before a comma: eight pieces of about 8190 bytes and the rest.
+        {"many pieces", {"ab"}, false, commas, 1 + 9 + 1, 23331 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchSession s;
+        s.program.settings.treatAllAsText = true;
+        if (c.exact) {
+            s.program.settings.foldCase = false;
+            s.program.setFolding(false);
+        }
+        s.useStrings(c.strings);
+        s.searchText(c.content);
+        EXPECT_EQ(s.program.totals.totalRecordCount, c.records);
+        EXPECT_EQ(s.program.totals.totalMatchCount, c.matches);
+    }
+}
+
+// Printed, the pieces follow each other as text blocks do: directly in an
+// output file, on lines of their own on the screen (which wraps at 80).
+TEST(TextLines, PiecesPrintLikeTextBlocks) {
+    // Three pieces of 8191, 8191 and 3626 bytes; the middle one holds no KEY.
+    const std::string line = "KEY" + std::string(20000, '-') + "KEY\r\n";
+    SearchSession file;
+    file.program.settings.treatAllAsText = true;
+    file.useStrings({"key"});
+    file.resultsToFile();
+    file.searchText(line);
+    EXPECT_EQ(file.results(), line.substr(0, 8191) + line.substr(16382));
+    SearchSession screen;
+    screen.program.settings.treatAllAsText = true;
+    screen.program.settings.justMatches = true;
+    screen.useStrings({"key"});
+    screen.searchText(line);
+    // The first piece ends in the middle of a screen row; the last begins a
+    // row of its own.
+    EXPECT_TRUE(std::regex_search(screen.screen(), std::regex("\n-{31}\n-{80}\n")));
+}
+
+// Without /A a line that does not end within a whole buffer turns the file
+// into text blocks from its start, as a line of 150 bytes or more does; the
+// string in it is found.
+TEST(TextLines, LineLongerThanTheBufferTurnsTheFileIntoBlocks) {
+    SearchSession s;
+    s.useStrings({"needle"});
+    s.resultsToFile();
+    std::string content;
+    for (int i = 0; i < 1000; ++i) content += "short line\n";
+    s.searchText(content + std::string(100, 'x') + "NEEDLE" + std::string(20000, 'y') + "\n");
+    EXPECT_TRUE(s.program.record.readAsBinary);
+    EXPECT_EQ(s.program.totals.totalMatchCount, 1u);
+    EXPECT_EQ(s.results(), std::string(100, 'x') + "NEEDLE" + std::string(43, 'y'));
+}
+
+// Under /K a line longer than the buffer is longer than the limit: it is
+// skipped whole and counted once, its last bytes too.
+TEST(TextLines, LineLongerThanTheBufferIsSkippedWholeUnderTheLengthLimit) {
     SearchSession s;
     s.program.settings.treatAllAsText = true;
-    s.useStrings({"head", "rest", "next"});
-    s.searchText("HEAD" + std::string(10000, 'x') + "REST\r\nnext\r\n");
-    EXPECT_EQ(s.program.totals.totalRecordCount, 2u);
-    EXPECT_EQ(s.program.totals.totalMatchCount, 2u);  // REST and next, not HEAD
+    s.program.settings.maxLineLength = 100;
+    s.useStrings({"key"});
+    s.resultsToFile();
+    s.searchText("KEY a\r\n" + std::string(16384, 'x') + "KEY\r\nKEY b\r\n");
+    EXPECT_EQ(s.results(), "KEY a\r\nKEY b\r\n");
+    EXPECT_EQ(s.program.totals.totalRecordCount, 3u);
 }
 
 TEST(TextLines, LinesOverTheLengthLimitAreCountedNotSearched) {

@@ -142,14 +142,14 @@ TEST(Windows, WindowReachingBeyondTheBufferIsMovedByARefill) {
 }
 
 // A line ending in the last 256 bytes of the buffer waits for the refill,
-// which takes it to the buffer start: the lines before it are gone, so it
-// prints alone. One ending a byte earlier is taken in place with them.
+// which takes it to the buffer start with the lines a window shows before
+// it. One ending a byte earlier is taken in place with them.
 TEST(Windows, LineEndingInTheGuardZoneIsTakenAfterTheRefill) {
     const NumberedLines lines{{}, 64};  // lines 0 to 122 end at 7872
     const struct {
         size_t lineEnd;
         bool beforeLinesPrinted;
-    } cases[] = {{7935, true}, {7936, false}, {7937, false}};
+    } cases[] = {{7935, true}, {7936, true}, {7937, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lineEnd);
         std::string key = "line 123 KEY";
@@ -165,6 +165,41 @@ TEST(Windows, LineEndingInTheGuardZoneIsTakenAfterTheRefill) {
         expected += printed;
         EXPECT_EQ(s.results(), expected);
         EXPECT_EQ(s.program.totals.totalRecordCount, 141u);
+    }
+}
+
+// The refill for a record that does not fit the rest of the buffer keeps
+// the lines a window would show before it, so the window shows them as
+// those of any other record; never the lines of a window printed already,
+// and only as many as let the record fit the buffer.
+TEST(Windows, RefillKeepsTheBeforeLines) {
+    const NumberedLines l7981{{79, 81}, 100}, l7679{{76, 79}, 100}, plain{{}, 100};
+    // Line 78 holds KEY and is 7,800 bytes long: after line 77 it fits.
+    const std::string dots(7798 - 11, '.');
+    const std::string longKey = "line 78 KEY" + dots + "\r\n";
+    const std::string longKeyPrinted = "line 78 [KEY]" + dots + "\r\n";
+    const struct {
+        const char* what;
+        std::string content;
+        uint16_t before;
+        uint16_t after;
+        std::string windows;
+    } cases[] = {
+        // Line 79 ends at 8000, in the guard zone.
+        {"a line ending in the guard zone", l7981.file(100), 3, 3, l7981.window(76, 84)},
+        {"not the lines of the window before", l7679.file(100), 3, 2, l7679.window(73, 78) + l7679.window(79, 81)},
+        {"as many as fit", plain.range(0, 77, false) + longKey + plain.range(79, 99, false), 3, 0,
+         plain.window(77, 77) + longKeyPrinted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchSession s;
+        keyWindows(s, c.before, c.after);
+        // The long line's start in the first buffer would make it binary.
+        s.program.settings.treatAllAsText = true;
+        s.searchText(c.content);
+        EXPECT_EQ(s.results(), c.windows);
+        EXPECT_EQ(s.program.totals.totalRecordCount, 100u);
     }
 }
 
