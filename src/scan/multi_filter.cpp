@@ -33,7 +33,7 @@ uint32_t loadGram(const uint8_t* text) {
 
 uint32_t bitOf(uint32_t gram, MultiFilter::Gram kind) {
     if (kind == MultiFilter::Gram::Pair) return gram;
-    return (gram * 0x9E3779B1u) >> (32 - kGramHashBits);
+    return quadBitOf(gram);
 }
 
 size_t bucketOf(uint32_t gram) { return (gram * 0x85EBCA77u) >> 20; }
@@ -107,11 +107,11 @@ void buildMultiFilter(MultiFilter& filter, const uint8_t* const* strings, const 
 namespace {
 
 template <MultiFilter::Gram kind, bool fold>
-size_t scanGrams(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {
+size_t scanGrams(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t start, size_t limit) {
     constexpr size_t gramLength = kind == MultiFilter::Gram::Quad ? 4 : 2;
     const size_t step = filter.step;
     const bool anySingleByte = filter.anySingleByte;
-    size_t p = from;
+    size_t p = start;
     for (; p + gramLength <= limit; p += step) {
         if (anySingleByte && filter.singleByte[bytes[p]]) return p;
         const uint32_t gram = loadGram<kind, fold>(bytes + p);
@@ -126,14 +126,23 @@ size_t scanGrams(const MultiFilter& filter, const uint8_t* bytes, size_t from, s
 
 }  // namespace
 
-size_t findAnyScalar(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {
+size_t findAnyFromScalar(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t start, size_t limit) {
     using Gram = MultiFilter::Gram;
     if (filter.gram == Gram::Quad) {
-        return filter.fold ? scanGrams<Gram::Quad, true>(filter, bytes, from, limit)
-                           : scanGrams<Gram::Quad, false>(filter, bytes, from, limit);
+        return filter.fold ? scanGrams<Gram::Quad, true>(filter, bytes, from, start, limit)
+                           : scanGrams<Gram::Quad, false>(filter, bytes, from, start, limit);
     }
-    return filter.fold ? scanGrams<Gram::Pair, true>(filter, bytes, from, limit)
-                       : scanGrams<Gram::Pair, false>(filter, bytes, from, limit);
+    return filter.fold ? scanGrams<Gram::Pair, true>(filter, bytes, from, start, limit)
+                       : scanGrams<Gram::Pair, false>(filter, bytes, from, start, limit);
+}
+
+size_t findAnyScalar(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {
+    return findAnyFromScalar(filter, bytes, from, from, limit);
+}
+
+size_t confirmGram(const MultiFilter& filter, const uint8_t* bytes, size_t p, uint32_t gram, size_t from,
+                   size_t limit) {
+    return confirm(filter, bytes, p, gram, from, limit);
 }
 
 size_t findAnyNaive(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {

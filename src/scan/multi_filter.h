@@ -51,6 +51,18 @@ void buildMultiFilter(MultiFilter& filter, const uint8_t* const* strings, const 
 // whole before `limit`; `limit` when there is none. Reads no byte at or
 // after `limit`.
 size_t findAnyScalar(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit);
+// The same with the grams of eight grid positions hashed at once (4-byte
+// grams only; the rest as findAnyScalar).
+size_t findAnyAvx2(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit);
+// What findAnyScalar finds when the grid positions before `start` (one of
+// them, at least `from`) are known to hold no gram of a string.
+size_t findAnyFromScalar(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t start, size_t limit);
+// The earliest string that occurs with the 4-byte gram `gram` (as loaded
+// and folded) at p, starting at or after `from` and ending before `limit`;
+// `limit` when none does.
+size_t confirmGram(const MultiFilter& filter, const uint8_t* bytes, size_t p, uint32_t gram, size_t from, size_t limit);
+// The bitmap's bit for a 4-byte gram.
+inline uint32_t quadBitOf(uint32_t gram) { return (gram * 0x9E3779B1u) >> (32 - kGramHashBits); }
 // The same by trying every string at every position: the reference.
 size_t findAnyNaive(const MultiFilter& filter, const uint8_t* bytes, size_t from, size_t limit);
 

@@ -21,6 +21,7 @@ ScanKernels kernelsFor(SimdLevel level) {
         kernels.findString = findStringAvx2;
         kernels.passLinesToString = passLinesToStringAvx2;
         kernels.passBlocksToString = passBlocksToStringAvx2;
+        kernels.findAny = findAnyAvx2;
     }
 #endif
     return kernels;

@@ -134,6 +134,10 @@ TEST(MultiFilter, AgreesWithTryingEveryString) {
             for (int hits = 0; hits < 50 && p < limit; ++hits) {
                 const size_t expected = findAnyNaive(*filter, text.data(), p, limit);
                 ASSERT_EQ(findAnyScalar(*filter, text.data(), p, limit), expected) << "round " << round;
+                for (const ScanKernels& kernels : vectorLevels()) {
+                    ASSERT_EQ(kernels.findAny(*filter, text.data(), p, limit), expected)
+                        << levelName(kernels) << " round " << round;
+                }
                 p = expected + 1;
             }
         }
