@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/file_list.h"
+#include "cli/refusals.h"
 #include "cli/switches.h"
 #include "core/program.h"
 #include "host/ascii.h"
@@ -35,10 +36,32 @@ void upperCase(char* text, size_t length) {
 // first word that is not a switch.
 enum class AfterSwitches { TakeFileListAndStrings, Stop };
 
+// Where the source came from: the variable is silent about its refusals,
+// the command line and the switch prompt name each one.
+enum class Origin { Environment, CommandLine, SwitchPrompt };
+
+// A switch or list of the source was refused: its message names it, and a
+// refusal on the command line is remembered, as it ends a run whose
+// answers were piped in.
+bool refused(Program& program, Origin origin, RefusedPart part, const char* text, size_t length) {
+    if (origin == Origin::Environment) return false;
+    nameRefusal(program, part, text, length);
+    if (origin == Origin::CommandLine) program.settings.commandLineRefused = true;
+    return false;
+}
+
+// The raw text of the switch just dispatched, its value included where the
+// handler read one beyond the word.
+size_t switchTextLength(const ArgumentTokenizer& tokenizer, const char* token) {
+    const auto end = static_cast<size_t>(tokenizer.sourceText() + tokenizer.position() - token);
+    return trimmedLength(token, end);
+}
+
 // The shared parse loop. `endIsSuccess` is the result when the source runs
 // out before a word that is not a switch.
-bool parseLoop(Program& program, const char* source, AfterSwitches after, bool endIsSuccess) {
+bool parseLoop(Program& program, const char* source, AfterSwitches after, bool endIsSuccess, Origin origin) {
     ArgumentTokenizer& tokenizer = program.tokenizer;
+    RunSettings& settings = program.settings;
     tokenizer.setSource(source);
     for (;;) {
         tokenizer.setMode(TokenizerMode::CommandLine);
@@ -47,15 +70,20 @@ bool parseLoop(Program& program, const char* source, AfterSwitches after, bool e
         size_t tokenLength = 0;
         if (!tokenizer.nextToken(token, tokenLength)) return endIsSuccess;
         tokenizer.tokenScanEnd = tokenizer.position();
+        settings.refusalReason = nullptr;
 
         const bool isSwitch = token[0] == '/';
         tokenLength = trimmedLength(token, tokenLength);
         if (tokenLength >= kWordSize) {
             // Refused like a bad switch; a file list this long is refused
             // by its own length rule.
-            if (isSwitch) return false;
+            if (isSwitch) {
+                settings.refusalReason = "longer than 1023 characters";
+                return refused(program, origin, RefusedPart::Switch, token, tokenLength);
+            }
             if (after == AfterSwitches::Stop) return true;
-            return takeFileList(program, token, tokenLength);
+            if (takeFileList(program, token, tokenLength)) return true;
+            return refused(program, origin, RefusedPart::FileList, token, tokenLength);
         }
         char* word = program.word;
         std::memcpy(word, token, tokenLength);
@@ -64,14 +92,22 @@ bool parseLoop(Program& program, const char* source, AfterSwitches after, bool e
 
         if (isSwitch) {
             if (tokenLength == 1) continue;  // a lone "/" is ignored
-            if (!dispatchSwitch(program, word, tokenLength)) return false;
-            continue;
+            if (dispatchSwitch(program, word, tokenLength)) continue;
+            // /? ends the parse too, but refuses nothing.
+            if (word[1] == '?') return false;
+            return refused(program, origin, RefusedPart::Switch, token, switchTextLength(tokenizer, token));
         }
         if (after == AfterSwitches::Stop) return true;
-        if (!takeFileList(program, word, tokenLength)) return false;
-        program.settings.fileListGiven = true;
-        if (program.settings.filesOnly) return true;
-        return addStringField(program);
+        if (!takeFileList(program, word, tokenLength)) {
+            return refused(program, origin, RefusedPart::FileList, token, tokenLength);
+        }
+        settings.fileListGiven = true;
+        if (settings.filesOnly) return true;
+        if (addStringField(program)) return true;
+        // No string at all leaves the request incomplete; a string list
+        // over a limit is refused.
+        if (settings.pendingMessage != kNoStringsMessage) refused(program, origin, RefusedPart::StringList, token, 0);
+        return false;
     }
 }
 
@@ -105,11 +141,11 @@ void beginPrompt(Program& program, bool afterAnswer) {
 }  // namespace
 
 bool parseArguments(Program& program, const char* source) {
-    return parseLoop(program, source, AfterSwitches::TakeFileListAndStrings, false);
+    return parseLoop(program, source, AfterSwitches::TakeFileListAndStrings, false, Origin::CommandLine);
 }
 
 bool parseSwitchesOnly(Program& program, const char* source) {
-    return parseLoop(program, source, AfterSwitches::Stop, true);
+    return parseLoop(program, source, AfterSwitches::Stop, true, Origin::SwitchPrompt);
 }
 
 void applyEnvironment(Program& program) {
@@ -119,7 +155,8 @@ void applyEnvironment(Program& program) {
     program.environmentCopy = value;
     ArgumentTokenizer& tokenizer = program.tokenizer;
     const ArgumentTokenizer::State saved = tokenizer.saveState();
-    parseArguments(program, program.environmentCopy.c_str());
+    parseLoop(program, program.environmentCopy.c_str(), AfterSwitches::TakeFileListAndStrings, false,
+              Origin::Environment);
     tokenizer.restoreState(saved);
 }
 
@@ -144,7 +181,11 @@ bool askForMissing(Program& program) {
             length = sizeof kDefaultFileList - 1;
         }
         // The whole line is the list: blanks in it stay part of the entries.
-        if (!takeFileList(program, list, length)) return false;
+        settings.refusalReason = nullptr;
+        if (!takeFileList(program, list, length)) {
+            nameRefusal(program, RefusedPart::FileList, list, length);
+            return false;
+        }
     }
     settings.fileListGiven = true;
     if (settings.filesOnly) return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cli/messages.h"
+#include "cli/refusals.h"
 #include "core/program.h"
 
 namespace qfx {
@@ -65,7 +66,9 @@ bool takeFileList(Program& program, const char* text, size_t length) {
         program.settings.pendingMessage = kTooManyFilesMessage;
         return false;
     }
-    return hasNonEmptyEntry(program.fileList);
+    if (hasNonEmptyEntry(program.fileList)) return true;
+    program.settings.refusalReason = "no file name";
+    return false;
 }
 
 }  // namespace qfx

@@ -2,6 +2,7 @@
 // handler shares.
 #include "cli/switches.h"
 
+#include "cli/refusals.h"
 #include "cli/switch_handlers.h"
 #include "core/program.h"
 #include "host/ascii.h"
@@ -44,7 +45,7 @@ bool isSwitchLetter(char letter) { return tableEntry(letter) != nullptr; }
 bool dispatchSwitch(Program& program, const char* word, size_t length) {
     if (length < 2) return false;
     const SwitchHandler handler = findHandler(word[1]);
-    if (handler == nullptr) return false;
+    if (handler == nullptr) return refuseSwitch(program, kUnknownSwitchReason);
     ArgumentTokenizer& tokenizer = program.tokenizer;
     const ArgumentTokenizer::State saved = tokenizer.saveState();
     tokenizer.keepTokenizerPosition = false;

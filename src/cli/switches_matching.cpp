@@ -1,5 +1,6 @@
 // The switches that choose how strings are matched: /C, /D, /E, /L and
 // the combination modes of /M (which also leads to /MIN and /MAX).
+#include "cli/refusals.h"
 #include "cli/switch_handlers.h"
 #include "cli/switches.h"
 #include "core/program.h"
@@ -61,7 +62,8 @@ bool handleWild(Program& program, const char* word, size_t length, char) {
     if (length == 2) return true;
     const char* value = nullptr;
     size_t valueLength = 0;
-    if (!switchValue(word, length, value, valueLength)) return false;
+    if (!switchValue(word, length, value, valueLength))
+        return refuseSwitch(program, "the wildcards expected, as /L:*?");
     settings.wildMany = static_cast<uint8_t>(value[0]);
     // With one character no character stands for exactly one.
     settings.wildOne = valueLength > 1 ? static_cast<uint8_t>(value[1]) : 0;
@@ -77,7 +79,7 @@ bool handleMode(Program& program, const char* word, size_t length, char next) {
     size_t valueLength = 0;
     if (!switchValue(word, length, value, valueLength)) return true;
     CombineMode mode = CombineMode::Or;
-    if (!modeNamed(value, valueLength, mode)) return false;
+    if (!modeNamed(value, valueLength, mode)) return refuseSwitch(program, "OR, AND, NOR or NAND expected");
     settings.combineMode = mode;
     return true;
 }

@@ -1,5 +1,6 @@
 // The switches that choose how files are cut into records: /A, /B, /G, /K
 // and the windows of /W, /WP and /WR.
+#include "cli/refusals.h"
 #include "cli/switch_handlers.h"
 #include "cli/switches.h"
 #include "core/program.h"
@@ -13,15 +14,19 @@ constexpr uint16_t kDefaultMaxLine = 134;
 constexpr uint16_t kDefaultWindow = 2;
 constexpr uint16_t kDefaultGroupLines = 5;
 constexpr uint16_t kMaxWindow = 32;
+constexpr char kTooManyLines[] = "at most 32 lines";
+constexpr char kNoLineCount[] = "a number of lines expected";
 
 void installExtractor(RunSettings& settings, Extractor extractor) {
     settings.configuredExtractor = extractor;
     settings.activeExtractor = extractor;
 }
 
-// A window count: a valid number of at most 32.
-bool windowCount(const char* text, size_t length, uint16_t& out) {
-    return number16(text, length, out) && out <= kMaxWindow;
+// A window count: a valid number of at most 32. Null when it is one,
+// otherwise why it is not.
+const char* windowCountProblem(const char* text, size_t length, uint16_t& out) {
+    if (!number16(text, length, out)) return kNoLineCount;
+    return out <= kMaxWindow ? nullptr : kTooManyLines;
 }
 
 // /WR: records of several lines, 5 unless the value gives a number.
@@ -29,7 +34,7 @@ bool takeLineGroups(Program& program, const char* word, size_t length) {
     uint16_t lines = kDefaultGroupLines;
     uint16_t number = 0;
     if (length > 3 && switchNumber16(word, length, number)) {
-        if (number > kMaxWindow) return false;
+        if (number > kMaxWindow) return refuseSwitch(program, kTooManyLines);
         lines = number;
     }
     RunSettings& settings = program.settings;
@@ -65,9 +70,14 @@ bool takeContextWindow(Program& program, const char* word, size_t length) {
         tokenizer.setSource(value);
         const char* token = nullptr;
         size_t tokenLength = 0;
-        if (!tokenizer.nextToken(token, tokenLength) || !windowCount(token, tokenLength, before)) return false;
+        if (!tokenizer.nextToken(token, tokenLength)) return refuseSwitch(program, kNoLineCount);
+        if (const char* problem = windowCountProblem(token, tokenLength, before)) return refuseSwitch(program, problem);
         after = before;
-        if (tokenizer.nextToken(token, tokenLength) && !windowCount(token, tokenLength, after)) return false;
+        if (tokenizer.nextToken(token, tokenLength)) {
+            if (const char* problem = windowCountProblem(token, tokenLength, after)) {
+                return refuseSwitch(program, problem);
+            }
+        }
     }
     RunSettings& settings = program.settings;
     settings.longLinesStayText = true;

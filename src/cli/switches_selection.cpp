@@ -2,6 +2,7 @@
 // /U and /X.
 #include "cli/file_list.h"
 #include "cli/messages.h"
+#include "cli/refusals.h"
 #include "cli/switch_handlers.h"
 #include "cli/switches.h"
 #include "core/program.h"
@@ -138,7 +139,7 @@ bool handleExclude(Program& program, const char* word, size_t length, char) {
         settings.pendingMessage = kTooManyExcludesMessage;
         return false;
     }
-    if (!hasNonEmptyEntry(program.excludeList)) return false;
+    if (!hasNonEmptyEntry(program.excludeList)) return refuseSwitch(program, "no file name");
     settings.excludeListActive = true;
     return true;
 }

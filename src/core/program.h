@@ -46,6 +46,9 @@ struct Program {
     FileList fileList;
     FileList excludeList;
     char composedMessage[160] = {};  // a pending message with a number in it
+    // A pending message that names a refused word: the word (cut at 256
+    // characters) and the reason.
+    char refusalMessage[400] = {};
 
     // Strings and matching.
     SearchStringList strings;

@@ -92,6 +92,11 @@ struct RunSettings {
     // --- Run status -------------------------------------------------------
     uint8_t exitCode = kExitNormal;
     const char* pendingMessage = nullptr;
+    // Why the switch or list just read was refused when it has no message
+    // of its own; the parse names the word with it in the pending message.
+    const char* refusalReason = nullptr;
+    // A switch or list of the command line was refused, not merely left out.
+    bool commandLineRefused = false;
     bool usagePhase = false;
     bool documentationRequested = false;
     bool usageOnlyRequested = false;  // --help: the usage screen and nothing more

@@ -84,6 +84,14 @@ bool realNamesWanted(Program& program) {
 
 enum class Phase { Banner, AskMissing, Usage, Documentation, AskAll, Run, Finish };
 
+// The one message waiting, shown once.
+void showPendingMessage(Program& program) {
+    RunSettings& settings = program.settings;
+    if (settings.pendingMessage == nullptr) return;
+    printMessage(program, settings.pendingMessage);
+    settings.pendingMessage = nullptr;
+}
+
 }  // namespace
 
 bool startUp(Program& program) {
@@ -135,6 +143,10 @@ bool argumentPhase(Program& program) {
     // is output like a run's.
     const bool dialogue = !settings.documentationRequested && !settings.usageOnlyRequested;
     if (dialogue) program.screen.setDialogue(true);
+    // A refusal on the command line is shown with the usage screen before
+    // any prompt; then answers piped in are not read: they were written
+    // for the request as typed, not for the prompts.
+    bool refusalToShow = settings.commandLineRefused && !settings.documentationRequested;
     Phase phase = Phase::Banner;
     for (;;) {
         switch (phase) {
@@ -142,20 +154,25 @@ bool argumentPhase(Program& program) {
                 settings.usagePhase = true;
                 printString(program, kBannerLine);
                 printNewline(program);
-                phase = (settings.documentationRequested || settings.switchesAccepted == 0) ? Phase::Usage
-                                                                                            : Phase::AskMissing;
+                phase = (settings.documentationRequested || settings.switchesAccepted == 0 || refusalToShow)
+                            ? Phase::Usage
+                            : Phase::AskMissing;
                 break;
             case Phase::AskMissing: phase = askForMissing(program) ? Phase::Run : Phase::Usage; break;
             case Phase::Usage:
                 showUsage(program);
-                if (settings.pendingMessage != nullptr) {
-                    printMessage(program, settings.pendingMessage);
-                    settings.pendingMessage = nullptr;
-                }
+                showPendingMessage(program);
                 if (settings.documentationRequested) {
                     phase = Phase::Documentation;
                 } else if (settings.usageOnlyRequested) {
                     phase = Phase::Finish;
+                } else if (refusalToShow) {
+                    refusalToShow = false;
+                    if (!program.screen.standardInputIsTerminal()) {
+                        phase = Phase::Finish;
+                    } else {
+                        phase = settings.switchesAccepted > 0 ? Phase::AskMissing : Phase::AskAll;
+                    }
                 } else {
                     phase = settings.switchesAccepted > 0 ? Phase::Finish : Phase::AskAll;
                 }
@@ -174,13 +191,21 @@ bool argumentPhase(Program& program) {
                     // line: usage screen and documentation, no summary.
                     phase = settings.outputToFile ? Phase::Banner : Phase::Usage;
                 } else {
+                    // The usage screen stands above the prompts already.
+                    showPendingMessage(program);
                     phase = Phase::Finish;
                 }
                 break;
             case Phase::Run:
             case Phase::Finish:
                 if (dialogue) program.screen.setDialogue(false);
-                return phase == Phase::Run;
+                if (phase == Phase::Run) return true;
+                // Nothing was searched; the help asked for is no failure.
+                if (!settings.documentationRequested && !settings.usageOnlyRequested &&
+                    settings.exitCode == kExitNormal) {
+                    settings.exitCode = kExitNoFiles;
+                }
+                return false;
         }
     }
 }

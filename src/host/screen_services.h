@@ -118,6 +118,9 @@ public:
     // False once no one can answer a prompt (the process has been asked to
     // end): the page and exit prompts are then neither shown nor waited for.
     virtual bool userCanAnswer() const { return true; }
+    // Whether standard input is a terminal, whose user answers a prompt
+    // when it appears; answers piped in were written before the run began.
+    virtual bool standardInputIsTerminal() const { return true; }
     // Whether the keys typed are UTF-8 text (a terminal in a UTF-8 locale).
     virtual bool typedTextIsUtf8() const { return false; }
     virtual void beep() = 0;

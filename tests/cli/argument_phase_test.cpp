@@ -75,15 +75,22 @@ TEST(ArgumentPhase, ShowsWhatIsMissingAndRunsWhenTheAnswersComplete) {
         {"*.*", "\rabc\r", {kUsageStart, noStrings, kSwitchPrompt, kStringPrompt}, {kFilePrompt}, true},
         // Accepted switches: no usage screen, no switch prompt.
         {"/P", "\rabc\r", {kBannerLine, kFilePrompt, kStringPrompt}, {kUsageStart, kSwitchPrompt}, true},
-        {"/P /Z *.* abc", "b.txt\rdef\r", {kBannerLine, kFilePrompt, kStringPrompt}, {kUsageStart}, true},
-        // No switch accepted: the usage screen alone, then every prompt.
+        // A refusal: the usage screen with its reason (the key turns its
+        // page), then the prompts for what is missing.
+        {"/P /Z *.* abc",
+         " b.txt\rdef\r",
+         {kBannerLine, kUsageStart, "%QFX-ERR-Unknown switch /Z", kFilePrompt, kStringPrompt},
+         {kSwitchPrompt},
+         true},
+        // No switch accepted: every prompt.
         {"/Z *.* abc",
          "\r\rabc\r",
-         {kBannerLine, kUsageStart, "number of chars. to use)\r\n", kSwitchPrompt, kFilePrompt, kStringPrompt},
-         {"%QFX-ERR-"},
+         {kBannerLine, kUsageStart, "number of chars. to use)\r\n", "%QFX-ERR-Unknown switch /Z", kSwitchPrompt,
+          kFilePrompt, kStringPrompt},
+         {},
          true},
-        // A switch refused at the prompt ends the program, its message unshown.
-        {"", "/MIN=KB\r", {kUsageStart, kSwitchPrompt}, {"Bad syntax", kFilePrompt}, false},
+        // A switch refused at the prompt ends the program with its message.
+        {"", "/MIN=KB\r", {kUsageStart, kSwitchPrompt, "Bad syntax"}, {kFilePrompt}, false},
         // Failed prompts lead to the usage screen; accepted switches then end it.
         {"/P", "\r\r", {kFilePrompt, kStringPrompt, kUsageStart}, {kSwitchPrompt}, false},
         {"/?", "", {kBannerLine, kUsageStart, "Some further info about switches:"}, {kSwitchPrompt}, false},
@@ -154,7 +161,8 @@ TEST(ArgumentPhase, PromptAnswersAreStored) {
 
 TEST(ArgumentPhase, WordsAfterARefusedSwitchAreNeverRead) {
     test::TestHost host;
-    const RunResult run = runWith(host, "/P /Z *.* abc", "b.txt\rdef\r");
+    // The first key turns the page of the usage screen that shows the refusal.
+    const RunResult run = runWith(host, "/P /Z *.* abc", " b.txt\rdef\r");
     ASSERT_TRUE(run.ran());
     EXPECT_EQ(test::listEntries(run.program->fileList), Strings{"B.TXT"});
     EXPECT_EQ(test::storedStrings(*run.program), Strings{"DEF"});
@@ -248,7 +256,7 @@ TEST(ArgumentPhase, HelpIntoAFileAppendsBannerUsageAndDocumentation) {
 TEST(ArgumentPhase, ListLimitsAreShownAfterTheUsageScreen) {
     struct Case {
         std::string fileList;
-        const char* message;  // null: refused with no message
+        std::string message;
     };
     std::string longList(257, 'A');
     std::string manyFiles = "A";
@@ -258,18 +266,13 @@ TEST(ArgumentPhase, ListLimitsAreShownAfterTheUsageScreen) {
         {longList, kFileListTooLongMessage},
         {std::string(2000, 'A'), kFileListTooLongMessage},  // longer than a parse word
         {manyFiles, kTooManyFilesMessage},
-        {",", nullptr},
+        {",", "%QFX-ERR-Invalid file list , (no file name)"},
     };
     for (const Case& c : cases) {
         test::TestHost host;
         const RunResult run = runWith(host, c.fileList + " abc");
         SCOPED_TRACE(c.fileList.substr(0, 20));
-        if (c.message != nullptr) {
-            EXPECT_TRUE(showsInOrder(run, {kUsageStart, text(c.message), kSwitchPrompt, kFilePrompt}));
-        } else {
-            EXPECT_TRUE(showsInOrder(run, {kUsageStart, kSwitchPrompt, kFilePrompt}));
-            EXPECT_FALSE(shows(run, "%QFX-ERR-"));
-        }
+        EXPECT_TRUE(showsInOrder(run, {kUsageStart, text(c.message.c_str()), kSwitchPrompt, kFilePrompt}));
     }
     test::TestHost host;
     EXPECT_TRUE(runWith(host, longestList + " abc").ran());
@@ -278,8 +281,92 @@ TEST(ArgumentPhase, ListLimitsAreShownAfterTheUsageScreen) {
 TEST(ArgumentPhase, AnOverlongSwitchIsRefusedLikeABadOne) {
     test::TestHost host;
     const RunResult run = runWith(host, "/X=" + std::string(2000, 'A') + " *.* abc");
-    EXPECT_TRUE(showsInOrder(run, {kUsageStart, kSwitchPrompt}));
+    EXPECT_TRUE(showsInOrder(
+        run, {kUsageStart, "%QFX-ERR-Invalid switch /X=AAAA", "(longer than 1023 characters)", kSwitchPrompt}));
+}
+
+// A refusal without a message of its own gets one after the usage screen,
+// naming the word as typed and the reason; messages of their own stay.
+TEST(ArgumentPhase, ARefusalNamesTheWordAndTheReason) {
+    const struct {
+        const char* commandLine;
+        const char* message;
+    } cases[] = {
+        {"/W=99 *.TXT hello", "%QFX-ERR-Invalid switch /W=99 (at most 32 lines)"},
+        {"/P /w=(3,x) *.TXT hello", "%QFX-ERR-Invalid switch /w=(3,x) (a number of lines expected)"},
+        {"/WR:33 *.TXT hello", "%QFX-ERR-Invalid switch /WR:33 (at most 32 lines)"},
+        {"/Q *.TXT hello", "%QFX-ERR-Unknown switch /Q"},
+        {"/M=NX *.TXT hello", "%QFX-ERR-Invalid switch /M=NX (OR, AND, NOR or NAND expected)"},
+        {"/L= *.TXT hello", "%QFX-ERR-Invalid switch /L= (the wildcards expected, as /L:*?)"},
+        {"/X=,/T *.TXT hello", "%QFX-ERR-Invalid switch /X=, (no file name)"},
+        {", hello", "%QFX-ERR-Invalid file list , (no file name)"},
+        {"/MIN=KB *.TXT hello", "%QFX-ERR-Dos Error, Bad syntax in /MIN switch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        test::TestHost host;
+        const RunResult run = runWith(host, c.commandLine, " \r\r\r");
+        EXPECT_TRUE(showsInOrder(run, {kUsageStart, c.message}));
+        EXPECT_EQ(timesShown(run, "%QFX-ERR-"), 1u);
+        EXPECT_EQ(run.exitCode, kExitNoFiles);
+    }
+    // The variable stays silent about its own refusals.
+    test::TestHost host;
+    host.dos.setEnvironment("QFX", "/W=99");
+    const RunResult run = runWith(host, "", "\r\rabc\r");
+    EXPECT_TRUE(run.ran());
     EXPECT_FALSE(shows(run, "%QFX-ERR-"));
+}
+
+// With the answers piped in, a refusal on the command line ends the run
+// after its message: no prompt, no answer read, exit code 1 (4 for an
+// output file that cannot be opened). A request that refused nothing
+// still reads its answers.
+TEST(ArgumentPhase, ARefusalEndsARunWhoseAnswersArePiped) {
+    const struct {
+        const char* commandLine;
+        int exitCode;
+    } cases[] = {
+        {"/W=99 *.TXT hello", kExitNoFiles},
+        {"/P /Q *.TXT hello", kExitNoFiles},
+        {"/O=NOSUCH\\OUT.TXT *.TXT hello", kExitOutputFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        test::TestHost host;
+        const RunResult run = runWith(host, c.commandLine, "two\rthree\r", false);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(shows(run, kUsageStart));
+        EXPECT_FALSE(shows(run, "Enter ")) << run.screen;
+        EXPECT_FALSE(shows(run, "two"));
+        EXPECT_FALSE(run.ran());
+    }
+    test::TestHost host;
+    host.dos.addFile("C:\\A.TXT", "hello\r\n");
+    const RunResult incomplete = runWith(host, "*.TXT", "\rhello\r", false);
+    EXPECT_TRUE(incomplete.ran());
+    EXPECT_EQ(incomplete.exitCode, kExitNormal);
+}
+
+// A run that ends without searching because no string was given ends with
+// exit code 1; the help stays 0.
+TEST(ArgumentPhase, NoSearchStringEndsWithExitCode1) {
+    const struct {
+        const char* commandLine;
+        const char* keys;
+        int exitCode;
+    } cases[] = {
+        {"", "\r\r\r", kExitNoFiles}, {"*.*", "\r\r", kExitNoFiles}, {"/R=EMPTY.LST *.*", "\r", kExitNoFiles},
+        {"", "/?\r", kExitNormal},    {"--help", "", kExitNormal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        test::TestHost host;
+        host.dos.addFile("C:\\EMPTY.LST", "");
+        const RunResult run = runWith(host, c.commandLine, c.keys);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_FALSE(run.ran());
+    }
 }
 
 TEST(ArgumentPhase, TheDelimiterSwitchSplitsTheStrings) {

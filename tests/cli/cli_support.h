@@ -54,12 +54,14 @@ struct RunResult {
 };
 
 // Runs the whole program with this command line; `keys` answers the
-// prompts (a CR ends each answer).
-inline RunResult runWith(TestHost& host, const std::string& commandTail, const std::string& keys = "") {
+// prompts (a CR ends each answer), typed at a terminal or piped in.
+inline RunResult runWith(TestHost& host, const std::string& commandTail, const std::string& keys = "",
+                         bool keysFromTerminal = true) {
     host.dos.setCommandTail(commandTail);
     RunResult result;
     result.promptScreen = std::make_unique<PromptScreen>(host.breakLine);
     result.promptScreen->pushKeys(keys);
+    result.promptScreen->setStandardInputIsTerminal(keysFromTerminal);
     result.program = std::make_unique<Program>(Host{host.dos, *result.promptScreen});
     result.exitCode = runProgram(*result.program);
     result.screen = result.promptScreen->transcript();

@@ -45,7 +45,7 @@ const Case kCases[] = {
     {"/M=A /M=NX", false,
      [](const Program& p) {
          EXPECT_EQ(p.settings.combineMode, CombineMode::Or);
-         EXPECT_EQ(p.settings.pendingMessage, nullptr);
+         EXPECT_STREQ(p.settings.pendingMessage, "\r\n%QFX-ERR-Invalid switch /M=NX (OR, AND, NOR or NAND expected)");
      }},
     {"/M=N", false, [](const Program& p) { EXPECT_EQ(p.settings.combineMode, CombineMode::Or); }},
     {"/MAND", true,
@@ -213,7 +213,7 @@ const Case kCases[] = {
      [](const Program& p) {
          EXPECT_FALSE(p.settings.excludeBinary);
          EXPECT_FALSE(p.settings.excludeListActive);
-         EXPECT_EQ(p.settings.pendingMessage, nullptr);
+         EXPECT_STREQ(p.settings.pendingMessage, "\r\n%QFX-ERR-Invalid switch /X=, (no file name)");
      }},
     // Line numbers.
     {"/#H=3", true,
@@ -258,7 +258,7 @@ const Case kCases[] = {
      [](const Program& p) {
          EXPECT_EQ(p.settings.switchesAccepted, 1);
          EXPECT_FALSE(p.settings.graphicsAsText);
-         EXPECT_EQ(p.settings.pendingMessage, nullptr);
+         EXPECT_STREQ(p.settings.pendingMessage, "\r\n%QFX-ERR-Unknown switch /Z");
      }},
     {"/?", false,
      [](const Program& p) {

@@ -130,11 +130,12 @@ TEST(Search, PromptAnswersComeFromAPipe) {
     EXPECT_NE(run.out.find("--------  C:\\A.TXT\nsay hello\n"), std::string::npos) << run.out;
 }
 
-// An endless stream of NUL bytes is no input: the prompts end at once.
+// An endless stream of NUL bytes is no input: the prompts end at once,
+// with no string given.
 TEST(Search, NulBytesAsPromptInputEndTheInput) {
     TempDir dir;
     const ProcessResult run = runShell(dir, R"(exec timeout 30 "$0" < /dev/zero)");
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("Enter Search strings:"), std::string::npos) << run.out;
 }
 

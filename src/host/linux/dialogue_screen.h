@@ -28,6 +28,7 @@ public:
     bool isPlain() const override { return current_->isPlain(); }
     bool typedTextIsUtf8() const override { return current_->typedTextIsUtf8(); }
     bool userCanAnswer() const override { return current_->userCanAnswer(); }
+    bool standardInputIsTerminal() const override { return current_->standardInputIsTerminal(); }
     void cursor(int& row, int& column) override { current_->cursor(row, column); }
     void setCursor(int row, int column) override { current_->setCursor(row, column); }
     void setAttribute(uint8_t attr) override { current_->setAttribute(attr); }

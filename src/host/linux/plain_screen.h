@@ -32,6 +32,7 @@ public:
     int columns() const override;
     bool colour() const override { return false; }
     bool isPlain() const override { return true; }
+    bool standardInputIsTerminal() const override { return setup_.keysFromTerminal; }
 
     void cursor(int& row, int& column) override;
     // A move right along the line leaves blanks; a move to a later row ends

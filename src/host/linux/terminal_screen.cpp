@@ -79,7 +79,8 @@ TerminalSetup terminalSetupFor(int outputFd) {
     setup.utf8 = localeIsUtf8();
     const char* noColour = std::getenv("NO_COLOR");
     setup.colour = noColour == nullptr || noColour[0] == '\0';
-    if (::isatty(STDIN_FILENO)) {
+    setup.inputIsTerminal = ::isatty(STDIN_FILENO) != 0;
+    if (setup.inputIsTerminal) {
         setup.keyFd = STDIN_FILENO;
     } else {
         setup.keyFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -13,8 +13,9 @@ namespace qfx {
 
 struct TerminalSetup {
     int outputFd = 1;
-    int keyFd = -1;          // the terminal keys come from; -1: none
-    bool ownsKeyFd = false;  // closed with the screen
+    int keyFd = -1;                // the terminal keys come from; -1: none
+    bool ownsKeyFd = false;        // closed with the screen
+    bool inputIsTerminal = false;  // standard input is a terminal (the key terminal)
     int rows = 25;
     int columns = 80;
     bool utf8 = false;        // the locale's character set is UTF-8
@@ -45,6 +46,7 @@ public:
     bool typedTextIsUtf8() const override { return setup_.utf8; }
     // Not after SIGTERM or SIGHUP.
     bool userCanAnswer() const override;
+    bool standardInputIsTerminal() const override { return setup_.inputIsTerminal; }
     // Looks at the keyboard at most once a coarse clock tick; sends
     // pending output on when it has waited for a while. True also when the
     // terminal's size has changed: readKey then says kScreenResized.

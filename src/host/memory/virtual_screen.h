@@ -46,6 +46,9 @@ public:
     void setTypedTextUtf8(bool on) { typedUtf8_ = on; }
     // No one can answer a prompt any more, as after SIGTERM.
     void setUserCanAnswer(bool can) { userCanAnswer_ = can; }
+    // Standard input is a pipe or a file rather than a terminal (it is a
+    // terminal unless set).
+    void setStandardInputIsTerminal(bool terminal) { inputIsTerminal_ = terminal; }
 
     // --- ScreenServices ---
     // Keeps the presets: the grid is made by the constructor.
@@ -54,6 +57,7 @@ public:
     bool isPlain() const override;
     bool typedTextIsUtf8() const override { return typedUtf8_; }
     bool userCanAnswer() const override { return userCanAnswer_; }
+    bool standardInputIsTerminal() const override { return inputIsTerminal_; }
     bool keyAvailable() override;
     int readKey() override;
     void beep() override;
@@ -71,6 +75,7 @@ private:
     int beeps_ = 0;
     bool typedUtf8_ = false;
     bool userCanAnswer_ = true;
+    bool inputIsTerminal_ = true;
 };
 
 }  // namespace qfx
