@@ -23,15 +23,27 @@ public:
 
     // --- Process --------------------------------------------------------
     // Major version of the host (the program requires 2 or later).
-    virtual uint8_t majorVersion() = 0;
+    uint8_t majorVersion() {
+        pollBreak();
+        return majorVersionImpl();
+    }
     // The raw command-line tail: the arguments joined by single spaces,
     // NUL-terminated, without a closing carriage return.
-    virtual const char* commandTail() = 0;
+    const char* commandTail() {
+        pollBreak();
+        return commandTailImpl();
+    }
     // Looks a variable up by name, exactly first and then in any case.
     // Returns null when it is absent. The text stays valid for the run.
-    virtual const char* environmentValue(const char* name) = 0;
+    const char* environmentValue(const char* name) {
+        pollBreak();
+        return environmentValueImpl(name);
+    }
     // Whether the program's own file path can be had.
-    virtual bool programPathKnown() = 0;
+    bool programPathKnown() {
+        pollBreak();
+        return programPathKnownImpl();
+    }
 
     // --- Ctrl-Break -----------------------------------------------------
     bool breakChecking() const { return breakLine_.checking(); }
@@ -45,74 +57,146 @@ public:
     BreakLine& breakLine() { return breakLine_; }
 
     // --- Clock ----------------------------------------------------------
-    virtual TimeOfDay timeOfDay() = 0;
-    virtual CalendarDate today() = 0;
+    TimeOfDay timeOfDay() {
+        pollBreak();
+        return timeOfDayImpl();
+    }
+    CalendarDate today() {
+        pollBreak();
+        return todayImpl();
+    }
     // False when the country's date order cannot be told.
-    virtual bool countryDateOrder(DateOrder& order) = 0;
+    bool countryDateOrder(DateOrder& order) {
+        pollBreak();
+        return countryDateOrderImpl(order);
+    }
 
     // --- Drives and directories ------------------------------------------
     // Current drive letter, upper case.
-    virtual char currentDrive() = 0;
+    char currentDrive() {
+        pollBreak();
+        return currentDriveImpl();
+    }
     // Selects a drive by letter (either case). Gives no result: the caller
     // compares currentDrive() afterwards.
-    virtual void selectDrive(char letter) = 0;
+    void selectDrive(char letter) {
+        pollBreak();
+        selectDriveImpl(letter);
+    }
     // The current directory of `drive` (0 = the current drive) in the form
     // X:\DIR\SUB\ (X:\ for a root), into `out` of kDirTextSize bytes.
-    virtual bool currentDirectory(char drive, char* out) = 0;
+    bool currentDirectory(char drive, char* out) {
+        pollBreak();
+        return currentDirectoryImpl(drive, out);
+    }
     // The real path of the current directory of the current drive, as a
     // shell in the start directory takes it, into `out` of `size` bytes:
     // relative on C: ("" for C:\ itself, "kernel/trace/" below it),
     // absolute on every other drive ("/", "/etc/"), each directory with a
     // closing "/". False when it does not fit.
-    virtual bool currentRealDirectory(char* out, size_t size) = 0;
+    bool currentRealDirectory(char* out, size_t size) {
+        pollBreak();
+        return currentRealDirectoryImpl(out, size);
+    }
     // Changes the current directory of the current drive. `path` is
     // absolute ("\", "\A\B") or relative ("SUB", "..", "A\B"), without a
     // drive part and without a trailing backslash except for the root.
-    virtual DosError changeDirectory(const char* path) = 0;
+    DosError changeDirectory(const char* path) {
+        pollBreak();
+        return changeDirectoryImpl(path);
+    }
     // Makes the subdirectory `name` of the current directory current, as
     // the tree walk descends: never through a link to a directory, even one
     // that took the directory's place after it was listed.
-    virtual DosError enterSubdirectory(const char* name) = 0;
+    DosError enterSubdirectory(const char* name) {
+        pollBreak();
+        return enterSubdirectoryImpl(name);
+    }
 
     // --- Directory search -----------------------------------------------
     // Entries of the current directory of the current drive (or of the
     // directory the pattern names) matching the 8.3 wildcard pattern and the
     // attribute mask, in ascending order of their 8.3 names. Returns
     // kErrNoMoreFiles (or another error) when there is no (further) entry.
-    virtual DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) = 0;
+    DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) {
+        pollBreak();
+        return findFirstImpl(pattern, mask, out);
+    }
     // The same from the first entry whose name sorts after `after`, which
     // need not exist any more (the tree walk goes on after the directory it
     // left, even one removed or renamed meanwhile).
-    virtual DosError findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) = 0;
-    virtual DosError findNext(FindRecord& out) = 0;
+    DosError findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
+        pollBreak();
+        return findAfterImpl(pattern, mask, after, out);
+    }
+    DosError findNext(FindRecord& out) {
+        pollBreak();
+        return findNextImpl(out);
+    }
 
     // --- Files ------------------------------------------------------------
     // Paths may carry a drive and a directory part; a bare name is looked up
     // in the current directory. "NUL" is the null device.
-    virtual bool pathExists(const char* path) = 0;
-    virtual DosError createFile(const char* path, FileHandle& out) = 0;
-    virtual DosError openForReading(const char* path, FileHandle& out) = 0;
+    bool pathExists(const char* path) {
+        pollBreak();
+        return pathExistsImpl(path);
+    }
+    DosError createFile(const char* path, FileHandle& out) {
+        pollBreak();
+        return createFileImpl(path, out);
+    }
+    DosError openForReading(const char* path, FileHandle& out) {
+        pollBreak();
+        return openForReadingImpl(path, out);
+    }
     // Every write to a file opened so goes to its end as it then stands,
     // whatever another writer has done to it meanwhile.
-    virtual DosError openForReadWrite(const char* path, FileHandle& out) = 0;
+    DosError openForReadWrite(const char* path, FileHandle& out) {
+        pollBreak();
+        return openForReadWriteImpl(path, out);
+    }
     // Reads up to `count` bytes; fewer only at the end of the file.
-    virtual DosError read(FileHandle handle, void* into, size_t count, size_t& got) = 0;
+    DosError read(FileHandle handle, void* into, size_t count, size_t& got) {
+        pollBreak();
+        return readImpl(handle, into, count, got);
+    }
     // Writes `count` bytes; fewer with no error means the disk is full.
-    virtual DosError write(FileHandle handle, const void* from, size_t count, size_t& written) = 0;
-    virtual DosError seekToEnd(FileHandle handle) = 0;
+    DosError write(FileHandle handle, const void* from, size_t count, size_t& written) {
+        pollBreak();
+        return writeImpl(handle, from, count, written);
+    }
+    DosError seekToEnd(FileHandle handle) {
+        pollBreak();
+        return seekToEndImpl(handle);
+    }
     // The file's last byte (0 to 255) in `byte`, or -1 when it is empty or
     // has no end (a device, a pipe); the position stays where it is.
-    virtual DosError lastByte(FileHandle handle, int& byte) = 0;
-    virtual DosError close(FileHandle handle) = 0;
+    DosError lastByte(FileHandle handle, int& byte) {
+        pollBreak();
+        return lastByteImpl(handle, byte);
+    }
+    DosError close(FileHandle handle) {
+        pollBreak();
+        return closeImpl(handle);
+    }
     // The code of the last failed operation; 0 when none failed.
-    virtual uint16_t lastError() = 0;
+    uint16_t lastError() {
+        pollBreak();
+        return lastErrorImpl();
+    }
 
     // Whether the entry `name` of the current directory is the program's own
     // standard output (the same file), which must never be searched.
-    virtual bool isStandardOutput(const char* name) = 0;
+    bool isStandardOutput(const char* name) {
+        pollBreak();
+        return isStandardOutputImpl(name);
+    }
     // Whether the entry `name` of the current directory is the file open
     // under `handle` (the output file behind an 8.3 alias, say).
-    virtual bool isSameFile(FileHandle handle, const char* name) = 0;
+    bool isSameFile(FileHandle handle, const char* name) {
+        pollBreak();
+        return isSameFileImpl(handle, name);
+    }
 
     // --- Searching threads ------------------------------------------------
     // The reader of found files, for any thread; null when the host has
@@ -121,10 +205,9 @@ public:
     // Looks the entry `name` of the current directory up for foundFiles(),
     // with the errors openForReading gives for it, and holds what opening
     // it takes until releaseFound, wherever the walk goes meanwhile.
-    virtual DosError holdFound(const char* name, FoundFile& out) {
-        (void)name;
-        (void)out;
-        return kErrAccessDenied;
+    DosError holdFound(const char* name, FoundFile& out) {
+        pollBreak();
+        return holdFoundImpl(name, out);
     }
     // Never polls the break line: the abort path releases what it holds.
     virtual void releaseFound(FoundFile& file) { (void)file; }
@@ -132,13 +215,15 @@ public:
     // of the current directory, as they stand now (what a search with
     // kStatusLater left out, or what changed since); false when the entry
     // is gone.
-    virtual bool describeFound(const char* name, FindRecord& out) {
-        (void)name;
-        (void)out;
-        return true;
+    bool describeFound(const char* name, FindRecord& out) {
+        pollBreak();
+        return describeFoundImpl(name, out);
     }
     // The processors this process may run on.
-    virtual unsigned processorCount() { return 1; }
+    unsigned processorCount() {
+        pollBreak();
+        return processorCountImpl();
+    }
     // While on, threads that this thread starts take no break signals, so
     // a break always interrupts the main thread's waits.
     virtual void shieldNewThreads(bool on) { (void)on; }
@@ -147,7 +232,55 @@ public:
     virtual void listAhead(unsigned threads) { (void)threads; }
 
 protected:
+    // The poll every entry makes first; a host's own waits make it too.
+    void pollBreak() {
+        if (breakLine_.checking()) breakLine_.poll();
+    }
+
     BreakLine& breakLine_;
+
+private:
+    // Each host's own operation behind the entry of the same name, which
+    // has polled the break line.
+    virtual uint8_t majorVersionImpl() = 0;
+    virtual const char* commandTailImpl() = 0;
+    virtual const char* environmentValueImpl(const char* name) = 0;
+    virtual bool programPathKnownImpl() = 0;
+    virtual TimeOfDay timeOfDayImpl() = 0;
+    virtual CalendarDate todayImpl() = 0;
+    virtual bool countryDateOrderImpl(DateOrder& order) = 0;
+    virtual char currentDriveImpl() = 0;
+    virtual void selectDriveImpl(char letter) = 0;
+    virtual bool currentDirectoryImpl(char drive, char* out) = 0;
+    virtual bool currentRealDirectoryImpl(char* out, size_t size) = 0;
+    virtual DosError changeDirectoryImpl(const char* path) = 0;
+    virtual DosError enterSubdirectoryImpl(const char* name) = 0;
+    virtual DosError findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) = 0;
+    virtual DosError findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) = 0;
+    virtual DosError findNextImpl(FindRecord& out) = 0;
+    virtual bool pathExistsImpl(const char* path) = 0;
+    virtual DosError createFileImpl(const char* path, FileHandle& out) = 0;
+    virtual DosError openForReadingImpl(const char* path, FileHandle& out) = 0;
+    virtual DosError openForReadWriteImpl(const char* path, FileHandle& out) = 0;
+    virtual DosError readImpl(FileHandle handle, void* into, size_t count, size_t& got) = 0;
+    virtual DosError writeImpl(FileHandle handle, const void* from, size_t count, size_t& written) = 0;
+    virtual DosError seekToEndImpl(FileHandle handle) = 0;
+    virtual DosError lastByteImpl(FileHandle handle, int& byte) = 0;
+    virtual DosError closeImpl(FileHandle handle) = 0;
+    virtual uint16_t lastErrorImpl() = 0;
+    virtual bool isStandardOutputImpl(const char* name) = 0;
+    virtual bool isSameFileImpl(FileHandle handle, const char* name) = 0;
+    virtual DosError holdFoundImpl(const char* name, FoundFile& out) {
+        (void)name;
+        (void)out;
+        return kErrAccessDenied;
+    }
+    virtual bool describeFoundImpl(const char* name, FindRecord& out) {
+        (void)name;
+        (void)out;
+        return true;
+    }
+    virtual unsigned processorCountImpl() { return 1; }
 };
 
 }  // namespace qfx

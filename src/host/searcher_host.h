@@ -14,36 +14,38 @@ namespace qfx {
 class RefusingDos : public DosServices {
 public:
     explicit RefusingDos(BreakLine& breakLine) : DosServices(breakLine) {}
-    uint8_t majorVersion() override { refused(); }
-    const char* commandTail() override { refused(); }
-    const char* environmentValue(const char*) override { refused(); }
-    bool programPathKnown() override { refused(); }
-    TimeOfDay timeOfDay() override { refused(); }
-    CalendarDate today() override { refused(); }
-    bool countryDateOrder(DateOrder&) override { refused(); }
-    char currentDrive() override { refused(); }
-    void selectDrive(char) override { refused(); }
-    bool currentDirectory(char, char*) override { refused(); }
-    bool currentRealDirectory(char*, size_t) override { refused(); }
-    DosError changeDirectory(const char*) override { refused(); }
-    DosError enterSubdirectory(const char*) override { refused(); }
-    DosError findFirst(const char*, uint8_t, FindRecord&) override { refused(); }
-    DosError findAfter(const char*, uint8_t, const char*, FindRecord&) override { refused(); }
-    DosError findNext(FindRecord&) override { refused(); }
-    bool pathExists(const char*) override { refused(); }
-    DosError createFile(const char*, FileHandle&) override { refused(); }
-    DosError openForReading(const char*, FileHandle&) override { refused(); }
-    DosError openForReadWrite(const char*, FileHandle&) override { refused(); }
-    DosError read(FileHandle, void*, size_t, size_t&) override { refused(); }
-    DosError write(FileHandle, const void*, size_t, size_t&) override { refused(); }
-    DosError seekToEnd(FileHandle) override { refused(); }
-    DosError lastByte(FileHandle, int&) override { refused(); }
-    DosError close(FileHandle) override { refused(); }
-    uint16_t lastError() override { refused(); }
-    bool isStandardOutput(const char*) override { refused(); }
-    bool isSameFile(FileHandle, const char*) override { refused(); }
 
 private:
+    // --- DosServices ---
+    uint8_t majorVersionImpl() override { refused(); }
+    const char* commandTailImpl() override { refused(); }
+    const char* environmentValueImpl(const char*) override { refused(); }
+    bool programPathKnownImpl() override { refused(); }
+    TimeOfDay timeOfDayImpl() override { refused(); }
+    CalendarDate todayImpl() override { refused(); }
+    bool countryDateOrderImpl(DateOrder&) override { refused(); }
+    char currentDriveImpl() override { refused(); }
+    void selectDriveImpl(char) override { refused(); }
+    bool currentDirectoryImpl(char, char*) override { refused(); }
+    bool currentRealDirectoryImpl(char*, size_t) override { refused(); }
+    DosError changeDirectoryImpl(const char*) override { refused(); }
+    DosError enterSubdirectoryImpl(const char*) override { refused(); }
+    DosError findFirstImpl(const char*, uint8_t, FindRecord&) override { refused(); }
+    DosError findAfterImpl(const char*, uint8_t, const char*, FindRecord&) override { refused(); }
+    DosError findNextImpl(FindRecord&) override { refused(); }
+    bool pathExistsImpl(const char*) override { refused(); }
+    DosError createFileImpl(const char*, FileHandle&) override { refused(); }
+    DosError openForReadingImpl(const char*, FileHandle&) override { refused(); }
+    DosError openForReadWriteImpl(const char*, FileHandle&) override { refused(); }
+    DosError readImpl(FileHandle, void*, size_t, size_t&) override { refused(); }
+    DosError writeImpl(FileHandle, const void*, size_t, size_t&) override { refused(); }
+    DosError seekToEndImpl(FileHandle) override { refused(); }
+    DosError lastByteImpl(FileHandle, int&) override { refused(); }
+    DosError closeImpl(FileHandle) override { refused(); }
+    uint16_t lastErrorImpl() override { refused(); }
+    bool isStandardOutputImpl(const char*) override { refused(); }
+    bool isSameFileImpl(FileHandle, const char*) override { refused(); }
+
     [[noreturn]] static void refused();
 };
 

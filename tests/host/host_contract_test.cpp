@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/exits.h"
@@ -529,6 +531,70 @@ TYPED_TEST(HostContract, ARaisedBreakArrivesAtTheNextCallOnceWhileChecking) {
     EXPECT_THROW(this->dos.openForReading("NOSUCH", h), AbortRequest);
     EXPECT_EQ(calls, 2);
     this->dos.setBreakHandler(nullptr, nullptr);
+}
+
+// Every service polls the break line first while checking is on, and
+// none does while it is off.
+TYPED_TEST(HostContract, EveryServicePollsTheBreakLineOnlyWhileChecking) {
+    DosServices& dos = this->dos;
+    FindRecord record;
+    FileHandle h = kNoHandle;
+    constexpr FileHandle kUnopened = 99;
+    size_t n = 0;
+    char text[kRealDirectorySize];
+    char byte = 0;
+    int last = 0;
+    DateOrder order = DateOrder::MonthDayYear;
+    FoundFile held;
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"majorVersion", [&] { dos.majorVersion(); }},
+        {"commandTail", [&] { dos.commandTail(); }},
+        {"environmentValue", [&] { dos.environmentValue("QFXCONTRACTNONE"); }},
+        {"programPathKnown", [&] { dos.programPathKnown(); }},
+        {"timeOfDay", [&] { dos.timeOfDay(); }},
+        {"today", [&] { dos.today(); }},
+        {"countryDateOrder", [&] { dos.countryDateOrder(order); }},
+        {"currentDrive", [&] { dos.currentDrive(); }},
+        {"selectDrive", [&] { dos.selectDrive('C'); }},
+        {"currentDirectory", [&] { dos.currentDirectory(0, text); }},
+        {"currentRealDirectory", [&] { dos.currentRealDirectory(text, sizeof text); }},
+        {"changeDirectory", [&] { dos.changeDirectory("\\"); }},
+        {"enterSubdirectory", [&] { dos.enterSubdirectory("NOSUCH"); }},
+        {"findFirst", [&] { dos.findFirst("*.*", 0, record); }},
+        {"findAfter", [&] { dos.findAfter("*.*", 0, "A", record); }},
+        {"findNext", [&] { dos.findNext(record); }},
+        {"pathExists", [&] { dos.pathExists("NOSUCH"); }},
+        {"createFile", [&] { dos.createFile("NOSUCH\\NEW.OUT", h); }},
+        {"openForReading", [&] { dos.openForReading("NOSUCH", h); }},
+        {"openForReadWrite", [&] { dos.openForReadWrite("NOSUCH", h); }},
+        {"read", [&] { dos.read(kUnopened, &byte, 1, n); }},
+        {"write", [&] { dos.write(kUnopened, &byte, 1, n); }},
+        {"seekToEnd", [&] { dos.seekToEnd(kUnopened); }},
+        {"lastByte", [&] { dos.lastByte(kUnopened, last); }},
+        {"close", [&] { dos.close(kUnopened); }},
+        {"lastError", [&] { dos.lastError(); }},
+        {"isStandardOutput", [&] { dos.isStandardOutput("NOSUCH"); }},
+        {"isSameFile", [&] { dos.isSameFile(kUnopened, "NOSUCH"); }},
+        {"holdFound", [&] { dos.holdFound("NOSUCH", held); }},
+        {"describeFound", [&] { dos.describeFound("NOSUCH", record); }},
+        {"processorCount", [&] { dos.processorCount(); }},
+    };
+    int breaks = 0;
+    dos.setBreakHandler(throwOnBreak, &breaks);
+    for (const bool checking : {false, true}) {
+        dos.setBreakChecking(checking);
+        for (const auto& [name, call] : calls) {
+            this->breakLine.raise();
+            if (checking) {
+                EXPECT_THROW(call(), AbortRequest) << name;
+            } else {
+                EXPECT_NO_THROW(call()) << name;
+            }
+            this->flag = 0;
+        }
+    }
+    EXPECT_EQ(breaks, static_cast<int>(std::size(calls)));
+    dos.setBreakHandler(nullptr, nullptr);
 }
 
 }  // namespace

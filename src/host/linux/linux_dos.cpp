@@ -155,10 +155,6 @@ LinuxDos::~LinuxDos() {
     }
 }
 
-void LinuxDos::pollBreak() {
-    if (breakLine_.checking()) breakLine_.poll();
-}
-
 DosError LinuxDos::fail(DosError error) {
     lastError_ = error;
     return error;
@@ -166,18 +162,11 @@ DosError LinuxDos::fail(DosError error) {
 
 // --- Process and clock ------------------------------------------------------
 
-uint8_t LinuxDos::majorVersion() {
-    pollBreak();
-    return kHostMajorVersion;
-}
+uint8_t LinuxDos::majorVersionImpl() { return kHostMajorVersion; }
 
-const char* LinuxDos::commandTail() {
-    pollBreak();
-    return commandTail_.c_str();
-}
+const char* LinuxDos::commandTailImpl() { return commandTail_.c_str(); }
 
-const char* LinuxDos::environmentValue(const char* name) {
-    pollBreak();
+const char* LinuxDos::environmentValueImpl(const char* name) {
     if (const char* exact = std::getenv(name)) return exact;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const char* equals = std::strchr(*entry, '=');
@@ -187,13 +176,9 @@ const char* LinuxDos::environmentValue(const char* name) {
     return nullptr;
 }
 
-bool LinuxDos::programPathKnown() {
-    pollBreak();
-    return true;
-}
+bool LinuxDos::programPathKnownImpl() { return true; }
 
-TimeOfDay LinuxDos::timeOfDay() {
-    pollBreak();
+TimeOfDay LinuxDos::timeOfDayImpl() {
     struct tm local {};
     long nanoseconds = 0;
     localNow(local, nanoseconds);
@@ -202,8 +187,7 @@ TimeOfDay LinuxDos::timeOfDay() {
                      static_cast<uint8_t>(nanoseconds / 10'000'000)};
 }
 
-CalendarDate LinuxDos::today() {
-    pollBreak();
+CalendarDate LinuxDos::todayImpl() {
     struct tm local {};
     long nanoseconds = 0;
     localNow(local, nanoseconds);
@@ -211,8 +195,7 @@ CalendarDate LinuxDos::today() {
                         static_cast<uint8_t>(local.tm_mday)};
 }
 
-bool LinuxDos::countryDateOrder(DateOrder& order) {
-    pollBreak();
+bool LinuxDos::countryDateOrderImpl(DateOrder& order) {
     // The user's LC_TIME is consulted and the process's own setting put back.
     const char* previous = std::setlocale(LC_TIME, nullptr);
     std::string saved = previous != nullptr ? previous : "C";
@@ -231,41 +214,31 @@ LinuxDos::Drive* LinuxDos::drive(char letter) {
     return nullptr;
 }
 
-char LinuxDos::currentDrive() {
-    pollBreak();
-    return drives_[currentDrive_].letter;
-}
+char LinuxDos::currentDriveImpl() { return drives_[currentDrive_].letter; }
 
-void LinuxDos::selectDrive(char letter) {
-    pollBreak();
+void LinuxDos::selectDriveImpl(char letter) {
     Drive* selected = drive(letter);
     if (selected != nullptr) currentDrive_ = static_cast<size_t>(selected - drives_.data());
 }
 
-bool LinuxDos::currentDirectory(char letter, char* out) {
-    pollBreak();
+bool LinuxDos::currentDirectoryImpl(char letter, char* out) {
     Drive* d = letter == 0 ? &drives_[currentDrive_] : drive(letter);
     if (d == nullptr || d->dosText.size() > kMaxDirText) return false;
     std::memcpy(out, d->dosText.c_str(), d->dosText.size() + 1);
     return true;
 }
 
-bool LinuxDos::currentRealDirectory(char* out, size_t size) {
-    pollBreak();
+bool LinuxDos::currentRealDirectoryImpl(char* out, size_t size) {
     const std::string& text = drives_[currentDrive_].realText;
     if (text.size() >= size) return false;
     std::memcpy(out, text.c_str(), text.size() + 1);
     return true;
 }
 
-DosError LinuxDos::changeDirectory(const char* path) {
-    pollBreak();
-    return makeCurrent(path, Links::Follow);
-}
+DosError LinuxDos::changeDirectoryImpl(const char* path) { return makeCurrent(path, Links::Follow); }
 
 // The listing taken on entering serves the walk's first search there.
-DosError LinuxDos::enterSubdirectory(const char* name) {
-    pollBreak();
+DosError LinuxDos::enterSubdirectoryImpl(const char* name) {
     const DosError error = makeCurrent(name, Links::Refuse);
     visitEntered_ = error == kNoError && visited_ != nullptr;
     return error;
@@ -539,13 +512,11 @@ void LinuxDos::closeFind() {
     findOwnsFd_ = false;
 }
 
-DosError LinuxDos::findFirst(const char* pattern, uint8_t mask, FindRecord& out) {
-    pollBreak();
+DosError LinuxDos::findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) {
     return startFind(pattern, mask, nullptr, out);
 }
 
-DosError LinuxDos::findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
-    pollBreak();
+DosError LinuxDos::findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
     return startFind(pattern, mask, after, out);
 }
 
@@ -598,10 +569,7 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
     return findFrom(out);
 }
 
-DosError LinuxDos::findNext(FindRecord& out) {
-    pollBreak();
-    return findFrom(out);
-}
+DosError LinuxDos::findNextImpl(FindRecord& out) { return findFrom(out); }
 
 DosError LinuxDos::findFrom(FindRecord& out) {
     if (!finding_) return fail(kErrNoMoreFiles);
@@ -655,8 +623,7 @@ DosError LinuxDos::findFrom(FindRecord& out) {
 
 // --- Files ------------------------------------------------------------------
 
-bool LinuxDos::pathExists(const char* path) {
-    pollBreak();
+bool LinuxDos::pathExistsImpl(const char* path) {
     Walked at;
     bool exists = walk(path, false, Links::Follow, at) == kNoError &&
                   (at.last.empty() || namesNullDevice(path, at.last) || at.entry != nullptr);
@@ -754,8 +721,7 @@ DosError LinuxDos::openEntry(const Walked& at, int flags, FileHandle& out) {
     return keepHandle(fd, out, sized && !forWriting);
 }
 
-DosError LinuxDos::createFile(const char* path, FileHandle& out) {
-    pollBreak();
+DosError LinuxDos::createFileImpl(const char* path, FileHandle& out) {
     Walked at;
     DosError error = walk(path, false, Links::Follow, at);
     if (error == kNoError) {
@@ -812,13 +778,9 @@ DosError LinuxDos::openExisting(const char* path, int flags, FileHandle& out) {
     return error;
 }
 
-DosError LinuxDos::openForReading(const char* path, FileHandle& out) {
-    pollBreak();
-    return openExisting(path, O_RDONLY, out);
-}
+DosError LinuxDos::openForReadingImpl(const char* path, FileHandle& out) { return openExisting(path, O_RDONLY, out); }
 
-DosError LinuxDos::openForReadWrite(const char* path, FileHandle& out) {
-    pollBreak();
+DosError LinuxDos::openForReadWriteImpl(const char* path, FileHandle& out) {
     return openExisting(path, O_RDWR | O_APPEND, out);
 }
 
@@ -834,8 +796,7 @@ DosError LinuxDos::readAhead(int fd, char* into, size_t count, size_t& got) {
     }
 }
 
-DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got) {
-    pollBreak();
+DosError LinuxDos::readImpl(FileHandle handle, void* into, size_t count, size_t& got) {
     got = 0;
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
@@ -868,8 +829,7 @@ DosError LinuxDos::read(FileHandle handle, void* into, size_t count, size_t& got
     return kNoError;
 }
 
-DosError LinuxDos::write(FileHandle handle, const void* from, size_t count, size_t& written) {
-    pollBreak();
+DosError LinuxDos::writeImpl(FileHandle handle, const void* from, size_t count, size_t& written) {
     written = 0;
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
@@ -889,8 +849,7 @@ DosError LinuxDos::write(FileHandle handle, const void* from, size_t count, size
     return kNoError;
 }
 
-DosError LinuxDos::seekToEnd(FileHandle handle) {
-    pollBreak();
+DosError LinuxDos::seekToEndImpl(FileHandle handle) {
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
     // A device or pipe has no end to move to; its output is appended anyway.
@@ -898,8 +857,7 @@ DosError LinuxDos::seekToEnd(FileHandle handle) {
     return kNoError;
 }
 
-DosError LinuxDos::lastByte(FileHandle handle, int& byte) {
-    pollBreak();
+DosError LinuxDos::lastByteImpl(FileHandle handle, int& byte) {
     byte = -1;
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
@@ -914,8 +872,7 @@ DosError LinuxDos::lastByte(FileHandle handle, int& byte) {
     return kNoError;
 }
 
-DosError LinuxDos::close(FileHandle handle) {
-    pollBreak();
+DosError LinuxDos::closeImpl(FileHandle handle) {
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
     fds_[handle - kFirstFileHandle] = -1;
@@ -925,14 +882,10 @@ DosError LinuxDos::close(FileHandle handle) {
     return kNoError;
 }
 
-uint16_t LinuxDos::lastError() {
-    pollBreak();
-    return lastError_;
-}
+uint16_t LinuxDos::lastErrorImpl() { return lastError_; }
 
 // Standard output stays the same file for the whole run.
-bool LinuxDos::isStandardOutput(const char* name) {
-    pollBreak();
+bool LinuxDos::isStandardOutputImpl(const char* name) {
     if (!outputKnown_) {
         outputKnown_ = true;
         outputHasStatus_ = fstat(STDOUT_FILENO, &outputStatus_) == 0 && !isUnnamed(STDOUT_FILENO, outputStatus_);
@@ -947,8 +900,7 @@ bool LinuxDos::isStandardOutput(const char* name) {
     return same;
 }
 
-bool LinuxDos::isSameFile(FileHandle handle, const char* name) {
-    pollBreak();
+bool LinuxDos::isSameFileImpl(FileHandle handle, const char* name) {
     int fd = fdOf(handle);
     struct stat opened {};
     if (fd < 0 || fstat(fd, &opened) != 0) return false;
@@ -962,8 +914,7 @@ bool LinuxDos::isSameFile(FileHandle handle, const char* name) {
 // As openForReading looks the entry up; the directory it stands in is held
 // for it. The entry the enumeration returned last, which the walk hands
 // on at once, needs no lookup.
-DosError LinuxDos::holdFound(const char* name, FoundFile& out) {
-    pollBreak();
+DosError LinuxDos::holdFoundImpl(const char* name, FoundFile& out) {
     if (finding_ && findPosition_ > 0 && findListing_->generation() == findGeneration_ &&
         std::strcmp(name, findLast_.text) == 0) {
         const ListedEntry& entry = findListing_->entries()[findPosition_ - 1];
@@ -997,8 +948,7 @@ DosError LinuxDos::holdFound(const char* name, FoundFile& out) {
 
 // The status as it stands now: the file may have grown since it was
 // listed (it may be the output file).
-bool LinuxDos::describeFound(const char* name, FindRecord& out) {
-    pollBreak();
+bool LinuxDos::describeFoundImpl(const char* name, FindRecord& out) {
     Walked at;
     const bool found = walk(name, false, Links::Follow, at) == kNoError && at.entry != nullptr;
     const bool there =
@@ -1014,9 +964,6 @@ bool LinuxDos::describeFound(const char* name, FindRecord& out) {
     return there;
 }
 
-unsigned LinuxDos::processorCount() {
-    pollBreak();
-    return processorsAvailable();
-}
+unsigned LinuxDos::processorCountImpl() { return processorsAvailable(); }
 
 }  // namespace qfx

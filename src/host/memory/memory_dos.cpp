@@ -550,18 +550,11 @@ void MemoryDos::setProcessorCount(unsigned count) { state_->processors = count; 
 
 // --- Process and clock ------------------------------------------------------
 
-uint8_t MemoryDos::majorVersion() {
-    pollBreak();
-    return state_->majorVersion;
-}
+uint8_t MemoryDos::majorVersionImpl() { return state_->majorVersion; }
 
-const char* MemoryDos::commandTail() {
-    pollBreak();
-    return state_->commandTail.c_str();
-}
+const char* MemoryDos::commandTailImpl() { return state_->commandTail.c_str(); }
 
-const char* MemoryDos::environmentValue(const char* name) {
-    pollBreak();
+const char* MemoryDos::environmentValueImpl(const char* name) {
     for (auto& [n, v] : state_->environment) {
         if (n == name) return v.c_str();
     }
@@ -571,13 +564,9 @@ const char* MemoryDos::environmentValue(const char* name) {
     return nullptr;
 }
 
-bool MemoryDos::programPathKnown() {
-    pollBreak();
-    return state_->programPathKnown;
-}
+bool MemoryDos::programPathKnownImpl() { return state_->programPathKnown; }
 
-TimeOfDay MemoryDos::timeOfDay() {
-    pollBreak();
+TimeOfDay MemoryDos::timeOfDayImpl() {
     auto& times = state_->times;
     if (times.empty()) return TimeOfDay{};
     size_t index = std::min(state_->nextTime, times.size() - 1);
@@ -585,13 +574,9 @@ TimeOfDay MemoryDos::timeOfDay() {
     return times[index];
 }
 
-CalendarDate MemoryDos::today() {
-    pollBreak();
-    return state_->today;
-}
+CalendarDate MemoryDos::todayImpl() { return state_->today; }
 
-bool MemoryDos::countryDateOrder(DateOrder& order) {
-    pollBreak();
+bool MemoryDos::countryDateOrderImpl(DateOrder& order) {
     if (!state_->dateOrderKnown) return false;
     order = state_->dateOrder;
     return true;
@@ -599,18 +584,13 @@ bool MemoryDos::countryDateOrder(DateOrder& order) {
 
 // --- Drives and directories -------------------------------------------------
 
-char MemoryDos::currentDrive() {
-    pollBreak();
-    return state_->currentDrive;
-}
+char MemoryDos::currentDriveImpl() { return state_->currentDrive; }
 
-void MemoryDos::selectDrive(char letter) {
-    pollBreak();
+void MemoryDos::selectDriveImpl(char letter) {
     if (Drive* d = state_->drive(letter)) state_->currentDrive = d->letter;
 }
 
-bool MemoryDos::currentDirectory(char drive, char* out) {
-    pollBreak();
+bool MemoryDos::currentDirectoryImpl(char drive, char* out) {
     Drive* d = state_->drive(drive != 0 ? drive : state_->currentDrive);
     if (d == nullptr) return false;
     std::string text = directoryText(*d, d->current);
@@ -619,8 +599,7 @@ bool MemoryDos::currentDirectory(char drive, char* out) {
     return true;
 }
 
-bool MemoryDos::currentRealDirectory(char* out, size_t size) {
-    pollBreak();
+bool MemoryDos::currentRealDirectoryImpl(char* out, size_t size) {
     Drive* d = state_->drive(state_->currentDrive);
     if (d == nullptr) return false;
     const std::string text = realDirectoryText(*d, d->current);
@@ -629,8 +608,7 @@ bool MemoryDos::currentRealDirectory(char* out, size_t size) {
     return true;
 }
 
-DosError MemoryDos::changeDirectory(const char* path) {
-    pollBreak();
+DosError MemoryDos::changeDirectoryImpl(const char* path) {
     Location at;
     if (state_->locate(path, at) != kNoError) return state_->fail(kErrPathNotFound);
     Node* target = state_->entry(at);
@@ -641,16 +619,15 @@ DosError MemoryDos::changeDirectory(const char* path) {
 }
 
 // The in-memory tree holds no links, so entering is changing into it.
-DosError MemoryDos::enterSubdirectory(const char* name) { return changeDirectory(name); }
+DosError MemoryDos::enterSubdirectoryImpl(const char* name) { return changeDirectoryImpl(name); }
 
 // --- Directory search -------------------------------------------------------
 
-DosError MemoryDos::findFirst(const char* pattern, uint8_t mask, FindRecord& out) {
-    return findAfter(pattern, mask, "", out);
+DosError MemoryDos::findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) {
+    return findAfterImpl(pattern, mask, "", out);
 }
 
-DosError MemoryDos::findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
-    pollBreak();
+DosError MemoryDos::findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
     std::string_view directoryPart;
     std::string_view namePart;
     splitFindPattern(pattern, directoryPart, namePart);
@@ -674,22 +651,17 @@ DosError MemoryDos::findAfter(const char* pattern, uint8_t mask, const char* aft
     return state_->findFrom(out);
 }
 
-DosError MemoryDos::findNext(FindRecord& out) {
-    pollBreak();
-    return state_->findFrom(out);
-}
+DosError MemoryDos::findNextImpl(FindRecord& out) { return state_->findFrom(out); }
 
 // --- Files ------------------------------------------------------------------
 
-bool MemoryDos::pathExists(const char* path) {
-    pollBreak();
+bool MemoryDos::pathExistsImpl(const char* path) {
     Location at;
     if (state_->locate(path, at) != kNoError) return false;
     return isNullDeviceName(at.name) || state_->entry(at) != nullptr;
 }
 
-DosError MemoryDos::createFile(const char* path, FileHandle& out) {
-    pollBreak();
+DosError MemoryDos::createFileImpl(const char* path, FileHandle& out) {
     if (state_->createError != kNoError) return state_->fail(state_->createError);
     Location at;
     if (state_->locate(path, at) != kNoError) return state_->fail(kErrPathNotFound);
@@ -702,18 +674,15 @@ DosError MemoryDos::createFile(const char* path, FileHandle& out) {
     return state_->openHandle(node, false, true, out);
 }
 
-DosError MemoryDos::openForReading(const char* path, FileHandle& out) {
-    pollBreak();
+DosError MemoryDos::openForReadingImpl(const char* path, FileHandle& out) {
     return state_->openExisting(path, false, out);
 }
 
-DosError MemoryDos::openForReadWrite(const char* path, FileHandle& out) {
-    pollBreak();
+DosError MemoryDos::openForReadWriteImpl(const char* path, FileHandle& out) {
     return state_->openExisting(path, true, out);
 }
 
-DosError MemoryDos::read(FileHandle handle, void* into, size_t count, size_t& got) {
-    pollBreak();
+DosError MemoryDos::readImpl(FileHandle handle, void* into, size_t count, size_t& got) {
     got = 0;
     OpenFile* file = state_->handle(handle);
     if (file == nullptr) return state_->fail(kErrInvalidHandle);
@@ -725,8 +694,7 @@ DosError MemoryDos::read(FileHandle handle, void* into, size_t count, size_t& go
     return kNoError;
 }
 
-DosError MemoryDos::write(FileHandle handle, const void* from, size_t count, size_t& written) {
-    pollBreak();
+DosError MemoryDos::writeImpl(FileHandle handle, const void* from, size_t count, size_t& written) {
     written = 0;
     OpenFile* file = state_->handle(handle);
     if (file == nullptr) return state_->fail(kErrInvalidHandle);
@@ -749,16 +717,14 @@ DosError MemoryDos::write(FileHandle handle, const void* from, size_t count, siz
     return kNoError;
 }
 
-DosError MemoryDos::seekToEnd(FileHandle handle) {
-    pollBreak();
+DosError MemoryDos::seekToEndImpl(FileHandle handle) {
     OpenFile* file = state_->handle(handle);
     if (file == nullptr) return state_->fail(kErrInvalidHandle);
     if (!file->nullDevice) file->position = file->node->content.size();
     return kNoError;
 }
 
-DosError MemoryDos::lastByte(FileHandle handle, int& byte) {
-    breakLine_.poll();
+DosError MemoryDos::lastByteImpl(FileHandle handle, int& byte) {
     byte = -1;
     OpenFile* file = state_->handle(handle);
     if (file == nullptr) return state_->fail(kErrInvalidHandle);
@@ -766,21 +732,16 @@ DosError MemoryDos::lastByte(FileHandle handle, int& byte) {
     return kNoError;
 }
 
-DosError MemoryDos::close(FileHandle handle) {
-    pollBreak();
+DosError MemoryDos::closeImpl(FileHandle handle) {
     OpenFile* file = state_->handle(handle);
     if (file == nullptr) return state_->fail(kErrInvalidHandle);
     *file = OpenFile{};
     return kNoError;
 }
 
-uint16_t MemoryDos::lastError() {
-    pollBreak();
-    return state_->lastError;
-}
+uint16_t MemoryDos::lastErrorImpl() { return state_->lastError; }
 
-bool MemoryDos::isStandardOutput(const char* name) {
-    pollBreak();
+bool MemoryDos::isStandardOutputImpl(const char* name) {
     Node* node = state_->find(name);
     return node != nullptr && node == state_->standardOutput;
 }
@@ -788,8 +749,7 @@ bool MemoryDos::isStandardOutput(const char* name) {
 FoundFiles* MemoryDos::foundFiles() { return &state_->reader; }
 
 // The checks of openForReading, then a copy of what reading finds.
-DosError MemoryDos::holdFound(const char* name, FoundFile& out) {
-    pollBreak();
+DosError MemoryDos::holdFoundImpl(const char* name, FoundFile& out) {
     Location at;
     if (state_->locate(name, at) != kNoError) return state_->fail(kErrPathNotFound);
     auto held = std::make_shared<HeldFile>();
@@ -807,8 +767,7 @@ DosError MemoryDos::holdFound(const char* name, FoundFile& out) {
     return kNoError;
 }
 
-bool MemoryDos::describeFound(const char* name, FindRecord& out) {
-    pollBreak();
+bool MemoryDos::describeFoundImpl(const char* name, FindRecord& out) {
     Node* node = state_->find(name);
     if (node == nullptr) return false;
     fillRecord(*node, out);
@@ -820,13 +779,9 @@ void MemoryDos::releaseFound(FoundFile& file) {
     file.hold = 0;
 }
 
-unsigned MemoryDos::processorCount() {
-    pollBreak();
-    return state_->processors;
-}
+unsigned MemoryDos::processorCountImpl() { return state_->processors; }
 
-bool MemoryDos::isSameFile(FileHandle handle, const char* name) {
-    pollBreak();
+bool MemoryDos::isSameFileImpl(FileHandle handle, const char* name) {
     OpenFile* file = state_->handle(handle);
     if (file == nullptr || file->nullDevice) return false;
     return file->node == state_->find(name);

@@ -77,47 +77,44 @@ public:
     void setProcessorCount(unsigned count);
 
     // --- DosServices ---
-    uint8_t majorVersion() override;
-    const char* commandTail() override;
-    const char* environmentValue(const char* name) override;
-    bool programPathKnown() override;
-    TimeOfDay timeOfDay() override;
-    CalendarDate today() override;
-    bool countryDateOrder(DateOrder& order) override;
-    char currentDrive() override;
-    void selectDrive(char letter) override;
-    bool currentDirectory(char drive, char* out) override;
-    bool currentRealDirectory(char* out, size_t size) override;
-    DosError changeDirectory(const char* path) override;
-    DosError enterSubdirectory(const char* name) override;
-    DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) override;
-    DosError findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) override;
-    DosError findNext(FindRecord& out) override;
-    bool pathExists(const char* path) override;
-    DosError createFile(const char* path, FileHandle& out) override;
-    DosError openForReading(const char* path, FileHandle& out) override;
-    DosError openForReadWrite(const char* path, FileHandle& out) override;
-    DosError read(FileHandle handle, void* into, size_t count, size_t& got) override;
-    DosError write(FileHandle handle, const void* from, size_t count, size_t& written) override;
-    DosError seekToEnd(FileHandle handle) override;
-    DosError lastByte(FileHandle handle, int& byte) override;
-    DosError close(FileHandle handle) override;
-    uint16_t lastError() override;
-    bool isStandardOutput(const char* name) override;
-    bool isSameFile(FileHandle handle, const char* name) override;
     // A found file is held as a copy of its content taken by holdFound, so
     // that a test may change the tree while a thread reads it.
     FoundFiles* foundFiles() override;
-    DosError holdFound(const char* name, FoundFile& out) override;
-    bool describeFound(const char* name, FindRecord& out) override;
     void releaseFound(FoundFile& file) override;
-    unsigned processorCount() override;
 
 private:
-    // Breaks arrive at file and system calls only while checking is on.
-    void pollBreak() {
-        if (breakLine_.checking()) breakLine_.poll();
-    }
+    // --- DosServices ---
+    uint8_t majorVersionImpl() override;
+    const char* commandTailImpl() override;
+    const char* environmentValueImpl(const char* name) override;
+    bool programPathKnownImpl() override;
+    TimeOfDay timeOfDayImpl() override;
+    CalendarDate todayImpl() override;
+    bool countryDateOrderImpl(DateOrder& order) override;
+    char currentDriveImpl() override;
+    void selectDriveImpl(char letter) override;
+    bool currentDirectoryImpl(char drive, char* out) override;
+    bool currentRealDirectoryImpl(char* out, size_t size) override;
+    DosError changeDirectoryImpl(const char* path) override;
+    DosError enterSubdirectoryImpl(const char* name) override;
+    DosError findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) override;
+    DosError findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) override;
+    DosError findNextImpl(FindRecord& out) override;
+    bool pathExistsImpl(const char* path) override;
+    DosError createFileImpl(const char* path, FileHandle& out) override;
+    DosError openForReadingImpl(const char* path, FileHandle& out) override;
+    DosError openForReadWriteImpl(const char* path, FileHandle& out) override;
+    DosError readImpl(FileHandle handle, void* into, size_t count, size_t& got) override;
+    DosError writeImpl(FileHandle handle, const void* from, size_t count, size_t& written) override;
+    DosError seekToEndImpl(FileHandle handle) override;
+    DosError lastByteImpl(FileHandle handle, int& byte) override;
+    DosError closeImpl(FileHandle handle) override;
+    uint16_t lastErrorImpl() override;
+    bool isStandardOutputImpl(const char* name) override;
+    bool isSameFileImpl(FileHandle handle, const char* name) override;
+    DosError holdFoundImpl(const char* name, FoundFile& out) override;
+    bool describeFoundImpl(const char* name, FindRecord& out) override;
+    unsigned processorCountImpl() override;
 
     struct State;
     std::unique_ptr<State> state_;
