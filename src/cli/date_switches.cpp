@@ -2,6 +2,7 @@
 // raw argument text, and its reading as a day or a time of day.
 #include "cli/date_switches.h"
 
+#include "cli/refusals.h"
 #include "cli/switch_handlers.h"
 #include "core/program.h"
 #include "host/ascii.h"
@@ -45,27 +46,57 @@ void setDayLimit(DateTimeLimit& limit, LimitSide side, uint16_t day) {
     limit.beforeFirstDay = side == LimitSide::Before && day == 0;
 }
 
-// The numeric fields of a date or a time. After each field one character
-// is passed over, whatever it is; what follows the last field is ignored.
+// Why a value is refused, as the message names it.
+constexpr char kNoDateOrTime[] = "not a date or a time";
+constexpr char kUnknownWord[] = "TODAY, YESTERDAY or TOMORROW expected";
+constexpr char kTextAfterDate[] = "text after the date";
+constexpr char kTextAfterTime[] = "text after the time";
+constexpr char kNumberTooLarge[] = "a number too large";
+constexpr char kBadMonth[] = "a month from 1 to 12 expected";
+constexpr char kBadDay[] = "a day from 1 to 31 expected";
+constexpr char kBadMinutes[] = "minutes and seconds from 0 to 59 expected";
+constexpr char kOrderUnknown[] = "the locale's order of the date is unknown";
+
+// The numeric fields of a date or a time: one or more digits each, one
+// separator between two of them, and nothing after the last: a value is
+// read whole.
 class FieldReader {
 public:
     FieldReader(const char* text, size_t length) : text_(text), length_(length) {}
 
-    // False when the field has no digit or exceeds `max`.
-    bool next(uint32_t max, uint32_t& out) {
-        const size_t start = at_;
-        uint32_t number = 0;
-        for (; at_ < length_ && isDigit(text_[at_]); ++at_) {
-            number = number * 10 + static_cast<uint32_t>(text_[at_] - '0');
-            if (number > max) return false;
+    // Reads `count` fields separated by `separator`, each at most its
+    // `max`, into `out`; null, or why the value is refused (`textAfter`
+    // when something else follows a field).
+    const char* fields(size_t count, char separator, const uint32_t* max, uint32_t* out, const char* textAfter) {
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0 && !pass(separator)) return at_ == length_ ? kNoDateOrTime : textAfter;
+            if (const char* problem = field(max[i], out[i])) return problem;
         }
-        if (at_ == start) return false;
-        if (at_ < length_) ++at_;
-        out = number;
-        return true;
+        return at_ == length_ ? nullptr : textAfter;
     }
 
 private:
+    const char* field(uint32_t max, uint32_t& out) {
+        const size_t start = at_;
+        uint32_t number = 0;
+        bool tooLarge = false;
+        for (; at_ < length_ && isDigit(text_[at_]); ++at_) {
+            number = number * 10 + static_cast<uint32_t>(text_[at_] - '0');
+            tooLarge = tooLarge || number > max;
+            if (tooLarge) number = 0;  // keeps the count from wrapping
+        }
+        if (at_ == start) return kNoDateOrTime;
+        if (tooLarge) return kNumberTooLarge;
+        out = number;
+        return nullptr;
+    }
+
+    bool pass(char separator) {
+        if (at_ == length_ || text_[at_] != separator) return false;
+        ++at_;
+        return true;
+    }
+
     const char* text_;
     size_t length_;
     size_t at_ = 0;
@@ -88,20 +119,20 @@ bool readDayWord(const char* text, size_t length, int& offset) {
     return third == 'D' || third == 'M';
 }
 
-bool parseTime(DateTimeLimit& limit, LimitSide side, const char* text, size_t length) {
-    FieldReader fields(text, length);
-    uint32_t hours = 0;
-    uint32_t minutes = 0;
-    uint32_t seconds = 0;
-    if (!fields.next(kFieldMax, hours) || !fields.next(kFieldMax, minutes)) return false;
-    if (countOf(text, length, ':') >= 2 && !fields.next(kFieldMax, seconds)) return false;
-    if (minutes > 59 || seconds > 59) return false;
+// HH:MM or HH:MM:SS; hours are not limited.
+const char* parseTime(DateTimeLimit& limit, LimitSide side, const char* text, size_t length) {
+    const uint32_t max[] = {kFieldMax, kFieldMax, kFieldMax};
+    uint32_t time[] = {0, 0, 0};
+    const size_t count = countOf(text, length, ':') >= 2 ? 3 : 2;
+    FieldReader reader(text, length);
+    if (const char* problem = reader.fields(count, ':', max, time, kTextAfterTime)) return problem;
+    if (time[1] > 59 || time[2] > 59) return kBadMinutes;
     limit.limitKind = LimitKind::TimeOfDay;
     // One hundredth below the time typed; 0:00 wraps round to the end of the
     // count, so that every time of day is earlier.
-    const uint32_t hundredths = toHundredths(hours, minutes, seconds, 0);
+    const uint32_t hundredths = toHundredths(time[0], time[1], time[2], 0);
     limit.timeOfDay = side == LimitSide::Before ? hundredths - 1 : hundredths;
-    return true;
+    return nullptr;
 }
 
 // Two-digit years: 80 to 99 are 1980 to 1999, 0 to 79 the years from 2000.
@@ -111,32 +142,68 @@ uint32_t fullYear(uint32_t year) {
     return year;
 }
 
-bool parseDate(Program& program, DateTimeLimit& limit, LimitSide side, const char* text, size_t length,
-               const CalendarDate& today) {
-    const size_t slashes = countOf(text, length, '/');
-    DateOrder order = DateOrder::MonthDayYear;
-    if (!program.dos.countryDateOrder(order)) return false;
-    FieldReader fields(text, length);
-    uint32_t year = today.year;
-    uint32_t month = today.month;
-    uint32_t day = 0;
-    bool read = false;
-    if (slashes == 0) {
-        read = fields.next(kFieldMax, day);
-    } else if (order == DateOrder::DayMonthYear) {
-        read = fields.next(kFieldMax, day) && fields.next(kFieldMax, month) &&
-               (slashes < 2 || fields.next(kYearFieldMax, year));
-    } else if (order == DateOrder::YearMonthDay && slashes >= 2) {
-        read = fields.next(kYearFieldMax, year) && fields.next(kFieldMax, month) && fields.next(kFieldMax, day);
-    } else {
-        read = fields.next(kFieldMax, month) && fields.next(kFieldMax, day) &&
-               (slashes < 2 || fields.next(kYearFieldMax, year));
+// YYYY-MM-DD, the form of `date -I`: four digits and a "-" begin it.
+bool isIsoDate(const char* text, size_t length) {
+    if (length < 5 || text[4] != '-') return false;
+    for (size_t i = 0; i < 4; ++i) {
+        if (!isDigit(text[i])) return false;
     }
-    if (!read) return false;
-    if (day < 1 || day > 31 || month < 1 || month > 12) return false;
-    if (slashes >= 2) year = fullYear(year);
-    setDayLimit(limit, side, toDayNumber(year, month, day));
     return true;
+}
+
+struct DateFields {
+    uint32_t year;
+    uint32_t month;
+    uint32_t day;
+};
+
+// A date in the locale's order: DD, MM/DD (DD/MM where the day comes
+// first) or all three fields, separated by "/".
+const char* readLocaleDate(Program& program, const char* text, size_t length, DateFields& date) {
+    DateOrder order = DateOrder::MonthDayYear;
+    if (!program.dos.countryDateOrder(order)) return kOrderUnknown;
+    const size_t slashes = countOf(text, length, '/');
+    const size_t count = slashes == 0 ? 1 : slashes == 1 ? 2 : 3;
+    uint32_t* in[3] = {&date.month, &date.day, &date.year};
+    if (count == 1) {
+        in[0] = &date.day;
+    } else if (order == DateOrder::DayMonthYear) {
+        in[0] = &date.day;
+        in[1] = &date.month;
+    } else if (order == DateOrder::YearMonthDay && count == 3) {
+        in[0] = &date.year;
+        in[1] = &date.month;
+        in[2] = &date.day;
+    }
+    uint32_t max[3] = {kFieldMax, kFieldMax, kFieldMax};
+    for (size_t i = 0; i < count; ++i) {
+        if (in[i] == &date.year) max[i] = kYearFieldMax;
+    }
+    uint32_t fields[3] = {0, 0, 0};
+    FieldReader reader(text, length);
+    if (const char* problem = reader.fields(count, '/', max, fields, kTextAfterDate)) return problem;
+    for (size_t i = 0; i < count; ++i) *in[i] = fields[i];
+    if (count == 3) date.year = fullYear(date.year);
+    return nullptr;
+}
+
+const char* parseDate(Program& program, DateTimeLimit& limit, LimitSide side, const char* text, size_t length,
+                      const CalendarDate& today) {
+    DateFields date{today.year, today.month, 0};
+    if (isIsoDate(text, length)) {
+        // In every locale, the year as written.
+        const uint32_t max[] = {kYearFieldMax, kFieldMax, kFieldMax};
+        uint32_t fields[] = {0, 0, 0};
+        FieldReader reader(text, length);
+        if (const char* problem = reader.fields(3, '-', max, fields, kTextAfterDate)) return problem;
+        date = {fields[0], fields[1], fields[2]};
+    } else if (const char* problem = readLocaleDate(program, text, length, date)) {
+        return problem;
+    }
+    if (date.month < 1 || date.month > 12) return kBadMonth;
+    if (date.day < 1 || date.day > 31) return kBadDay;
+    setDayLimit(limit, side, toDayNumber(date.year, date.month, date.day));
+    return nullptr;
 }
 
 bool handleDateLimit(Program& program, const char* word, size_t length, LimitSide side) {
@@ -179,8 +246,6 @@ void extractDateValue(Program& program, const char* word, size_t length, const c
     }
 
     const size_t start = at;
-    size_t lastSlash = 0;
-    bool slashSeen = false;
     for (;; ++at) {
         const char ch = source[at];
         if (ch == ' ' || endsSource(ch)) {
@@ -191,17 +256,13 @@ void extractDateValue(Program& program, const char* word, size_t length, const c
             tokenizer.setPosition(ch == ' ' ? at + 1 : at);
             return;
         }
-        if (startsWordValue(ch)) {
+        // A letter right after a "/" begins the next switch; any other is
+        // text of the value, which refuses it.
+        if (startsWordValue(ch) && source[at - 1] == '/') {
             value = source + start;
-            valueLength = at - start;
-            // A "/" just before is the next switch's own.
-            if (source[at - 1] == '/') --valueLength;
-            if (slashSeen) tokenizer.setPosition(lastSlash);
+            valueLength = at - 1 - start;
+            tokenizer.setPosition(at - 1);
             return;
-        }
-        if (ch == '/') {
-            lastSlash = at;
-            slashSeen = true;
         }
     }
 }
@@ -216,13 +277,15 @@ bool parseDateValue(Program& program, const char* value, size_t length, LimitSid
     }
     if (isLetter(value[0])) {
         int offset = 0;
-        if (!readDayWord(value, length, offset)) return false;
+        if (!readDayWord(value, length, offset)) return refuseSwitch(program, kUnknownWord);
         const uint16_t day = offset < 0 ? previousDay(todayNumber) : offset > 0 ? nextDay(todayNumber) : todayNumber;
         setDayLimit(limit, side, day);
         return true;
     }
-    if (countOf(value, length, ':') > 0) return parseTime(limit, side, value, length);
-    return parseDate(program, limit, side, value, length, today);
+    const bool isTime = !isIsoDate(value, length) && countOf(value, length, ':') > 0;
+    const char* problem =
+        isTime ? parseTime(limit, side, value, length) : parseDate(program, limit, side, value, length, today);
+    return problem == nullptr || refuseSwitch(program, problem);
 }
 
 bool handleSince(Program& program, const char* word, size_t length, char) {

@@ -26,9 +26,11 @@ void extractDateValue(Program& program, const char* word, size_t length, const c
 
 // Fills the side's limit from the value: empty is today; a word starting
 // with Y, T, TO, TOD or TOM is yesterday, today or tomorrow; HH:MM[:SS] a
-// time of day (hours unchecked); otherwise a date in the country's order
-// with missing fields from `today`. False on an invalid value, which
-// leaves the limit as it was.
+// time of day (hours unchecked); YYYY-MM-DD a date in any country;
+// otherwise a date in the country's order with missing fields from
+// `today`. The value is read whole: text after the date or time refuses
+// it. False on an invalid value, which leaves the limit as it was and the
+// reason for the refusal's message.
 bool parseDateValue(Program& program, const char* value, size_t length, LimitSide side, const CalendarDate& today);
 
 }  // namespace qfx

@@ -95,7 +95,8 @@ const std::vector<Case>& sinceCases() {
         // One field is the day, never minutes.
         {"/SI:5", kMdy, true, LimitKind::Date, day(1996, 6, 5), kNoTime},
         {"/SI:30", kMdy, true, LimitKind::Date, day(1996, 6, 30), kNoTime},
-        {"/SI:1-2-96", kMdy, true, LimitKind::Date, day(1996, 6, 1), kNoTime},
+        // The value is read whole: text after the day refuses it.
+        {"/SI:1-2-96", kMdy, false, LimitKind::None, day(1996, 6, 15), kNoTime},
         {"/SI:0", kMdy, false, LimitKind::None, day(1996, 6, 15), kNoTime},
         {"/SI:32", kMdy, false, LimitKind::None, day(1996, 6, 15), kNoTime},
         {"/SI:256", kMdy, false, LimitKind::None, day(1996, 6, 15), kNoTime},
@@ -171,8 +172,14 @@ void checkCases(const std::vector<Case>& cases, bool since) {
         EXPECT_EQ(limit.dayNumber, c.dayNumber);
         EXPECT_EQ(limit.timeOfDay, c.timeOfDay);
         EXPECT_FALSE(other.limitActive);
-        // Refusals carry no message.
-        EXPECT_EQ(program->settings.pendingMessage, nullptr);
+        // A refusal names the switch.
+        const char* message = program->settings.pendingMessage;
+        if (c.accepted) {
+            EXPECT_EQ(message, nullptr);
+        } else {
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(std::string(message).rfind("\r\n%QFX-ERR-Invalid switch /", 0), 0u) << message;
+        }
     }
 }
 
@@ -233,13 +240,109 @@ TEST(DateSwitches, TheParseGoesOnBehindTheValue) {
     }
 }
 
-TEST(DateSwitches, ATimeEndsBeforeLettersThatFollowIt) {
+// Letters after a time are text of the value, not a word of their own: the
+// value is refused, and the parse goes on behind it only at the next "/".
+TEST(DateSwitches, LettersAfterATimeRefuseIt) {
     test::TestHost host;
     host.dos.setToday(kToday);
     auto program = host.makeProgram();
-    ASSERT_TRUE(parseArguments(*program, "/BE:12:30PM *.* abc"));
-    EXPECT_EQ(program->settings.beforeLimit.timeOfDay, hundredths(12, 30, 0) - 1);
-    EXPECT_EQ(test::listEntries(program->fileList), std::vector<std::string>{"*.*"});
+    EXPECT_FALSE(parseArguments(*program, "/BE:12:30PM/X *.* abc"));
+    EXPECT_STREQ(program->settings.pendingMessage, "\r\n%QFX-ERR-Invalid switch /BE:12:30PM (text after the time)");
+    EXPECT_STREQ(program->tokenizer.rest(), "/X *.* abc");
+}
+
+// Every value is read whole, and the ISO form YYYY-MM-DD is a date in every
+// locale beside the locale's own order. Today is 15 June 1996.
+TEST(DateSwitches, ValuesAreReadWholeInEveryLocale) {
+    constexpr size_t kLocales = 4;  // month first, day first, year first, unknown
+    const DateOrder orders[kLocales] = {kMdy, kDmy, kYmd, kMdy};
+    const bool known[kLocales] = {true, true, true, false};
+    // A day number, or the reason of the refusal.
+    struct Outcome {
+        uint16_t dayNumber;
+        const char* reason;
+    };
+    auto on = [](int y, int m, int d) { return Outcome{day(y, m, d), nullptr}; };
+    auto no = [](const char* reason) { return Outcome{0, reason}; };
+    const char* unknownOrder = "the locale's order of the date is unknown";
+    const char* textAfter = "text after the date";
+    const struct {
+        const char* value;
+        Outcome outcomes[kLocales];
+    } cases[] = {
+        {"2024-12-27", {on(2024, 12, 27), on(2024, 12, 27), on(2024, 12, 27), on(2024, 12, 27)}},
+        {"2024-1-5", {on(2024, 1, 5), on(2024, 1, 5), on(2024, 1, 5), on(2024, 1, 5)}},
+        {"1979-12-31", {on(1980, 1, 1), on(1980, 1, 1), on(1980, 1, 1), on(1980, 1, 1)}},
+        {"2024-12-27x", {no(textAfter), no(textAfter), no(textAfter), no(textAfter)}},
+        {"2024-12-27T10:00", {no(textAfter), no(textAfter), no(textAfter), no(textAfter)}},
+        {"2024-12",
+         {no("not a date or a time"), no("not a date or a time"), no("not a date or a time"),
+          no("not a date or a time")}},
+        {"2024-13-01",
+         {no("a month from 1 to 12 expected"), no("a month from 1 to 12 expected"), no("a month from 1 to 12 expected"),
+          no("a month from 1 to 12 expected")}},
+        {"2024/12/27", {no("a number too large"), no("a number too large"), on(2024, 12, 27), no(unknownOrder)}},
+        {"12-27-24", {no(textAfter), no(textAfter), no(textAfter), no(unknownOrder)}},
+        {"24-12-27", {no(textAfter), no(textAfter), no(textAfter), no(unknownOrder)}},
+        {"12/27/24",
+         {on(2024, 12, 27), no("a month from 1 to 12 expected"), no("a month from 1 to 12 expected"),
+          no(unknownOrder)}},
+        {"27/12/24", {no("a month from 1 to 12 expected"), on(2024, 12, 27), on(2027, 12, 24), no(unknownOrder)}},
+        {"12/27/24/", {no(textAfter), no(textAfter), no(textAfter), no(unknownOrder)}},
+        {"12/27", {on(1996, 12, 27), no("a month from 1 to 12 expected"), on(1996, 12, 27), no(unknownOrder)}},
+        {"5", {on(1996, 6, 5), on(1996, 6, 5), on(1996, 6, 5), no(unknownOrder)}},
+        {"5x", {no(textAfter), no(textAfter), no(textAfter), no(unknownOrder)}},
+        {"12//24",
+         {no("not a date or a time"), no("not a date or a time"), no("not a date or a time"), no(unknownOrder)}},
+        {"NOW",
+         {no("TODAY, YESTERDAY or TOMORROW expected"), no("TODAY, YESTERDAY or TOMORROW expected"),
+          no("TODAY, YESTERDAY or TOMORROW expected"), no("TODAY, YESTERDAY or TOMORROW expected")}},
+    };
+    for (const auto& c : cases) {
+        for (size_t locale = 0; locale < kLocales; ++locale) {
+            SCOPED_TRACE(std::string(c.value) + " in locale " + std::to_string(locale));
+            test::TestHost host;
+            host.dos.setToday(kToday);
+            host.dos.setDateOrder(orders[locale], known[locale]);
+            auto program = host.makeProgram();
+            const std::string word = std::string("/SI=") + c.value;
+            const Outcome& expected = c.outcomes[locale];
+            const bool accepted = parseSwitchesOnly(*program, word.c_str());
+            EXPECT_EQ(accepted, expected.reason == nullptr);
+            if (expected.reason == nullptr) {
+                EXPECT_EQ(program->settings.sinceLimit.limitKind, LimitKind::Date);
+                EXPECT_EQ(program->settings.sinceLimit.dayNumber, expected.dayNumber);
+            } else {
+                EXPECT_EQ(program->settings.sinceLimit.limitKind, LimitKind::None);
+                const std::string message = "\r\n%QFX-ERR-Invalid switch " + word + " (" + expected.reason + ")";
+                EXPECT_STREQ(program->settings.pendingMessage, message.c_str());
+            }
+        }
+    }
+    // Times are read whole as well; they need no date order.
+    const struct {
+        const char* value;
+        const char* reason;
+    } times[] = {
+        {"12:30", nullptr},
+        {"12:30:15", nullptr},
+        {"12:30x", "text after the time"},
+        {"12:30:15:00", "text after the time"},
+        {"12:", "not a date or a time"},
+        {"12:60", "minutes and seconds from 0 to 59 expected"},
+    };
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.value);
+        test::TestHost host;
+        host.dos.setDateOrder(kMdy, false);
+        auto program = host.makeProgram();
+        const std::string word = std::string("/BE=") + t.value;
+        EXPECT_EQ(parseSwitchesOnly(*program, word.c_str()), t.reason == nullptr);
+        if (t.reason != nullptr) {
+            const std::string message = "\r\n%QFX-ERR-Invalid switch " + word + " (" + t.reason + ")";
+            EXPECT_STREQ(program->settings.pendingMessage, message.c_str());
+        }
+    }
 }
 
 TEST(DateSwitches, ARefusedValueIsNotReadAgain) {

@@ -47,6 +47,25 @@ TEST(Dates, JanuaryRangeKeepsBothEndsAndTheSwitchAfterTheDate) {
     EXPECT_EQ(summaryFigure(run.out, "Files: "), 2);
 }
 
+// With the C locale (month first) the ISO form is a date too, and a value
+// with text left after its date refuses the switch, with its reason.
+TEST(Dates, IsoDatesInAnyLocaleAndLeftoverTextRefuses) {
+    TempDir dir;
+    dir.write("old.txt", "key\n");
+    dir.write("new.txt", "key\n");
+    setModified(dir, "old.txt", 2024, 12, 26, 12, 0, 0);
+    setModified(dir, "new.txt", 2024, 12, 27, 12, 0, 0);
+    const ProcessResult iso = runQfx(dir, {"/SI=2024-12-27", "*.TXT", "key"});
+    EXPECT_EQ(iso.exitCode, 0) << iso.out;
+    EXPECT_TRUE(searched(iso.out, "NEW.TXT")) << iso.out;
+    EXPECT_FALSE(searched(iso.out, "OLD.TXT")) << iso.out;
+
+    const ProcessResult leftover = runShell(dir, R"("$0" /SI=12-27-24 '*.TXT' key < /dev/null)");
+    EXPECT_EQ(leftover.exitCode, 1);
+    EXPECT_NE(leftover.out.find("%QFX-ERR-Invalid switch /SI=12-27-24 (text after the date)\n"), std::string::npos)
+        << leftover.out;
+}
+
 // A time limit compares the time of day alone; the old date passes the
 // day test of /BEFORE.
 TEST(Dates, BeforeATimeOfDayTakesOlderFilesByTheirTime) {
