@@ -129,8 +129,8 @@ void skipNothing(Program&) {}
 
 // A record without any text the filters look for holds no match of any
 // string, so it prints nothing and counts nothing under OR, NOR and NAND;
-// under AND, where every string must match, one string that has such a
-// text is enough, and those without one are left out.
+// under AND, where every string must match, the text of one string is
+// enough: the longest, which stops the skip least often.
 void chooseRecordSkipper(Program& program, bool reference) {
     RunSettings& settings = program.settings;
     settings.recordSkipper = skipNothing;
@@ -154,6 +154,15 @@ void chooseRecordSkipper(Program& program, bool reference) {
         ++count;
     }
     if (count == 0) return;
+    if (settings.combineMode == CombineMode::And) {
+        size_t longest = 0;
+        for (size_t k = 1; k < count; ++k) {
+            if (lengths[k] > lengths[longest]) longest = k;
+        }
+        strings[0] = strings[longest];
+        lengths[0] = lengths[longest];
+        count = 1;
+    }
     SkipState& skip = program.skip;
     skip.pass = 0;
     buildTextClasses(skip.textClasses, program.textByte);

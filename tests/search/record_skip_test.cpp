@@ -105,6 +105,26 @@ TEST(RecordSkip, IsChosenWhereEveryRecordItPassesHoldsNoMatch) {
     }
 }
 
+// Under AND a record without the longest string holds no match: the skip
+// looks for that one alone.
+TEST(RecordSkip, UnderAndLooksForTheLongestStringAlone) {
+    for (const bool wild : {false, true}) {
+        TestHost host;
+        auto program = host.makeProgram();
+        program->settings.foldCase = true;
+        program->setFolding(true);
+        program->settings.wildSearch = wild;
+        program->settings.combineMode = CombineMode::And;
+        for (const char* text : {"ab", "spin_lock", "irqsave"}) {
+            ASSERT_TRUE(appendEntry(*program, reinterpret_cast<const uint8_t*>(text), std::strlen(text)));
+        }
+        chooseRecordSkipper(*program, false);
+        const PairFilter& filter = program->skip.oneString;
+        ASSERT_EQ(filter.length, 9u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(filter.string), filter.length), "SPIN_LOCK");
+    }
+}
+
 // Wildcard and UTF-8 strings where the skip must stop: pieces at the edges
 // of the buffer, in a binary file's runs, in a pattern longer than the
 // window, under every combination.
