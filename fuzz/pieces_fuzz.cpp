@@ -1,13 +1,15 @@
 // Fuzz target: the tokenizer, the list splitter, the date parser, the
-// wildcard matchers and the quoting of paths for a shell on their own.
+// wildcard matchers, the quoting of paths for a shell and the cutting of
+// text blocks on their own.
 //
 // Input: one byte choosing the piece, one byte of options, then the text
 // (for the matchers: pattern NUL subject; for the quoting: two parts of a
-// path, NUL between them).
+// path, NUL between them; for the blocks: a search string NUL the data).
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/date_switches.h"
 #include "cli/file_list.h"
@@ -15,8 +17,13 @@
 #include "core/exits.h"
 #include "fuzz_world.h"
 #include "output/shell_quote.h"
+#include "scan/scan_kernels.h"
+#include "scan/utf8_text.h"
+#include "search/extractors.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
+#include "search/read_buffer.h"
+#include "search/string_list.h"
 #include "select/wildcard.h"
 
 namespace {
@@ -189,11 +196,90 @@ void fuzzQuote(const std::string& first, const std::string& second) {
     }
 }
 
+// The bytes the character at p takes: a well-formed UTF-8 sequence, or one
+// byte.
+size_t characterAt(const uint8_t* bytes, size_t p, size_t end) {
+    const int length = qfx::utf8SequenceAt(bytes, p, end);
+    return length > 0 ? static_cast<size_t>(length) : 1;
+}
+
+// The text blocks of the data at the end of a file, against what a block
+// must be: at most 150 bytes, of whole characters; a cut splits an
+// occurrence of the string (as it is compared, folded or not) only where
+// every character the cut could have fallen before is a search byte;
+// nothing between blocks is text; the block counters of every level pass
+// exactly the blocks the extractor takes.
+void fuzzBlocks(Program& program, uint8_t options, const std::string& string, const std::string& data) {
+    if (string.empty() || string.size() > 40 || data.empty() || data.size() > qfx::kBufferSize) return;
+    if ((options & 16) != 0) {
+        for (int ch = 180; ch <= 223; ++ch) program.textByte[ch] = true;
+    }
+    if (!qfx::appendEntry(program, reinterpret_cast<const uint8_t*>(string.data()), string.size())) return;
+    qfx::ReadBuffer& buffer = program.buffer;
+    std::memcpy(buffer.bytes, data.data(), data.size());
+    buffer.dataLength = static_cast<uint16_t>(data.size());
+    buffer.endOfFile = true;
+    program.record = qfx::Record{};
+    const uint8_t* bytes = buffer.bytes;
+    const size_t end = data.size();
+    struct Block {
+        size_t start, end;
+    };
+    std::vector<Block> blocks;
+    size_t before = 0;
+    while (qfx::extractTextBlock(program)) {
+        const Block block{program.record.start, program.record.end};
+        if (block.start < before || block.end <= block.start || block.end > end || block.end - block.start > 150) {
+            qfx::fuzz::fail("block outside the data or too long");
+        }
+        for (size_t p = before; p < block.start; ++p) {
+            if (program.textByte[bytes[p]] || qfx::utf8SequenceAt(bytes, p, end) > 0) {
+                qfx::fuzz::fail("text left out of every block", std::to_string(p));
+            }
+        }
+        size_t p = block.start;
+        while (p < block.end) p += characterAt(bytes, p, end);
+        if (p != block.end) qfx::fuzz::fail("a block ends inside a character", std::to_string(block.end));
+        blocks.push_back(block);
+        before = block.end;
+        if (block.end >= end) break;
+        qfx::advanceRecord(program);
+    }
+    const uint8_t* fold = program.foldTable;
+    const uint8_t* stored = program.strings.bytesAt(0);
+    const size_t length = string.size();
+    for (size_t k = 0; k + 1 < blocks.size(); ++k) {
+        const size_t cut = blocks[k].end;
+        if (blocks[k + 1].start != cut || bytes[cut - 1] == '\n') continue;
+        bool splits = false;
+        for (size_t o = cut >= length ? cut - length + 1 : 0; o < cut && o + length <= end && !splits; ++o) {
+            splits = true;
+            for (size_t i = 0; i < length && splits; ++i) splits = fold[bytes[o + i]] == stored[i];
+        }
+        if (!splits) continue;
+        for (size_t p = blocks[k].start + characterAt(bytes, blocks[k].start, end); p < blocks[k].start + 150;
+             p += characterAt(bytes, p, end)) {
+            if (!program.strings.searchBytes[fold[bytes[p]]]) qfx::fuzz::fail("a cut splits an occurrence");
+        }
+    }
+    qfx::TextClasses classes;
+    qfx::buildTextClasses(classes, program.textByte);
+    for (int level = 0; level <= static_cast<int>(qfx::detectSimdLevel()); ++level) {
+        const qfx::ScanKernels kernels = qfx::kernelsFor(static_cast<qfx::SimdLevel>(level));
+        const qfx::RecordRun run = kernels.passBlocks(classes, bytes, 0, end, qfx::kLongLineLimit - 1);
+        if (run.records > blocks.size() || run.resume != (run.records == 0 ? 0 : blocks[run.records - 1].end)) {
+            qfx::fuzz::fail("the block counter passes other blocks than the extractor takes",
+                            "level " + std::to_string(level) + ": " + std::to_string(run.records) + " to " +
+                                std::to_string(run.resume));
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 9000) return -1;
-    const uint8_t piece = data[0] % 6;
+    const uint8_t piece = data[0] % 7;
     const uint8_t options = data[1];
     std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
 
@@ -219,9 +305,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzzWild(program, pattern, std::string(rest));
             break;
         }
-        default: {
+        case 5: {
             const std::string first(qfx::fuzz::takePart(rest));
             fuzzQuote(first, std::string(rest.substr(0, 600)));
+            break;
+        }
+        default: {
+            const std::string string(qfx::fuzz::takePart(rest));
+            fuzzBlocks(program, options, string, std::string(rest));
             break;
         }
     }

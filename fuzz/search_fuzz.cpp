@@ -86,6 +86,9 @@ constexpr SwitchSet kSets[] = {
     {"/E /T", "\xE9\x01,x\xFF", false},
     // Many strings of four bytes or more, looked up by their first four.
     {"/W=1,1", "when,then,with,this,that,the?,\xE9t\xE9s", false},
+    // UTF-8 strings in text blocks cut at and around their characters.
+    {"/# /T", "\xE5\x86\x85\xE6\xA0\xB8,e", false},
+    {"/G /E", "\xC3\xA9,caf,\xC4", false},
 };
 
 struct Checker {

@@ -2,6 +2,8 @@
 // extractor does: the reference for the vector forms.
 #include "scan/block_count.h"
 
+#include "scan/utf8_text.h"
+
 namespace qfx {
 
 void buildTextClasses(TextClasses& classes, const bool* textByte) {
@@ -28,26 +30,51 @@ void buildTextClasses(TextClasses& classes, const bool* textByte) {
     }
 }
 
-RecordRun passBlocksScalar(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit,
+namespace {
+
+// The bytes the text at p takes (a UTF-8 sequence, or one text byte), 0
+// for a byte that is not text, kUtf8CutShort when that cannot be told.
+int textAt(const TextClasses& classes, const uint8_t* bytes, size_t p, size_t horizon) {
+    const int length = utf8SequenceAt(bytes, p, horizon);
+    if (length != 0) return length;
+    return classes.text[bytes[p]] ? 1 : 0;
+}
+
+}  // namespace
+
+RecordRun passBlocksWithin(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t horizon,
                            size_t longRun) {
     RecordRun run{0, from};
     size_t p = from;
     for (;;) {
-        while (p < limit && !classes.text[bytes[p]]) ++p;
-        size_t count = 0;
         for (;; ++p) {
             if (p >= limit) return run;
-            const uint8_t ch = bytes[p];
-            if (ch == '\n') {
+            const int step = textAt(classes, bytes, p, horizon);
+            if (step == kUtf8CutShort) return run;
+            if (step != 0) break;
+        }
+        size_t count = 0;
+        for (;;) {
+            if (p >= limit) return run;
+            if (bytes[p] == '\n') {
                 ++p;
                 break;
             }
-            if (!classes.text[ch]) break;
-            if (++count == longRun) return run;
+            const int step = textAt(classes, bytes, p, horizon);
+            if (step == kUtf8CutShort) return run;
+            if (step == 0) break;
+            count += static_cast<size_t>(step);
+            if (count >= longRun) return run;
+            p += static_cast<size_t>(step);
         }
         ++run.records;
         run.resume = p;
     }
+}
+
+RecordRun passBlocksScalar(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit,
+                           size_t longRun) {
+    return passBlocksWithin(classes, bytes, from, limit, limit, longRun);
 }
 
 }  // namespace qfx

@@ -1,6 +1,7 @@
 // Counting the text blocks of a binary file in bulk. A block is a run of
 // text bytes ended by an LF (which belongs to it) or by a non-text byte
-// (which does not); non-text bytes between blocks belong to none.
+// (which does not); non-text bytes between blocks belong to none. The
+// bytes of a well-formed UTF-8 sequence are text whatever the table says.
 #pragma once
 
 #include <cstddef>
@@ -32,8 +33,15 @@ void buildTextClasses(TextClasses& classes, const bool* textByte);
 // begin) and end before `limit`, the byte that ends a block by not being
 // text included. Stops before the first block holding `longRun` or more
 // text bytes other than LF in a row (at least 128): such a block is cut by
-// rules these counters do not follow. Reads no byte at or after `limit`.
+// rules these counters do not follow. Stops as well before a block, or
+// between blocks, at a byte that begins a UTF-8 sequence `limit` cuts
+// off: whether it is text cannot be told. Reads no byte at or after
+// `limit`.
 RecordRun passBlocksScalar(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun);
+// The same, telling the sequences by the bytes up to `horizon` (at least
+// `limit`) instead.
+RecordRun passBlocksWithin(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t horizon,
+                           size_t longRun);
 RecordRun passBlocksSse2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun);
 RecordRun passBlocksAvx2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun);
 

@@ -14,6 +14,7 @@
 #include "scan/block_count.h"
 #include "scan/pair_filter.h"
 #include "scan/record_run.h"
+#include "scan/utf8_text.h"
 
 namespace qfx {
 namespace {
@@ -78,9 +79,16 @@ struct LineWalk {
 // the byte after the last break (LF or non-text) on; it can reach
 // `longRun` (at least 128) only in a chunk after one without a break.
 // Where the run began and where the next block begins are kept as a chunk
-// and its bits, and worked out only when needed.
+// and its bits, and worked out only when needed. The bytes of a UTF-8
+// sequence are text: each chunk looks at the bytes that may begin one
+// (a byte from C0 before one from 80 to BF, or its last byte), reading
+// up to `horizon`, and hands on the bits of a sequence that runs into the
+// next chunk. Where `horizon` cuts a sequence off, the chunk is walked
+// byte by byte and the walk stops there.
 struct BlockWalk {
     const TextClasses& classes;
+    const uint8_t* data;
+    size_t horizon;
     size_t longRun;
     size_t records = 0;
     size_t lastEndChunk;
@@ -89,15 +97,60 @@ struct BlockWalk {
     uint64_t lastBreaks = uint64_t{1} << 63;  // the run begins at `from`
     bool chunkBeforeHadBreak = false;
     bool lastWasRunByte = false;
+    // The bytes at the start of the next chunk that a sequence begun in
+    // this one takes.
+    uint64_t sequenceCarry = 0;
 
-    BlockWalk(const TextClasses& classes, size_t from, size_t longRun)
-        : classes(classes), longRun(longRun), lastEndChunk(from), lastBreakChunk(from - 64) {}
+    BlockWalk(const TextClasses& classes, const uint8_t* data, size_t from, size_t horizon, size_t longRun)
+        : classes(classes),
+          data(data),
+          horizon(horizon),
+          longRun(longRun),
+          lastEndChunk(from),
+          lastBreakChunk(from - 64) {}
 
     size_t resume() const { return lastEndChunk + (lastEnds != 0 ? afterLastBit(lastEnds) : 0); }
     size_t runStart() const { return lastBreakChunk + afterLastBit(lastBreaks); }
     RecordRun result() const { return RecordRun{records, resume()}; }
 
-    bool chunk(size_t p, uint64_t lineFeeds, uint64_t text) {
+    // The bytes of the chunk at p that UTF-8 sequences take; false when
+    // one is cut off at `horizon`. `high`: the bytes from 80, `upper`:
+    // those from C0.
+    bool sequenceBytes(size_t p, uint64_t high, uint64_t upper, uint64_t& taken) {
+        taken = sequenceCarry;
+        sequenceCarry = 0;
+        const uint64_t following = high & ~upper;
+        for (uint64_t starts = upper & (following >> 1 | uint64_t{1} << 63); starts != 0; starts &= starts - 1) {
+            const size_t at = firstBit(starts);
+            const int length = utf8SequenceAt(data, p + at, horizon);
+            if (length == kUtf8CutShort) return false;
+            if (length == 0) continue;
+            const size_t end = at + static_cast<size_t>(length);
+            if (end <= 64) {
+                taken |= ((uint64_t{1} << length) - 1) << at;
+            } else {
+                taken |= ~uint64_t{0} << at;
+                sequenceCarry = (uint64_t{1} << (end - 64)) - 1;
+            }
+        }
+        return true;
+    }
+
+    bool chunk(size_t p, uint64_t lineFeeds, uint64_t text, uint64_t high, uint64_t upper) {
+        if ((upper | sequenceCarry) != 0) {
+            const uint64_t carried = sequenceCarry;
+            uint64_t taken = 0;
+            if (!sequenceBytes(p, high, upper, taken)) {
+                sequenceCarry = carried;
+                bytes(data, p, p + 64);
+                return false;
+            }
+            text |= taken;
+        }
+        return wholeChunk(p, lineFeeds, text);
+    }
+
+    bool wholeChunk(size_t p, uint64_t lineFeeds, uint64_t text) {
         const uint64_t runBytes = text & ~lineFeeds;
         const uint64_t breaks = ~runBytes;
         if (breaks == 0) {
@@ -127,9 +180,20 @@ struct BlockWalk {
         size_t next = resume();
         size_t start = runStart();
         bool passing = true;
+        size_t sequenceEnd = p + static_cast<size_t>(__builtin_ctzll(~sequenceCarry));
         for (; p < end; ++p) {
             const uint8_t ch = bytes[p];
-            if (ch != '\n' && classes.text[ch]) {
+            bool text = p < sequenceEnd;
+            if (!text) {
+                const int length = utf8SequenceAt(bytes, p, horizon);
+                if (length == kUtf8CutShort) {
+                    passing = false;
+                    break;
+                }
+                if (length != 0) sequenceEnd = p + static_cast<size_t>(length);
+                text = length != 0 || classes.text[ch];
+            }
+            if (ch != '\n' && text) {
                 if (p + 1 - start >= longRun) {
                     passing = false;
                     break;

@@ -50,13 +50,16 @@ struct NibbleLookup {
         return _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
     }
 
-    // The LF bits and the text bits of 64 bytes.
-    void classify(const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text) const {
+    // The LF bits and the text bits of 64 bytes, and those of the bytes
+    // from 80 and from C0, where UTF-8 sequences may lie.
+    void classify(const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text, uint64_t& high, uint64_t& upper) const {
         const __m256i lf = _mm256_set1_epi8('\n');
         const __m256i first = load32(chunk);
         const __m256i second = load32(chunk + 32);
         lineFeeds = movemask64(_mm256_cmpeq_epi8(first, lf), _mm256_cmpeq_epi8(second, lf));
         text = movemask64(this->text(first), this->text(second));
+        high = movemask64(first, second);
+        upper = high & movemask64(_mm256_add_epi8(first, first), _mm256_add_epi8(second, second));
     }
 };
 

@@ -40,11 +40,15 @@ struct RangeLookup {
     }
 };
 
-// Text by ranges: (byte - start) <= span, unsigned.
-inline void sse2Classify(const RangeLookup& ranges, const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text) {
+// Text by ranges: (byte - start) <= span, unsigned; and the bytes from 80
+// and from C0, where UTF-8 sequences may lie.
+inline void sse2Classify(const RangeLookup& ranges, const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text,
+                         uint64_t& high, uint64_t& upper) {
     const __m128i lf = _mm_set1_epi8('\n');
     lineFeeds = 0;
     text = 0;
+    high = 0;
+    uint64_t sixth = 0;
     for (size_t k = 0; k < 4; ++k) {
         const __m128i v = load16(chunk + 16 * k);
         __m128i inText = _mm_setzero_si128();
@@ -55,7 +59,10 @@ inline void sse2Classify(const RangeLookup& ranges, const uint8_t* chunk, uint64
         }
         lineFeeds |= bitsOf(_mm_cmpeq_epi8(v, lf), k);
         text |= bitsOf(inText, k);
+        high |= bitsOf(v, k);
+        sixth |= bitsOf(_mm_add_epi8(v, v), k);
     }
+    upper = high & sixth;
 }
 
 // The positions where both bytes of a pair filter match.

@@ -16,7 +16,7 @@ RecordRun passLinesToStringScalar(const PairFilter& filter, const uint8_t* bytes
 
 RecordRun passBlocksToStringScalar(const PairFilter& filter, const TextClasses& classes, const uint8_t* bytes,
                                    size_t from, size_t dataEnd, size_t longRun) {
-    return passBlocksScalar(classes, bytes, from, findStringScalar(filter, bytes, from, dataEnd), longRun);
+    return passBlocksWithin(classes, bytes, from, findStringScalar(filter, bytes, from, dataEnd), dataEnd, longRun);
 }
 
 }  // namespace qfx

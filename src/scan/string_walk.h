@@ -24,7 +24,8 @@ RecordRun passLinesToStringAvx2(const PairFilter& filter, const uint8_t* bytes, 
                                 size_t dataEnd, size_t longLine);
 
 // What passBlocks gives up to the first occurrence of the string whole
-// before `dataEnd`, or up to `dataEnd`.
+// before `dataEnd`, or up to `dataEnd`, telling UTF-8 sequences by the
+// bytes up to `dataEnd` (passBlocksWithin).
 RecordRun passBlocksToStringScalar(const PairFilter& filter, const TextClasses& classes, const uint8_t* bytes,
                                    size_t from, size_t dataEnd, size_t longRun);
 RecordRun passBlocksToStringSse2(const PairFilter& filter, const TextClasses& classes, const uint8_t* bytes,

@@ -78,12 +78,14 @@ RecordRun passBlocksToStringAvx2(const PairFilter& filter, const TextClasses& cl
     const PairTest test(filter);
     const NibbleLookup lookup(classes);
     return walkToString(
-        BlockWalk(classes, from, longRun), filter, bytes, from, dataEnd, dataEnd,
+        BlockWalk(classes, bytes, from, dataEnd, longRun), filter, bytes, from, dataEnd, dataEnd,
         [&](BlockWalk& walk, size_t p) {
             uint64_t lineFeeds = 0;
             uint64_t text = 0;
-            lookup.classify(bytes + p, lineFeeds, text);
-            return walk.chunk(p, lineFeeds, text);
+            uint64_t high = 0;
+            uint64_t upper = 0;
+            lookup.classify(bytes + p, lineFeeds, text, high, upper);
+            return walk.chunk(p, lineFeeds, text, high, upper);
         },
         [&](size_t p) { return test.hits64(bytes + p); }, findStringAvx2);
 }

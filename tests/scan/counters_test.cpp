@@ -51,6 +51,14 @@ TEST(BlockCounter, PassesBlocksAsTheExtractorCutsThem) {
         {"\x01\x02\x03", 3, 0, 0},
         {run148, run148.size(), 2, 150},
         {run149, run149.size(), 1, 1},
+        // UTF-8 is text; whether a byte begins a sequence the limit cuts
+        // off cannot be told, so the walk stops before it.
+        {"ab\xC3\xA9"
+         "c\x01"
+         "d\x02",
+         8, 2, 7},
+        {"ab\xE5\x86", 4, 0, 0},
+        {"ab\x01\xE5", 4, 1, 2},
     };
     for (const auto& c : cases) {
         const RecordRun run = passBlocksScalar(classes, bytesOf(c.text), 0, c.limit, 149);
@@ -86,10 +94,13 @@ TEST(BlockCounter, TextTablesOfManyRangesAndNibblesAgree) {
 TEST(Counters, VectorFormsGiveTheScalarResults) {
     const TextClasses classes = defaultClasses();
     std::mt19937 random(1992);
-    const std::string alphabets[] = {"abcdefgh \n", "abcdefghijklmnopqrstuvwxyz0123456789 \t\r\n",
-                                     std::string("ab\n\x01\x02\xfe\r", 7)};
-    for (int round = 0; round < 600; ++round) {
-        const std::vector<uint8_t> bytes = randomBytes(random, 8194, alphabets[round % 3]);
+    // The last: UTF-8 lead and continuation bytes, whole and broken
+    // sequences of every length among them.
+    const std::string alphabets[] = {
+        "abcdefgh \n", "abcdefghijklmnopqrstuvwxyz0123456789 \t\r\n", std::string("ab\n\x01\x02\xfe\r", 7),
+        std::string("a \n\x01\xC3\xA9\xE5\x86\x85\xE0\xA0\xED\x9F\xF0\x90\xF4\x8F\x80\xBF\xC1")};
+    for (int round = 0; round < 800; ++round) {
+        const std::vector<uint8_t> bytes = randomBytes(random, 8194, alphabets[round % 4]);
         const size_t from = random() % 300;
         const size_t limit = from + random() % (bytes.size() - from + 1);
         const size_t longLine = round % 2 == 0 ? 150 : 0;

@@ -48,10 +48,14 @@ TEST(StringWalk, PassesTheRecordsBeforeTheFirstOccurrence) {
 TEST(StringWalk, VectorFormsGiveTheScalarResults) {
     const TextClasses classes = defaultClasses();
     std::mt19937 random(1993);
-    const std::string alphabets[] = {"abcdefgh \n", "printkPRINTK \n\t", std::string("ab\n\x01\x02\xfe\r k", 9)};
-    for (int round = 0; round < 1500; ++round) {
+    // The last: UTF-8 lead and continuation bytes, whole and broken
+    // sequences of every length among them.
+    const std::string alphabets[] = {
+        "abcdefgh \n", "printkPRINTK \n\t", std::string("ab\n\x01\x02\xfe\r k", 9),
+        std::string("a \n\x01\xC3\xA9\xE5\x86\x85\xE0\xA0\xED\x9F\xF0\x90\xF4\x8F\x80\xBF\xC1")};
+    for (int round = 0; round < 2000; ++round) {
         const bool fold = round % 2 == 0;
-        const std::vector<uint8_t> text = randomBytes(random, 100 + random() % 8100, alphabets[round % 3]);
+        const std::vector<uint8_t> text = randomBytes(random, 100 + random() % 8100, alphabets[round % 4]);
         const size_t length = 1 + random() % 10;
         std::string string(reinterpret_cast<const char*>(text.data()) + random() % (text.size() - length), length);
         if (fold) {

@@ -10,6 +10,7 @@
 #include "search/extractors.h"
 #include "search/read_buffer.h"
 #include "search/search_fixture.h"
+#include "search/two_paths.h"
 
 namespace qfx::test {
 namespace {
@@ -153,6 +154,48 @@ TEST(TextBlocks, Cutting) {
          "cd\x01",
          {"ab", "cd"}},
         {"nothing but non-text bytes", "zzz", false, "\x01\x02\x03", {}},
+        // Well-formed UTF-8 is text; a lone byte from 128 is not, nor is an
+        // overlong form, a surrogate or a sequence above U+10FFFF.
+        {"UTF-8 characters are text",
+         "zzz",
+         false,
+         "ab\xE5\x86\x85\xE6\xA0\xB8 \xC3\xA9\xF0\x9F\x98\x80.\x01",
+         {"ab\xE5\x86\x85\xE6\xA0\xB8 \xC3\xA9\xF0\x9F\x98\x80."}},
+        {"lone and broken sequences are not",
+         "zzz",
+         false,
+         "a\xE5"
+         "b\xA9"
+         "c\xC0\xAF"
+         "d\xED\xA0\x80"
+         "e\xF4\x90\x80\x80"
+         "f\xE5\x86"
+         "g\n",
+         {"a", "b", "c", "d", "e", "f", "g\n"}},
+        {"a lead byte that is text under /G begins a sequence",
+         "zzz",
+         true,
+         "\xC3\xA9\xC4\xA9\x01",
+         {"\xC3\xA9\xC4\xA9"}},
+        {"a line-drawing byte alone stays as /G says", "zzz", true, "a\xC4\xC4\x01\xA9\x01", {"a\xC4\xC4"}},
+        // The cut falls before a character, never inside one.
+        {"a cut keeps a character whole",
+         "zzz",
+         false,
+         std::string(148, 'a') + "\xE5\x86\x85" + "b\x01",
+         {std::string(148, 'a'),
+          "\xE5\x86\x85"
+          "b"}},
+        {"a run of search characters is cut after its last whole one",
+         "\xE5\x86\x85",
+         false,
+         repeated("\xE5\x86\x85", 60) + "\x01",
+         {repeated("\xE5\x86\x85", 50), repeated("\xE5\x86\x85", 10)}},
+        {"a run of search characters not ending at the 150th byte",
+         "\xC3\xA9",
+         false,
+         std::string("a").append(repeated("\xC3\xA9", 80)).append("\x01"),
+         {"a", repeated("\xC3\xA9", 75), repeated("\xC3\xA9", 5)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,6 +270,36 @@ TEST(TextBlocks, MatchAcrossTheCutIsFoundInEitherCaseMode) {
         s.searchText(std::string(147, 'x') + "needle" + std::string(10, 'y') + "\n");
         EXPECT_TRUE(s.program.record.readAsBinary);
         EXPECT_EQ(s.program.totals.totalMatchCount, 1u) << (exact ? "exact" : "folded");
+    }
+}
+
+// UTF-8 documentation with long lines is read in text blocks, and every
+// occurrence of a UTF-8 string in it is found, on both paths, whatever
+// other strings come with it; a block counts as the same record either way.
+TEST(TextBlocks, Utf8TextWithLongLinesFindsEveryOccurrence) {
+    const std::string word = "\xE5\x86\x85\xE6\xA0\xB8";  // two CJK characters
+    const std::string other = "\xE6\x96\x87\xE6\xA1\xA3\xC3\xA9 ";
+    std::mt19937 random(24);
+    std::string content;
+    size_t occurrences = 0;
+    while (content.size() < 60000) {
+        std::string line;
+        for (size_t k = random() % 120; k > 0; --k) {
+            const bool hit = random() % 9 == 0;
+            occurrences += hit ? 1 : 0;
+            line += hit ? word : random() % 4 == 0 ? std::string("ascii ") : other;
+        }
+        content += line + "\n";
+    }
+    SearchSession s;
+    s.useStrings({word.c_str()});
+    s.searchText(content);
+    EXPECT_TRUE(s.program.record.readAsBinary);
+    EXPECT_EQ(s.program.totals.totalMatchCount, occurrences);
+    for (const std::string& strings : {word, word + ",ascii", "e," + word}) {
+        SCOPED_TRACE(strings);
+        expectSamePaths({content}, "", "/O=D:\\OUT.TXT /T *.DAT " + strings);
+        expectSamePaths({content}, "", "/O=D:\\OUT.TXT /# *.DAT " + strings);
     }
 }
 

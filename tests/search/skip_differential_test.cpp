@@ -72,10 +72,13 @@ struct Maker {
         while (text.size() < size) {
             switch (below(5)) {
                 case 0: {
-                    // Runs around the block limit, of filler or of words.
+                    // Runs around the block limit, of filler (ASCII or UTF-8,
+                    // a character sometimes cut at the run's end) or of
+                    // words.
                     const size_t run = 145 + below(8);
+                    const char* filler = below(3) == 0 ? "\xE6\x96\x87\xE6\xA1\xA3" : "yyyy";
                     std::string part;
-                    while (part.size() < run) part += below(3) == 0 ? std::string(word()) + "-" : "yyyy";
+                    while (part.size() < run) part += below(3) == 0 ? std::string(word()) + "-" : filler;
                     text += part.substr(0, run) + static_cast<char>(below(2) == 0 ? 1 : 200);
                     break;
                 }
