@@ -62,31 +62,21 @@ void CellScreen::reshape(int rows, int columns) {
     markAllChanged();
 }
 
-void CellScreen::cursor(int& row, int& column) {
-    breakLine_.poll();
+void CellScreen::cursorImpl(int& row, int& column) {
     row = cursorRow_ - areaTop();
     column = cursorColumn_;
 }
 
-void CellScreen::setCursor(int row, int column) {
-    breakLine_.poll();
-    placeCursor(areaTop() + row, column);
-}
+void CellScreen::setCursorImpl(int row, int column) { placeCursor(areaTop() + row, column); }
 
 void CellScreen::placeCursor(int row, int column) {
     cursorRow_ = std::clamp(row, areaTop(), areaBottom());
     cursorColumn_ = std::clamp(column, 0, columns_);
 }
 
-void CellScreen::setAttribute(uint8_t attr) {
-    breakLine_.poll();
-    attribute_ = attr;
-}
+void CellScreen::setAttributeImpl(uint8_t attr) { attribute_ = attr; }
 
-uint8_t CellScreen::attributeAt(int row, int column) {
-    breakLine_.poll();
-    return cellAt(row, column).attr;
-}
+uint8_t CellScreen::attributeAtImpl(int row, int column) { return cellAt(row, column).attr; }
 
 Cell CellScreen::cellAt(int row, int column) const {
     const bool inside = row >= 0 && row < rows_ && column >= 0 && column < columns_;
@@ -94,8 +84,7 @@ Cell CellScreen::cellAt(int row, int column) const {
     return cells_[static_cast<size_t>(row) * columns_ + column];
 }
 
-void CellScreen::writeChar(uint8_t ch) {
-    breakLine_.poll();
+void CellScreen::writeCharImpl(uint8_t ch) {
     byteWritten(ch);
     switch (ch) {
         case kScreenReturn: cursorColumn_ = 0; return;
@@ -135,40 +124,34 @@ void CellScreen::writeRepeated(uint8_t ch, int count) {
     }
 }
 
-void CellScreen::fillCells(uint8_t ch, uint8_t attr, int count) {
-    breakLine_.poll();
+void CellScreen::fillCellsImpl(uint8_t ch, uint8_t attr, int count) {
     const int end = std::min(columns_, cursorColumn_ + std::max(count, 0));
     for (int column = cursorColumn_; column < end; ++column) cell(cursorRow_, column) = Cell{ch, attr};
     markChanged(cursorRow_, cursorColumn_, end);
 }
 
-void CellScreen::saveRow(int row, Cell* into) {
-    breakLine_.poll();
+void CellScreen::saveRowImpl(int row, Cell* into) {
     for (int column = 0; column < columns_; ++column) into[column] = cellAt(row, column);
 }
 
-void CellScreen::restoreRow(int row, const Cell* from) {
-    breakLine_.poll();
+void CellScreen::restoreRowImpl(int row, const Cell* from) {
     if (row < 0 || row >= rows_) return;
     std::copy(from, from + columns_, &cell(row, 0));
     markChanged(row, 0, columns_);
 }
 
-void CellScreen::defineWindow(int top, int bottom) {
-    breakLine_.poll();
+void CellScreen::defineWindowImpl(int top, int bottom) {
     windowTop_ = std::clamp(top, 0, rows_ - 1);
     windowBottom_ = std::clamp(bottom, windowTop_, rows_ - 1);
     if (windowAddressed_) placeCursor(cursorRow_, cursorColumn_);
 }
 
-void CellScreen::addressWindow() {
-    breakLine_.poll();
+void CellScreen::addressWindowImpl() {
     windowAddressed_ = true;
     placeCursor(windowTop_, 0);
 }
 
-void CellScreen::addressWholeScreen() {
-    breakLine_.poll();
+void CellScreen::addressWholeScreenImpl() {
     windowAddressed_ = false;
     placeCursor(0, 0);
 }

@@ -17,24 +17,13 @@ public:
 
     // Row and column are clamped to the addressed area; the column may
     // stand one past the last column, as after writing there.
-    void cursor(int& row, int& column) override;
-    void setCursor(int row, int column) override;
-    void setAttribute(uint8_t attr) override;
     uint8_t attribute() const override { return attribute_; }
     // 0x07 outside the screen.
-    uint8_t attributeAt(int row, int column) override;
-    void writeChar(uint8_t ch) override;
     // Control bytes act n times; any other byte fills cells up to the last
     // column and the cursor moves past them.
     void writeRepeated(uint8_t ch, int count) override;
-    void fillCells(uint8_t ch, uint8_t attr, int count) override;
     // Rows outside the screen read as blanks and are not written.
-    void saveRow(int row, Cell* into) override;
-    void restoreRow(int row, const Cell* from) override;
     // Clamped to the screen; the cursor keeps its screen position.
-    void defineWindow(int top, int bottom) override;
-    void addressWindow() override;
-    void addressWholeScreen() override;
 
     // Whole-screen coordinates; the cell is blank for positions outside.
     Cell cellAt(int row, int column) const;
@@ -82,6 +71,18 @@ protected:
     virtual void byteWritten(uint8_t ch) { (void)ch; }
 
 private:
+    // --- ScreenServices ---
+    void cursorImpl(int& row, int& column) override;
+    void setCursorImpl(int row, int column) override;
+    void setAttributeImpl(uint8_t attr) override;
+    uint8_t attributeAtImpl(int row, int column) override;
+    void writeCharImpl(uint8_t ch) override;
+    void fillCellsImpl(uint8_t ch, uint8_t attr, int count) override;
+    void saveRowImpl(int row, Cell* into) override;
+    void restoreRowImpl(int row, const Cell* from) override;
+    void defineWindowImpl(int top, int bottom) override;
+    void addressWindowImpl() override;
+    void addressWholeScreenImpl() override;
     void markChanged(int row, int from, int to);
     void scrollArea();
     void putGlyph(uint8_t ch);

@@ -61,18 +61,33 @@ public:
     virtual bool isPlain() const = 0;
 
     // Cursor, relative to the addressed area (window or whole screen).
-    virtual void cursor(int& row, int& column) = 0;
-    virtual void setCursor(int row, int column) = 0;
-    virtual void setAttribute(uint8_t attr) = 0;
+    void cursor(int& row, int& column) {
+        breakLine_.poll();
+        cursorImpl(row, column);
+    }
+    void setCursor(int row, int column) {
+        breakLine_.poll();
+        setCursorImpl(row, column);
+    }
+    void setAttribute(uint8_t attr) {
+        breakLine_.poll();
+        setAttributeImpl(attr);
+    }
     virtual uint8_t attribute() const = 0;
     // Attribute of a cell, whole-screen coordinates.
-    virtual uint8_t attributeAt(int row, int column) = 0;
+    uint8_t attributeAt(int row, int column) {
+        breakLine_.poll();
+        return attributeAtImpl(row, column);
+    }
 
     // CR to column 0; LF one row down, scrolling the addressed area on its
     // last row; BEL beeps; BS one column left; any other byte shown as its
     // glyph in the current attribute. No automatic wrap: after the last
     // column the cursor stands past it and further bytes are not shown.
-    virtual void writeChar(uint8_t ch) = 0;
+    void writeChar(uint8_t ch) {
+        breakLine_.poll();
+        writeCharImpl(ch);
+    }
     // Writes `ch` n times, clipped at the last column.
     virtual void writeRepeated(uint8_t ch, int count) = 0;
     // Text that holds none of BEL, BS, TAB, LF and CR and fits before the
@@ -93,16 +108,34 @@ public:
     void writeRightAligned(const char* text, int width);
     // Fills `count` cells of the cursor's row from the cursor with a
     // character and attribute, clipped at the row end; the cursor stays.
-    virtual void fillCells(uint8_t ch, uint8_t attr, int count) = 0;
+    void fillCells(uint8_t ch, uint8_t attr, int count) {
+        breakLine_.poll();
+        fillCellsImpl(ch, attr, count);
+    }
     // Copies of a whole row (whole-screen coordinates), columns() cells.
-    virtual void saveRow(int row, Cell* into) = 0;
-    virtual void restoreRow(int row, const Cell* from) = 0;
+    void saveRow(int row, Cell* into) {
+        breakLine_.poll();
+        saveRowImpl(row, into);
+    }
+    void restoreRow(int row, const Cell* from) {
+        breakLine_.poll();
+        restoreRowImpl(row, from);
+    }
 
     // The window is rows top..bottom (whole-screen coordinates, all
     // columns). Addressing either area puts the cursor at its top-left.
-    virtual void defineWindow(int top, int bottom) = 0;
-    virtual void addressWindow() = 0;
-    virtual void addressWholeScreen() = 0;
+    void defineWindow(int top, int bottom) {
+        breakLine_.poll();
+        defineWindowImpl(top, bottom);
+    }
+    void addressWindow() {
+        breakLine_.poll();
+        addressWindowImpl();
+    }
+    void addressWholeScreen() {
+        breakLine_.poll();
+        addressWholeScreenImpl();
+    }
 
     virtual bool keyAvailable() = 0;
     // Waits for a key and returns it; kNoKey when none can ever come.
@@ -123,7 +156,10 @@ public:
     virtual bool standardInputIsTerminal() const { return true; }
     // Whether the keys typed are UTF-8 text (a terminal in a UTF-8 locale).
     virtual bool typedTextIsUtf8() const { return false; }
-    virtual void beep() = 0;
+    void beep() {
+        breakLine_.poll();
+        beepImpl();
+    }
     // Around the echo of an answer: endAnswer is told whether Enter ended
     // it (or the keys did). By default Enter echoes CR LF: the answer stays
     // readable above what follows.
@@ -147,13 +183,33 @@ public:
     virtual void dropLeadingLineEnd() {}
 
     // Sends buffered output on; done before every wait for a key.
-    virtual void flush() = 0;
+    void flush() {
+        breakLine_.poll();
+        flushImpl();
+    }
     // Gives the screen back to the user: scroll region, attributes and
     // modes as they were, the cursor below the output.
     virtual void restore() = 0;
 
 protected:
     BreakLine& breakLine_;
+
+private:
+    // Each screen's own operation behind the entry of the same name, which
+    // has polled the break line.
+    virtual void cursorImpl(int& row, int& column) = 0;
+    virtual void setCursorImpl(int row, int column) = 0;
+    virtual void setAttributeImpl(uint8_t attr) = 0;
+    virtual uint8_t attributeAtImpl(int row, int column) = 0;
+    virtual void writeCharImpl(uint8_t ch) = 0;
+    virtual void fillCellsImpl(uint8_t ch, uint8_t attr, int count) = 0;
+    virtual void saveRowImpl(int row, Cell* into) = 0;
+    virtual void restoreRowImpl(int row, const Cell* from) = 0;
+    virtual void defineWindowImpl(int top, int bottom) = 0;
+    virtual void addressWindowImpl() = 0;
+    virtual void addressWholeScreenImpl() = 0;
+    virtual void beepImpl() = 0;
+    virtual void flushImpl() = 0;
 };
 
 }  // namespace qfx

@@ -57,26 +57,27 @@ public:
     int columns() const override { refused(); }
     bool colour() const override { refused(); }
     bool isPlain() const override { refused(); }
-    void cursor(int&, int&) override { refused(); }
-    void setCursor(int, int) override { refused(); }
-    void setAttribute(uint8_t) override { refused(); }
     uint8_t attribute() const override { refused(); }
-    uint8_t attributeAt(int, int) override { refused(); }
-    void writeChar(uint8_t) override { refused(); }
     void writeRepeated(uint8_t, int) override { refused(); }
-    void fillCells(uint8_t, uint8_t, int) override { refused(); }
-    void saveRow(int, Cell*) override { refused(); }
-    void restoreRow(int, const Cell*) override { refused(); }
-    void defineWindow(int, int) override { refused(); }
-    void addressWindow() override { refused(); }
-    void addressWholeScreen() override { refused(); }
     bool keyAvailable() override { refused(); }
     int readKey() override { refused(); }
-    void beep() override { refused(); }
-    void flush() override { refused(); }
     void restore() override { refused(); }
 
 private:
+    // --- ScreenServices ---
+    void cursorImpl(int&, int&) override { refused(); }
+    void setCursorImpl(int, int) override { refused(); }
+    void setAttributeImpl(uint8_t) override { refused(); }
+    uint8_t attributeAtImpl(int, int) override { refused(); }
+    void writeCharImpl(uint8_t) override { refused(); }
+    void fillCellsImpl(uint8_t, uint8_t, int) override { refused(); }
+    void saveRowImpl(int, Cell*) override { refused(); }
+    void restoreRowImpl(int, const Cell*) override { refused(); }
+    void defineWindowImpl(int, int) override { refused(); }
+    void addressWindowImpl() override { refused(); }
+    void addressWholeScreenImpl() override { refused(); }
+    void beepImpl() override { refused(); }
+    void flushImpl() override { refused(); }
     [[noreturn]] static void refused();
 };
 

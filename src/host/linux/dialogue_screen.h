@@ -29,31 +29,32 @@ public:
     bool typedTextIsUtf8() const override { return current_->typedTextIsUtf8(); }
     bool userCanAnswer() const override { return current_->userCanAnswer(); }
     bool standardInputIsTerminal() const override { return current_->standardInputIsTerminal(); }
-    void cursor(int& row, int& column) override { current_->cursor(row, column); }
-    void setCursor(int row, int column) override { current_->setCursor(row, column); }
-    void setAttribute(uint8_t attr) override { current_->setAttribute(attr); }
     uint8_t attribute() const override { return current_->attribute(); }
-    uint8_t attributeAt(int row, int column) override { return current_->attributeAt(row, column); }
-    void writeChar(uint8_t ch) override { current_->writeChar(ch); }
     void writeRepeated(uint8_t ch, int count) override { current_->writeRepeated(ch, count); }
-    void fillCells(uint8_t ch, uint8_t attr, int count) override { current_->fillCells(ch, attr, count); }
-    void saveRow(int row, Cell* into) override { current_->saveRow(row, into); }
-    void restoreRow(int row, const Cell* from) override { current_->restoreRow(row, from); }
-    void defineWindow(int top, int bottom) override { current_->defineWindow(top, bottom); }
-    void addressWindow() override { current_->addressWindow(); }
-    void addressWholeScreen() override { current_->addressWholeScreen(); }
     bool keyAvailable() override { return current_->keyAvailable(); }
     int readKey() override { return current_->readKey(); }
-    void beep() override { current_->beep(); }
     void beginAnswer() override { current_->beginAnswer(); }
     void endAnswer(bool entered) override { current_->endAnswer(entered); }
-    void flush() override { current_->flush(); }
     // The run's output goes to the plain screen.
     void holdLeadingLineEnd() override { plain_.holdLeadingLineEnd(); }
     void dropLeadingLineEnd() override { plain_.dropLeadingLineEnd(); }
     void restore() override;
 
 private:
+    // --- ScreenServices ---
+    void cursorImpl(int& row, int& column) override { current_->cursor(row, column); }
+    void setCursorImpl(int row, int column) override { current_->setCursor(row, column); }
+    void setAttributeImpl(uint8_t attr) override { current_->setAttribute(attr); }
+    uint8_t attributeAtImpl(int row, int column) override { return current_->attributeAt(row, column); }
+    void writeCharImpl(uint8_t ch) override { current_->writeChar(ch); }
+    void fillCellsImpl(uint8_t ch, uint8_t attr, int count) override { current_->fillCells(ch, attr, count); }
+    void saveRowImpl(int row, Cell* into) override { current_->saveRow(row, into); }
+    void restoreRowImpl(int row, const Cell* from) override { current_->restoreRow(row, from); }
+    void defineWindowImpl(int top, int bottom) override { current_->defineWindow(top, bottom); }
+    void addressWindowImpl() override { current_->addressWindow(); }
+    void addressWholeScreenImpl() override { current_->addressWholeScreen(); }
+    void beepImpl() override { current_->beep(); }
+    void flushImpl() override { current_->flush(); }
     int terminalFd_;
     TerminalScreen terminal_;
     PlainScreen plain_;

@@ -57,14 +57,12 @@ int PlainScreen::rows() const { return kPlainRows; }
 
 int PlainScreen::columns() const { return kPlainColumns; }
 
-void PlainScreen::cursor(int& row, int& column) {
-    breakLine_.poll();
+void PlainScreen::cursorImpl(int& row, int& column) {
     row = row_;
     column = column_;
 }
 
-void PlainScreen::setCursor(int row, int column) {
-    breakLine_.poll();
+void PlainScreen::setCursorImpl(int row, int column) {
     for (row = std::clamp(row, 0, kPlainRows - 1); row_ < row;) endLine();
     row_ = row;
     column = std::clamp(column, 0, kPlainColumns - 1);
@@ -72,18 +70,11 @@ void PlainScreen::setCursor(int row, int column) {
     column_ = column;
 }
 
-void PlainScreen::setAttribute(uint8_t attr) {
-    breakLine_.poll();
-    attribute_ = attr;
-}
+void PlainScreen::setAttributeImpl(uint8_t attr) { attribute_ = attr; }
 
-uint8_t PlainScreen::attributeAt(int, int) {
-    breakLine_.poll();
-    return 0x07;
-}
+uint8_t PlainScreen::attributeAtImpl(int, int) { return 0x07; }
 
-void PlainScreen::writeChar(uint8_t ch) {
-    breakLine_.poll();
+void PlainScreen::writeCharImpl(uint8_t ch) {
     if (answerOpen_) {
         echo(ch);
         return;
@@ -194,20 +185,17 @@ void PlainScreen::endAnswer(bool entered) {
     takeLineFeed_ = true;
 }
 
-void PlainScreen::fillCells(uint8_t, uint8_t, int) { breakLine_.poll(); }
+void PlainScreen::fillCellsImpl(uint8_t, uint8_t, int) {}
 
-void PlainScreen::saveRow(int, Cell* into) {
-    breakLine_.poll();
-    std::fill(into, into + kMaxColumns, Cell{});
-}
+void PlainScreen::saveRowImpl(int, Cell* into) { std::fill(into, into + kMaxColumns, Cell{}); }
 
-void PlainScreen::restoreRow(int, const Cell*) { breakLine_.poll(); }
+void PlainScreen::restoreRowImpl(int, const Cell*) {}
 
-void PlainScreen::defineWindow(int, int) { breakLine_.poll(); }
+void PlainScreen::defineWindowImpl(int, int) {}
 
-void PlainScreen::addressWindow() { breakLine_.poll(); }
+void PlainScreen::addressWindowImpl() {}
 
-void PlainScreen::addressWholeScreen() { breakLine_.poll(); }
+void PlainScreen::addressWholeScreenImpl() {}
 
 bool PlainScreen::keyAvailable() {
     pollsMade(1);
@@ -240,10 +228,9 @@ int PlainScreen::readKey() {
     }
 }
 
-void PlainScreen::beep() { breakLine_.poll(); }
+void PlainScreen::beepImpl() {}
 
-void PlainScreen::flush() {
-    breakLine_.poll();
+void PlainScreen::flushImpl() {
     check(out_.flush());
     clock_gettime(CLOCK_MONOTONIC_COARSE, &lastSend_);
 }

@@ -34,35 +34,23 @@ public:
     bool isPlain() const override { return true; }
     bool standardInputIsTerminal() const override { return setup_.keysFromTerminal; }
 
-    void cursor(int& row, int& column) override;
     // A move right along the line leaves blanks; a move to a later row ends
     // lines; a move back only sets the position, as nothing written can be
     // taken back.
-    void setCursor(int row, int column) override;
-    void setAttribute(uint8_t attr) override;
     uint8_t attribute() const override { return attribute_; }
-    uint8_t attributeAt(int row, int column) override;
     // The bytes pass unchanged but for line ends: CR LF, LF and LF CR make
     // one "\n" (the line printer writes a CR after every LF); any other CR
     // comes out as "\r" once it is clear that no LF follows it. BS and BEL
     // pass too (BS moves the position back).
-    void writeChar(uint8_t ch) override;
     void writeRepeated(uint8_t ch, int count) override;
     // Taken whenever the keys come from a stream or a shared terminal.
     bool writeText(const uint8_t* bytes, size_t count) override;
     // Nothing to show: cells are not kept.
-    void fillCells(uint8_t ch, uint8_t attr, int count) override;
-    void saveRow(int row, Cell* into) override;
-    void restoreRow(int row, const Cell* from) override;
     // One area only: addressing leaves the position alone.
-    void defineWindow(int top, int bottom) override;
-    void addressWindow() override;
-    void addressWholeScreen() override;
     // Sends the output on when it has waited kSendIntervalMs, so a reader
     // sees each result soon even while a long search goes on.
     bool keyAvailable() override;
     int readKey() override;
-    void beep() override;
     // The echo of a prompt answer is held until the answer ends, so a
     // Backspace takes the character back; Enter ends it with "\n", and a
     // line end written next is that one.
@@ -73,7 +61,6 @@ public:
     // far. Any other write error is reported on errorFd ("%QFX-ERR-writing
     // standard output: " and the reason) and throws OutputFailed. Either
     // happens once; every later byte is dropped.
-    void flush() override;
     void restore() override;
     // The keyboard given up for a while (another screen reads the same
     // terminal meanwhile), and taken again.
@@ -83,6 +70,20 @@ public:
     void dropLeadingLineEnd() override;
 
 private:
+    // --- ScreenServices ---
+    void cursorImpl(int& row, int& column) override;
+    void setCursorImpl(int row, int column) override;
+    void setAttributeImpl(uint8_t attr) override;
+    uint8_t attributeAtImpl(int row, int column) override;
+    void writeCharImpl(uint8_t ch) override;
+    void fillCellsImpl(uint8_t ch, uint8_t attr, int count) override;
+    void saveRowImpl(int row, Cell* into) override;
+    void restoreRowImpl(int row, const Cell* from) override;
+    void defineWindowImpl(int top, int bottom) override;
+    void addressWindowImpl() override;
+    void addressWholeScreenImpl() override;
+    void beepImpl() override;
+    void flushImpl() override;
     void emit(const char* bytes, size_t count);
     // Before text: a CR still pending goes out, and a line end next is
     // one of its own.

@@ -149,13 +149,11 @@ int TerminalScreen::readKey() {
 
 bool TerminalScreen::userCanAnswer() const { return !endRequested(); }
 
-void TerminalScreen::beep() {
-    breakLine_.poll();
+void TerminalScreen::beepImpl() {
     if (!background_) emit("\a");
 }
 
-void TerminalScreen::flush() {
-    breakLine_.poll();
+void TerminalScreen::flushImpl() {
     followTerminal();
     if (!background_) {
         drawChanges();

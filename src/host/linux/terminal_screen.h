@@ -52,7 +52,6 @@ public:
     // terminal's size has changed: readKey then says kScreenResized.
     bool keyAvailable() override;
     int readKey() override;
-    void beep() override;
     // After a stop (Ctrl-Z) and a continue in the foreground, first takes
     // the keyboard again and redraws every cell, as the shell has written
     // over the screen meanwhile. Continued in the background, it writes
@@ -62,7 +61,6 @@ public:
     // terminal's size (SIGWINCH), first takes the new size: the shadow
     // keeps its cells where they fit (CellScreen::reshape), and every cell
     // is drawn again under a reset scroll region.
-    void flush() override;
     // Scroll region and attributes reset, the cursor on a fresh line below
     // the output, the terminal's modes put back. Safe to call twice. In the
     // background: only the line the cursor stands in, if it holds text.
@@ -73,6 +71,9 @@ protected:
     void byteWritten(uint8_t ch) override;
 
 private:
+    // --- ScreenServices ---
+    void beepImpl() override;
+    void flushImpl() override;
     void followTerminal();
     void followSize();
     void followForeground();

@@ -84,12 +84,9 @@ int VirtualScreen::readKey() {
     return key;
 }
 
-void VirtualScreen::beep() {
-    breakLine_.poll();
-    ++beeps_;
-}
+void VirtualScreen::beepImpl() { ++beeps_; }
 
-void VirtualScreen::flush() { breakLine_.poll(); }
+void VirtualScreen::flushImpl() {}
 
 void VirtualScreen::restore() {}
 

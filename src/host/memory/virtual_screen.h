@@ -60,14 +60,15 @@ public:
     bool standardInputIsTerminal() const override { return inputIsTerminal_; }
     bool keyAvailable() override;
     int readKey() override;
-    void beep() override;
-    void flush() override;
     void restore() override;
 
 protected:
     void byteWritten(uint8_t ch) override;
 
 private:
+    // --- ScreenServices ---
+    void beepImpl() override;
+    void flushImpl() override;
     std::deque<int> keys_;
     int pollsBeforeBreak_ = -1;  // negative: no break scheduled
     bool resizeToReport_ = false;
