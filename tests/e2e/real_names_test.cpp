@@ -82,5 +82,22 @@ TEST(RealNames, TheFirstHeaderPathIsTheFile) {
     EXPECT_NE(run.out.find("spin_lock_irqsave(&lock, flags);"), std::string::npos) << run.out;
 }
 
+// The README's two recipes for scripts, on names that QFX quotes: the
+// first file found through eval, and every file in a loop that reads the
+// paths safely.
+TEST(RealNames, TheReadmeRecipesOpenQuotedNames) {
+    TempDir dir;
+    dir.write("kernel/trace/it's a caf\xc3\xa9.c", "spin_lock_irqsave(&lock, flags);\n");
+    dir.write("kernel/trace/two  blanks.c", "spin_lock_irqsave(&b, f);\nmore\n");
+    const std::string find = "QFX_NAMES=real \"$0\" /S 'KERNEL\\*.C' spin_lock_irqsave | sed -n 's/^--------  //p'";
+    const ProcessResult first = runBash(dir, "eval \"cat -- $(" + find + " | head -n 1)\"");
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, "spin_lock_irqsave(&lock, flags);\n");
+    const ProcessResult every =
+        runBash(dir, find + " | while IFS= read -r path; do eval \"set -- $path\"; wc -l < \"$1\"; done");
+    EXPECT_EQ(every.exitCode, 0) << every.err;
+    EXPECT_EQ(every.out, "1\n2\n") << every.err;
+}
+
 }  // namespace
 }  // namespace qfx::test
