@@ -369,6 +369,25 @@ TEST(ArgumentPhase, NoSearchStringEndsWithExitCode1) {
     }
 }
 
+// The blanks that end the file list are no part of the first string; an
+// empty string before it lets a leading blank stand.
+TEST(ArgumentPhase, BlanksAtTheEdgesOfTheStrings) {
+    const struct {
+        const char* commandLine;
+        Strings strings;
+    } cases[] = {
+        {"*.*  hello ", {"HELLO"}},
+        {"*.* , hello ", {" HELLO"}},
+        {"*.* x, hello ,y ", {"X", " HELLO", "Y"}},
+    };
+    for (const auto& c : cases) {
+        test::TestHost host;
+        const RunResult run = runWith(host, c.commandLine);
+        ASSERT_TRUE(run.ran()) << c.commandLine;
+        EXPECT_EQ(test::storedStrings(*run.program), c.strings) << c.commandLine;
+    }
+}
+
 TEST(ArgumentPhase, TheDelimiterSwitchSplitsTheStrings) {
     test::TestHost host;
     const RunResult run = runWith(host, "/D\" *.* Dec 1, 1992\"Jan 2, 1993");
