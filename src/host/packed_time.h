@@ -20,4 +20,12 @@ constexpr uint16_t packTime(int hours, int minutes, int seconds) {
     return static_cast<uint16_t>((hours << 11) | (minutes << 5) | (seconds / 2));
 }
 
+// The fields of a packed date and time.
+constexpr int packedYear(uint16_t date) { return kFirstPackedYear + (date >> 9); }
+constexpr int packedMonth(uint16_t date) { return (date >> 5) & 0x0F; }
+constexpr int packedDay(uint16_t date) { return date & 0x1F; }
+constexpr int packedHours(uint16_t time) { return time >> 11; }
+constexpr int packedMinutes(uint16_t time) { return (time >> 5) & 0x3F; }
+constexpr int packedSeconds(uint16_t time) { return (time & 0x1F) * 2; }
+
 }  // namespace qfx

@@ -2,6 +2,7 @@
 #include "select/filters.h"
 
 #include "core/program.h"
+#include "host/packed_time.h"
 #include "select/wildcard.h"
 
 namespace qfx {
@@ -23,10 +24,10 @@ constexpr AttributeLetter kBitLetters[] = {AttributeLetter::Hidden, AttributeLet
 
 // The entry's packed date and time as the date limits count them.
 uint16_t fileDay(const FindRecord& find) {
-    return toDayNumber(1980u + (find.date >> 9), (find.date >> 5) & 15u, find.date & 31u);
+    return toDayNumber(packedYear(find.date), packedMonth(find.date), packedDay(find.date));
 }
 uint32_t fileTimeOfDay(const FindRecord& find) {
-    return toHundredths(find.time >> 11, (find.time >> 5) & 63u, 2u * (find.time & 31u), 0);
+    return toHundredths(packedHours(find.time), packedMinutes(find.time), packedSeconds(find.time), 0);
 }
 
 bool isTimeLimit(const DateTimeLimit& limit) { return limit.limitKind == LimitKind::TimeOfDay; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/program.h"
+#include "host/packed_time.h"
 #include "output/output_channel.h"
 #include "output/render.h"
 #include "output/shown_paths.h"
@@ -43,16 +44,14 @@ void printListingLine(Program& program) {
     printCount13(program, entry.size);
 
     char text[40];
-    const int year = 1980 + (entry.date >> 9);
-    const int month = (entry.date >> 5) & 0x0F;
-    const int day = entry.date & 0x1F;
-    std::snprintf(text, sizeof text, "  %02d/%02d/%02d  ", month, day, year % 100);
+    std::snprintf(text, sizeof text, "  %02d/%02d/%02d  ", packedMonth(entry.date), packedDay(entry.date),
+                  packedYear(entry.date) % 100);
     printString(program, text);
 
     TimeOfDay written;
-    written.hours = static_cast<uint8_t>(entry.time >> 11);
-    written.minutes = static_cast<uint8_t>((entry.time >> 5) & 0x3F);
-    written.seconds = static_cast<uint8_t>((entry.time & 0x1F) * 2);
+    written.hours = static_cast<uint8_t>(packedHours(entry.time));
+    written.minutes = static_cast<uint8_t>(packedMinutes(entry.time));
+    written.seconds = static_cast<uint8_t>(packedSeconds(entry.time));
     char clock[12];
     formatTime(written, clock);
     clock[8] = '\0';
