@@ -29,6 +29,19 @@ struct TextClasses {
 
 void buildTextClasses(TextClasses& classes, const bool* textByte);
 
+// Where the UTF-8 sequences of 64 bytes may lie, as bits: the bytes from
+// 80, those with bit 6, 5 or 4 set, and C0 and C1, E0 and ED (whose
+// sequences are held to narrower second bytes, or none).
+struct LeadBytes {
+    uint64_t high = 0;
+    uint64_t bit6 = 0;
+    uint64_t bit5 = 0;
+    uint64_t bit4 = 0;
+    uint64_t overlong = 0;
+    uint64_t e0 = 0;
+    uint64_t ed = 0;
+};
+
 // Passes the blocks that begin at or after `from` (where a block may
 // begin) and end before `limit`, the byte that ends a block by not being
 // text included. Stops before the first block holding `longRun` or more

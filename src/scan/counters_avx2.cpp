@@ -22,14 +22,15 @@ RecordRun passLinesAvx2(const uint8_t* bytes, size_t from, size_t limit, size_t 
 
 RecordRun passBlocksAvx2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit, size_t longRun) {
     const NibbleLookup lookup(classes);
-    return walkTo(BlockWalk(classes, bytes, from, limit, longRun), bytes, from, limit, [&](BlockWalk& walk, size_t p) {
-        uint64_t lineFeeds = 0;
-        uint64_t text = 0;
-        uint64_t high = 0;
-        uint64_t upper = 0;
-        lookup.classify(bytes + p, lineFeeds, text, high, upper);
-        return walk.chunk(p, lineFeeds, text, high, upper);
-    });
+    return walkTo(
+        BlockWalk(classes, bytes, from, limit, longRun), bytes, from,
+        limit, [&](BlockWalk & walk, size_t p) __attribute__((always_inline)) {
+            uint64_t lineFeeds = 0;
+            uint64_t text = 0;
+            LeadBytes leads;
+            lookup.classify(bytes + p, lineFeeds, text, leads);
+            return walk.chunk(p, lineFeeds, text, leads);
+        });
 }
 
 #endif

@@ -50,16 +50,37 @@ struct NibbleLookup {
         return _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
     }
 
-    // The LF bits and the text bits of 64 bytes, and those of the bytes
-    // from 80 and from C0, where UTF-8 sequences may lie.
-    void classify(const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text, uint64_t& high, uint64_t& upper) const {
+    // The LF bits and the text bits of 64 bytes, and where UTF-8
+    // sequences may lie in them.
+    void classify(const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text, LeadBytes& leads) const {
         const __m256i lf = _mm256_set1_epi8('\n');
         const __m256i first = load32(chunk);
         const __m256i second = load32(chunk + 32);
         lineFeeds = movemask64(_mm256_cmpeq_epi8(first, lf), _mm256_cmpeq_epi8(second, lf));
         text = movemask64(this->text(first), this->text(second));
-        high = movemask64(first, second);
-        upper = high & movemask64(_mm256_add_epi8(first, first), _mm256_add_epi8(second, second));
+        leads.high = movemask64(first, second);
+        if (leads.high == 0) {
+            leads = LeadBytes{};
+            return;
+        }
+        // Bits 6, 5 and 4 of each byte moved into its sign.
+        const __m256i first6 = _mm256_add_epi8(first, first);
+        const __m256i second6 = _mm256_add_epi8(second, second);
+        const __m256i first5 = _mm256_add_epi8(first6, first6);
+        const __m256i second5 = _mm256_add_epi8(second6, second6);
+        leads.bit6 = movemask64(first6, second6);
+        leads.bit5 = movemask64(first5, second5);
+        leads.bit4 = movemask64(_mm256_add_epi8(first5, first5), _mm256_add_epi8(second5, second5));
+        const auto equal = [&](int value) {
+            const __m256i byte = _mm256_set1_epi8(static_cast<char>(value));
+            return movemask64(_mm256_cmpeq_epi8(first, byte), _mm256_cmpeq_epi8(second, byte));
+        };
+        const __m256i one = _mm256_set1_epi8(1);
+        const __m256i c1 = _mm256_set1_epi8(static_cast<char>(0xC1));
+        leads.overlong = movemask64(_mm256_cmpeq_epi8(_mm256_or_si256(first, one), c1),
+                                    _mm256_cmpeq_epi8(_mm256_or_si256(second, one), c1));
+        leads.e0 = equal(0xE0);
+        leads.ed = equal(0xED);
     }
 };
 

@@ -40,15 +40,18 @@ struct RangeLookup {
     }
 };
 
-// Text by ranges: (byte - start) <= span, unsigned; and the bytes from 80
-// and from C0, where UTF-8 sequences may lie.
+// Text by ranges: (byte - start) <= span, unsigned; and where UTF-8
+// sequences may lie.
 inline void sse2Classify(const RangeLookup& ranges, const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text,
-                         uint64_t& high, uint64_t& upper) {
+                         LeadBytes& leads) {
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i c1 = _mm_set1_epi8(static_cast<char>(0xC1));
+    const __m128i e0 = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i ed = _mm_set1_epi8(static_cast<char>(0xED));
     lineFeeds = 0;
     text = 0;
-    high = 0;
-    uint64_t sixth = 0;
+    leads = LeadBytes{};
     for (size_t k = 0; k < 4; ++k) {
         const __m128i v = load16(chunk + 16 * k);
         __m128i inText = _mm_setzero_si128();
@@ -59,10 +62,19 @@ inline void sse2Classify(const RangeLookup& ranges, const uint8_t* chunk, uint64
         }
         lineFeeds |= bitsOf(_mm_cmpeq_epi8(v, lf), k);
         text |= bitsOf(inText, k);
-        high |= bitsOf(v, k);
-        sixth |= bitsOf(_mm_add_epi8(v, v), k);
+        const uint64_t high = bitsOf(v, k);
+        leads.high |= high;
+        if (high == 0) continue;
+        // Bits 6, 5 and 4 of each byte moved into its sign.
+        const __m128i v6 = _mm_add_epi8(v, v);
+        const __m128i v5 = _mm_add_epi8(v6, v6);
+        leads.bit6 |= bitsOf(v6, k);
+        leads.bit5 |= bitsOf(v5, k);
+        leads.bit4 |= bitsOf(_mm_add_epi8(v5, v5), k);
+        leads.overlong |= bitsOf(_mm_cmpeq_epi8(_mm_or_si128(v, one), c1), k);
+        leads.e0 |= bitsOf(_mm_cmpeq_epi8(v, e0), k);
+        leads.ed |= bitsOf(_mm_cmpeq_epi8(v, ed), k);
     }
-    upper = high & sixth;
 }
 
 // The positions where both bytes of a pair filter match.

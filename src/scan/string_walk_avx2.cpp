@@ -79,13 +79,12 @@ RecordRun passBlocksToStringAvx2(const PairFilter& filter, const TextClasses& cl
     const NibbleLookup lookup(classes);
     return walkToString(
         BlockWalk(classes, bytes, from, dataEnd, longRun), filter, bytes, from, dataEnd, dataEnd,
-        [&](BlockWalk& walk, size_t p) {
+        [&](BlockWalk & walk, size_t p) __attribute__((always_inline)) {
             uint64_t lineFeeds = 0;
             uint64_t text = 0;
-            uint64_t high = 0;
-            uint64_t upper = 0;
-            lookup.classify(bytes + p, lineFeeds, text, high, upper);
-            return walk.chunk(p, lineFeeds, text, high, upper);
+            LeadBytes leads;
+            lookup.classify(bytes + p, lineFeeds, text, leads);
+            return walk.chunk(p, lineFeeds, text, leads);
         },
         [&](size_t p) { return test.hits64(bytes + p); }, findStringAvx2);
 }
