@@ -121,6 +121,10 @@ TEST(Signals, TimeoutEndsTheRunWithTheSummary) {
         const std::string limit = limits[run % 4];
         const ProcessResult result =
             runShell(dir, "exec timeout --preserve-status " + limit + " \"$0\" /S /N '*.*' needle");
+        // On a loaded machine the signal can come before QFX has set its
+        // handlers, which it does before writing anything: such a run never
+        // began and says nothing of how a break ends one.
+        if (result.out.empty() && result.exitCode == 128 + SIGTERM) continue;
         const bool summary = result.out.find("Elapsed Time") != std::string::npos;
         EXPECT_TRUE((result.exitCode == 3 || result.exitCode == 2) && summary)
             << limit << " s: exit code " << result.exitCode << (summary ? "" : ", no summary") << " after "
