@@ -8,6 +8,7 @@
 
 #include "cli/cli_state.h"
 #include "cli/tokenizer.h"
+#include "core/output_sink.h"
 #include "core/run_settings.h"
 #include "host/host.h"
 #include "output/output_state.h"
@@ -73,8 +74,9 @@ struct Program {
     ShownPathTexts shownPath;
     RenderState render;
     PagingState paging;
-    // Where the output goes while it is kept for later (null: it goes out).
-    OutputRecording* recording = nullptr;
+    // Where the search and the walk report what a user sees: the live
+    // output channel, or a recording that keeps it for later.
+    OutputSink* sink = &liveOutput();
 
     // The files searched ahead of the output, on other threads.
     SearchAhead ahead;

@@ -11,6 +11,7 @@
 namespace qfx {
 
 struct Program;
+struct OutputRecording;
 
 enum class CombineMode : int8_t { Or = 0, And = 1, Nor = -1, Nand = -2 };
 
@@ -57,7 +58,7 @@ using EntrySearcher = bool (*)(Program&);
 using EntrySettler = bool (*)(Program&);
 // What a recording of the output does when an entry does not fit, and
 // after an entry that ends the run (output/output_state.h).
-using RecordingFull = void (*)(Program&, size_t needed);
+using RecordingFull = void (*)(Program&, OutputRecording&, size_t needed);
 using RecordingEnds = void (*)(Program&);
 
 // The routines the slots start with (defined by their subsystems).

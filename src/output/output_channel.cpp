@@ -8,7 +8,6 @@
 #include "core/program.h"
 #include "output/host_errors.h"
 #include "output/paging.h"
-#include "output/recording.h"
 
 namespace qfx {
 
@@ -124,7 +123,7 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
                 }
             }
         }
-        if (runs && program.recording == nullptr && !program.paging.pauseRequested) {
+        if (runs && !program.paging.pauseRequested) {
             const size_t room = column < width ? static_cast<size_t>(width - column) : 0;
             const size_t last = std::min(count, i + room);
             size_t end = i;
@@ -163,8 +162,9 @@ bool fileLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
 }
 
 bool printBytes(Program& program, const char* text, size_t length) {
-    pollAndPause(program);
-    return program.settings.linePrinter(program, reinterpret_cast<const uint8_t*>(text), length);
+    OutputSink& sink = *program.sink;
+    sink.poll(program, true);
+    return sink.line(program, reinterpret_cast<const uint8_t*>(text), length);
 }
 
 bool printString(Program& program, const char* text) { return printBytes(program, text, std::strlen(text)); }
@@ -177,15 +177,9 @@ bool printMessage(Program& program, const char* text) {
     return printBytes(program, text, length) && (endsLine || printNewline(program));
 }
 
-void writeScreen(Program& program, const char* text) {
-    if (program.recording != nullptr && recordScreenText(program, text)) return;
-    program.screen.writeString(text);
-}
+void writeScreen(Program& program, const char* text) { program.sink->screenText(program, text); }
 
-void writeScreenNewline(Program& program) {
-    if (program.recording != nullptr && recordScreenNewline(program)) return;
-    program.screen.writeString("\r\n");
-}
+void writeScreenNewline(Program& program) { program.sink->screenNewline(program); }
 
 void startScreenLine(Program& program) {
     if (cursorColumn(program) != 0) writeScreenNewline(program);

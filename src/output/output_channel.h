@@ -15,7 +15,8 @@ void filePutChar(Program& program, uint8_t ch);
 bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count);
 bool fileLinePrinter(Program& program, const uint8_t* bytes, size_t count);
 
-// Polls the keyboard, then hands the text to the line printer.
+// Polls the keyboard, then hands the text to the line printer (through
+// the program's sink).
 bool printString(Program& program, const char* text);
 bool printBytes(Program& program, const char* text, size_t length);
 bool printNewline(Program& program);
@@ -27,7 +28,8 @@ bool printMessage(Program& program, const char* text);
 // last column after writing there.
 int cursorColumn(Program& program);
 
-// Writes straight on the screen, bypassing the channel.
+// Writes straight on the screen, bypassing the line printer (through the
+// program's sink).
 void writeScreen(Program& program, const char* text);
 void writeScreenNewline(Program& program);
 // A line break straight on the screen unless the cursor stands at the

@@ -128,9 +128,6 @@ struct OutputRecording {
     const std::atomic<bool>* stopped = nullptr;
     // The owner of the recording, for `full` and `runEnds`.
     void* owner = nullptr;
-    // The channel's own slots while the recording stands in for them.
-    LinePrinter savedLinePrinter = nullptr;
-    PutChar savedPutChar = nullptr;
 };
 
 }  // namespace qfx

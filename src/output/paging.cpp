@@ -11,7 +11,6 @@
 #include "core/exits.h"
 #include "core/program.h"
 #include "core/version.h"
-#include "output/recording.h"
 
 namespace qfx {
 
@@ -179,7 +178,6 @@ void showStatusMessage(Program& program, const char* text) {
 }
 
 void showFileName(Program& program, const char* name) {
-    if (program.recording != nullptr && recordFileName(program, name)) return;
     ScreenServices& screen = program.screen;
     if (screen.isPlain()) return;
     char* kept = program.paging.statusName;
@@ -293,7 +291,6 @@ void morePrompt(Program& program) {
 }
 
 void pollKeyboard(Program& program) {
-    if (program.recording != nullptr && recordPoll(program, false)) return;
     ScreenServices& screen = program.screen;
     // Called before every byte printed: no key waiting costs one test.
     if (!screen.keyAvailable()) return;
@@ -304,7 +301,6 @@ void pollKeyboard(Program& program) {
 }
 
 void pollAndPause(Program& program) {
-    if (program.recording != nullptr && recordPoll(program, true)) return;
     pollKeyboard(program);
     PagingState& paging = program.paging;
     if (!paging.pauseRequested) return;

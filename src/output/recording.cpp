@@ -2,6 +2,7 @@
 // and their replay through the output channel in the order they were made.
 #include "output/recording.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/abort.h"
@@ -21,8 +22,7 @@ enum Tag : uint8_t {
     kPoll,
     kPollPause,
     kLine,
-    kPutChar,
-    kAttribute,
+    kRecord,
     kLineNumber,
     kLineNumbersActive,
     kBlockEnd,
@@ -79,57 +79,6 @@ bool fits(const OutputRecording& recording, size_t size) {
     return end - recording.freed <= recording.capacity && end - recording.start <= recording.limit;
 }
 
-// Where an entry of `size` bytes goes, after a wrap if need be; null when
-// the recording ended instead of making room.
-uint8_t* reserve(Program& program, size_t size) {
-    for (;;) {
-        OutputRecording* recording = program.recording;
-        if (recording == nullptr) return nullptr;
-        const bool stopped = recording->stopped != nullptr && recording->stopped->load(std::memory_order_relaxed);
-        if (!stopped && fits(*recording, size)) break;
-        recording->full(program, spaceFor(*recording, size));
-    }
-    OutputRecording& recording = *program.recording;
-    size_t offset = offsetOf(recording, recording.written);
-    if (offset + size > recording.capacity) {
-        recording.bytes[offset] = kWrap;
-        recording.written += recording.capacity - offset;
-        offset = 0;
-    }
-    return recording.bytes + offset;
-}
-
-void commit(Program& program, const uint8_t* from, const uint8_t* to) {
-    program.recording->written += static_cast<uint64_t>(to - from);
-}
-
-bool writeEntry(Program& program, Tag tag, const void* payload, size_t length, bool withLength) {
-    if (program.recording->keepsFigures && tag != kFigures) recordFigures(program);
-    const size_t size = 1 + (withLength ? numberSize(length) : 0) + length;
-    uint8_t* at = reserve(program, size);
-    if (at == nullptr) return false;
-    uint8_t* const begin = at;
-    *at++ = tag;
-    if (withLength) at = putNumber(at, length);
-    if (length != 0) std::memcpy(at, payload, length);
-    commit(program, begin, at + length);
-    return true;
-}
-
-bool writeTag(Program& program, Tag tag) { return writeEntry(program, tag, nullptr, 0, false); }
-
-bool writeByte(Program& program, Tag tag, uint8_t value) { return writeEntry(program, tag, &value, 1, false); }
-
-bool writeNumber(Program& program, Tag tag, uint64_t value) {
-    uint8_t number[kNumberMax];
-    const size_t length = static_cast<size_t>(putNumber(number, value) - number);
-    return writeEntry(program, tag, number, length, false);
-}
-
-bool writeBytes(Program& program, Tag tag, const void* bytes, size_t length) {
-    return writeEntry(program, tag, bytes, length, true);
-}
-
 // The figures the entries carry, in this order: files searched, records
 // of the file being searched (moved to the run's when it is closed), the
 // run's records, matches, and the bytes of the file being searched not
@@ -149,10 +98,34 @@ uint64_t folded(uint64_t change) { return (change << 1) ^ (static_cast<int64_t>(
 
 uint64_t unfolded(uint64_t number) { return (number >> 1) ^ (0 - (number & 1)); }
 
+// A record's entry: the bytes from the first printed to the last, where
+// the record starts and ends among them, and its display spans.
+const uint8_t* replayRecord(Program& program, const uint8_t* at) {
+    uint64_t length = 0;
+    uint64_t start = 0;
+    uint64_t end = 0;
+    uint64_t count = 0;
+    at = takeNumber(at, length);
+    const uint8_t* const text = at;
+    at = takeNumber(at + length, start);
+    at = takeNumber(at, end);
+    at = takeNumber(at, count);
+    MatchSpan spans[kMaxSpans];
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t position = 0;
+        uint64_t spanLength = 0;
+        at = takeNumber(at, position);
+        at = takeNumber(at, spanLength);
+        spans[i] = {static_cast<uint16_t>(position), static_cast<uint16_t>(spanLength)};
+    }
+    writeRecordText(program, text, static_cast<size_t>(start), static_cast<size_t>(end), spans,
+                    static_cast<uint16_t>(count));
+    return at;
+}
+
 // A failed print leaves the rest of the record unprinted; the replay goes
 // on with the next entry, as the search went on.
 const uint8_t* replayEntry(Program& program, const uint8_t* at) {
-    RunSettings& settings = program.settings;
     RunTotals& totals = program.totals;
     uint64_t value = 0;
     const Tag tag = static_cast<Tag>(*at++);
@@ -160,14 +133,13 @@ const uint8_t* replayEntry(Program& program, const uint8_t* at) {
         case kWrap: return nullptr;
         case kPoll: pollKeyboard(program); return at;
         case kPollPause: pollAndPause(program); return at;
-        case kPutChar: settings.putChar(program, *at); return at + 1;
-        case kAttribute: program.screen.setAttribute(*at); return at + 1;
         case kLineNumbersActive: program.render.lineNumbersActive = *at != 0; return at + 1;
         case kLineNumber:
             at = takeNumber(at, value);
             writeLineNumber(program, value);
             return at;
         case kBlockEnd: endBlockLine(program); return at;
+        case kRecord: return replayRecord(program, at);
         case kScreenNewline: writeScreenNewline(program); return at;
         case kFileSize:
             at = takeNumber(at, value);
@@ -191,7 +163,7 @@ const uint8_t* replayEntry(Program& program, const uint8_t* at) {
     at = takeNumber(at, value);
     const auto length = static_cast<size_t>(value);
     switch (tag) {
-        case kLine: settings.linePrinter(program, at, length); break;
+        case kLine: program.settings.linePrinter(program, at, length); break;
         case kScreenText:
             // Texts for the screen hold no NUL: they came as strings.
             for (size_t i = 0; i < length; ++i) program.screen.writeChar(at[i]);
@@ -208,25 +180,79 @@ const uint8_t* replayEntry(Program& program, const uint8_t* at) {
 
 }  // namespace
 
-void startRecording(Program& program, OutputRecording& recording) {
-    RunSettings& settings = program.settings;
-    recording.savedLinePrinter = settings.linePrinter;
-    recording.savedPutChar = settings.putChar;
-    settings.linePrinter = recordingLinePrinter;
-    settings.putChar = recordingPutChar;
-    program.recording = &recording;
+// Where an entry of `size` bytes goes, after a wrap if need be; null when
+// the recording ended instead of making room.
+uint8_t* RecordingSink::reserve(Program& program, size_t size) {
+    OutputRecording& recording = recording_;
+    for (;;) {
+        if (program.sink != this) return nullptr;
+        const bool stopped = recording.stopped != nullptr && recording.stopped->load(std::memory_order_relaxed);
+        if (!stopped && fits(recording, size)) break;
+        recording.full(program, recording, spaceFor(recording, size));
+    }
+    size_t offset = offsetOf(recording, recording.written);
+    if (offset + size > recording.capacity) {
+        recording.bytes[offset] = kWrap;
+        recording.written += recording.capacity - offset;
+        offset = 0;
+    }
+    return recording.bytes + offset;
 }
 
-void stopRecording(Program& program) {
-    OutputRecording* recording = program.recording;
-    if (recording == nullptr) return;
-    program.recording = nullptr;
-    program.settings.linePrinter = recording->savedLinePrinter;
-    program.settings.putChar = recording->savedPutChar;
+bool RecordingSink::writeEntry(Program& program, uint8_t tag, const void* payload, size_t length, bool withLength) {
+    if (recording_.keepsFigures && tag != kFigures) recordFigures(program);
+    const size_t size = 1 + (withLength ? numberSize(length) : 0) + length;
+    uint8_t* at = reserve(program, size);
+    if (at == nullptr) return false;
+    uint8_t* const begin = at;
+    *at++ = tag;
+    if (withLength) at = putNumber(at, length);
+    if (length != 0) std::memcpy(at, payload, length);
+    recording_.written += static_cast<uint64_t>(at + length - begin);
+    return true;
 }
 
-void recordFigures(Program& program) {
-    OutputRecording& recording = *program.recording;
+// The whole record in one entry: the bytes it prints (those of a span
+// outside it too) and its display spans from them.
+bool RecordingSink::writeRecord(Program& program, const uint8_t* base) {
+    if (recording_.keepsFigures) recordFigures(program);
+    const Record& record = program.record;
+    const MatchSpan* spans = nullptr;
+    uint16_t count = 0;
+    if (program.settings.highlightStyle != HighlightStyle::None) {
+        buildDisplaySpans(program);
+        spans = program.render.displaySpans;
+        count = program.render.displayCount;
+    }
+    size_t low = record.start;
+    size_t high = record.end;
+    for (uint16_t i = 0; i < count; ++i) {
+        low = std::min<size_t>(low, spans[i].position);
+        high = std::max<size_t>(high, size_t{spans[i].position} + spans[i].spanLength);
+    }
+    const size_t length = high - low;
+    size_t size = 1 + numberSize(length) + length + numberSize(record.start - low) + numberSize(record.end - low) +
+                  numberSize(count);
+    for (uint16_t i = 0; i < count; ++i) size += numberSize(spans[i].position - low) + numberSize(spans[i].spanLength);
+    uint8_t* at = reserve(program, size);
+    if (at == nullptr) return false;
+    uint8_t* const begin = at;
+    *at++ = kRecord;
+    at = putNumber(at, length);
+    std::memcpy(at, base + low, length);
+    at = putNumber(at + length, record.start - low);
+    at = putNumber(at, record.end - low);
+    at = putNumber(at, count);
+    for (uint16_t i = 0; i < count; ++i) {
+        at = putNumber(at, spans[i].position - low);
+        at = putNumber(at, spans[i].spanLength);
+    }
+    recording_.written += static_cast<uint64_t>(at - begin);
+    return true;
+}
+
+void RecordingSink::recordFigures(Program& program) {
+    OutputRecording& recording = recording_;
     uint64_t now[kFigureCount] = {};
     takeFigures(program.totals, now);
     uint8_t numbers[kFigureCount * kNumberMax];
@@ -241,49 +267,70 @@ void recordFigures(Program& program) {
     std::memcpy(recording.figures, now, sizeof now);
 }
 
-bool recordPoll(Program& program, bool pause) { return writeTag(program, pause ? kPollPause : kPoll); }
-
-bool recordScreenText(Program& program, const char* text) {
-    return writeBytes(program, kScreenText, text, std::strlen(text));
+void RecordingSink::poll(Program& program, bool pause) {
+    if (!writeEntry(program, pause ? kPollPause : kPoll, nullptr, 0, false)) liveOutput().poll(program, pause);
 }
 
-bool recordScreenNewline(Program& program) { return writeTag(program, kScreenNewline); }
-
-bool recordFileName(Program& program, const char* name) {
-    return writeBytes(program, kFileName, name, std::strlen(name));
+bool RecordingSink::line(Program& program, const uint8_t* bytes, size_t count) {
+    if (count == 0 || writeEntry(program, kLine, bytes, count, true)) return true;
+    return liveOutput().line(program, bytes, count);
 }
 
-bool recordAttribute(Program& program, uint8_t attr) { return writeByte(program, kAttribute, attr); }
-
-bool recordLineNumber(Program& program, uint64_t number) { return writeNumber(program, kLineNumber, number); }
-
-bool recordLineNumbersActive(Program& program, bool on) { return writeByte(program, kLineNumbersActive, on ? 1 : 0); }
-
-bool recordBlockEnd(Program& program) { return writeTag(program, kBlockEnd); }
-
-bool recordFileSize(Program& program, uint64_t size) { return writeNumber(program, kFileSize, size); }
-
-void countFileSize(Program& program, uint64_t size) {
-    if (program.recording != nullptr && recordFileSize(program, size)) return;
-    program.totals.addFileSize(size);
+bool RecordingSink::record(Program& program, const uint8_t* base) {
+    return writeRecord(program, base) || liveOutput().record(program, base);
 }
+
+void RecordingSink::lineNumber(Program& program, uint64_t number) {
+    uint8_t digits[kNumberMax];
+    const size_t length = static_cast<size_t>(putNumber(digits, number) - digits);
+    if (!writeEntry(program, kLineNumber, digits, length, false)) liveOutput().lineNumber(program, number);
+}
+
+void RecordingSink::lineNumbersActive(Program& program, bool on) {
+    const uint8_t value = on ? 1 : 0;
+    if (!writeEntry(program, kLineNumbersActive, &value, 1, false)) liveOutput().lineNumbersActive(program, on);
+}
+
+void RecordingSink::blockEnd(Program& program) {
+    if (!writeEntry(program, kBlockEnd, nullptr, 0, false)) liveOutput().blockEnd(program);
+}
+
+void RecordingSink::screenText(Program& program, const char* text) {
+    if (!writeEntry(program, kScreenText, text, std::strlen(text), true)) liveOutput().screenText(program, text);
+}
+
+void RecordingSink::screenNewline(Program& program) {
+    if (!writeEntry(program, kScreenNewline, nullptr, 0, false)) liveOutput().screenNewline(program);
+}
+
+void RecordingSink::fileName(Program& program, const char* name) {
+    if (!writeEntry(program, kFileName, name, std::strlen(name), true)) liveOutput().fileName(program, name);
+}
+
+void RecordingSink::fileSize(Program& program, uint64_t size) {
+    uint8_t number[kNumberMax];
+    const size_t length = static_cast<size_t>(putNumber(number, size) - number);
+    if (!writeEntry(program, kFileSize, number, length, false)) liveOutput().fileSize(program, size);
+}
+
+void RecordingSink::limitFailure(Program& program, uint16_t checkId) {
+    uint8_t number[kNumberMax];
+    const size_t length = static_cast<size_t>(putNumber(number, checkId) - number);
+    if (writeEntry(program, kLimitFailure, number, length, false)) recording_.runEnds(program);
+}
+
+void startRecording(Program& program, RecordingSink& sink) { program.sink = &sink; }
+
+void stopRecording(Program& program) { program.sink = &liveOutput(); }
+
+bool isRecordingTo(const Program& program, const RecordingSink& sink) { return program.sink == &sink; }
+
+void countFileSize(Program& program, uint64_t size) { program.sink->fileSize(program, size); }
 
 void failLimitInOrder(Program& program, uint16_t checkId) {
-    if (program.recording != nullptr && writeNumber(program, kLimitFailure, checkId)) {
-        program.recording->runEnds(program);
-    }
+    program.sink->limitFailure(program, checkId);
     stopRecording(program);
     failLimit(program, checkId);
-}
-
-bool recordingLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
-    if (count == 0 || writeBytes(program, kLine, bytes, count)) return true;
-    // The recording ended: the slot is the channel's own again.
-    return program.settings.linePrinter(program, bytes, count);
-}
-
-void recordingPutChar(Program& program, uint8_t ch) {
-    if (!writeByte(program, kPutChar, ch)) program.settings.putChar(program, ch);
 }
 
 // No entry runs past the ring's end, so the offset follows the entries

@@ -1,39 +1,60 @@
 // Output kept for later. A search that runs ahead of the output (on a
 // searching thread, or on the main thread while files before it still
-// wait) writes what it would send to the output channel as entries into a
-// ring of bytes; the main thread later sends the entries out in order
-// through the channel itself, so paging, the status line, keyboard polls,
+// wait) reports to a recording sink, which writes each report as an entry
+// into a ring of bytes; the main thread later sends the entries out in
+// order through the live sink, so paging, the status line, keyboard polls,
 // the output file and every count happen as if the search ran there.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "core/output_sink.h"
 #include "output/output_state.h"
 
 namespace qfx {
 
 struct Program;
 
-// Output goes into `recording` from now on; the line printer and character
-// writer slots record too, until stopRecording puts them back.
-void startRecording(Program& program, OutputRecording& recording);
-void stopRecording(Program& program);
-// The figures as they stand now, if they changed since the last entry.
-void recordFigures(Program& program);
+class RecordingSink final : public OutputSink {
+public:
+    explicit RecordingSink(OutputRecording& recording) : recording_(recording) {}
 
-// Each stands for the output operation of the same name and is called by
-// it while a recording is on; false when the recording ended meanwhile
-// (the operation then goes out at once).
-bool recordPoll(Program& program, bool pause);
-bool recordScreenText(Program& program, const char* text);
-bool recordScreenNewline(Program& program);
-bool recordFileName(Program& program, const char* name);
-bool recordAttribute(Program& program, uint8_t attr);
-bool recordLineNumber(Program& program, uint64_t number);
-bool recordLineNumbersActive(Program& program, bool on);
-bool recordBlockEnd(Program& program);
-bool recordFileSize(Program& program, uint64_t size);
+    OutputRecording& recording() { return recording_; }
+    // The figures as they stand now, if they changed since the last entry.
+    void recordFigures(Program& program);
+
+    // Each report becomes an entry; when the recording ended meanwhile (its
+    // `full` put the live sink back), the report goes out at once.
+    void poll(Program& program, bool pause) override;
+    bool line(Program& program, const uint8_t* bytes, size_t count) override;
+    bool record(Program& program, const uint8_t* base) override;
+    void lineNumber(Program& program, uint64_t number) override;
+    void lineNumbersActive(Program& program, bool on) override;
+    void blockEnd(Program& program) override;
+    void screenText(Program& program, const char* text) override;
+    void screenNewline(Program& program) override;
+    void fileName(Program& program, const char* name) override;
+    void fileSize(Program& program, uint64_t size) override;
+    // The failure in its place among the entries, then the recording's
+    // `runEnds`.
+    void limitFailure(Program& program, uint16_t checkId) override;
+
+private:
+    uint8_t* reserve(Program& program, size_t size);
+    bool writeEntry(Program& program, uint8_t tag, const void* payload, size_t length, bool withLength);
+    bool writeRecord(Program& program, const uint8_t* base);
+
+    OutputRecording& recording_;
+};
+
+// The program reports to `sink` from now on, until stopRecording puts the
+// live sink back.
+void startRecording(Program& program, RecordingSink& sink);
+void stopRecording(Program& program);
+// Whether the program reports to `sink` now.
+bool isRecordingTo(const Program& program, const RecordingSink& sink);
+
 // A selected file's size counted in the run's bytes and totals, or
 // recorded in its place.
 void countFileSize(Program& program, uint64_t size);
@@ -42,12 +63,8 @@ void countFileSize(Program& program, uint64_t size);
 // failure, in its place among what is recorded. Never returns.
 [[noreturn]] void failLimitInOrder(Program& program, uint16_t checkId);
 
-// The recording slots.
-bool recordingLinePrinter(Program& program, const uint8_t* bytes, size_t count);
-void recordingPutChar(Program& program, uint8_t ch);
-
 // Sends out the entries of `ring` (capacity bytes) from `from` to `to`
-// through the channel.
+// through the live sink.
 void replayOutput(Program& program, const uint8_t* ring, size_t capacity, uint64_t from, uint64_t to);
 
 }  // namespace qfx

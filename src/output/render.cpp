@@ -9,7 +9,6 @@
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "output/paging.h"
-#include "output/recording.h"
 #include "output/shown_paths.h"
 
 namespace qfx {
@@ -29,10 +28,7 @@ void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
 }
 
 // The attribute of the record text that follows.
-void setTextAttribute(Program& program, uint8_t attr) {
-    if (program.recording != nullptr && recordAttribute(program, attr)) return;
-    program.screen.setAttribute(attr);
-}
+void setTextAttribute(Program& program, uint8_t attr) { program.screen.setAttribute(attr); }
 
 }  // namespace
 
@@ -44,11 +40,10 @@ void printFileHeader(Program& program) {
 
 void printLineNumber(Program& program) {
     if (!lineNumberWanted(program)) return;
-    writeLineNumber(program, ++program.totals.lineNumberToPrint);
+    program.sink->lineNumber(program, ++program.totals.lineNumberToPrint);
 }
 
 void writeLineNumber(Program& program, uint64_t number) {
-    if (program.recording != nullptr && recordLineNumber(program, number)) return;
     const RunSettings& settings = program.settings;
     const bool toScreen = !settings.outputToFile;
     if (toScreen && cursorColumn(program) != 0) return;
@@ -83,23 +78,26 @@ void writeLineNumber(Program& program, uint64_t number) {
     queueLineNumberField(program, field, width + 1);
 }
 
-bool printRecordText(Program& program, const uint8_t* base) {
+bool printRecordText(Program& program, const uint8_t* base) { return program.sink->record(program, base); }
+
+bool showRecordText(Program& program, const uint8_t* base) {
+    const Record& record = program.record;
+    if (program.settings.highlightStyle == HighlightStyle::None) {
+        return writeRecordText(program, base, record.start, record.end, nullptr, 0);
+    }
+    buildDisplaySpans(program);
+    const RenderState& render = program.render;
+    return writeRecordText(program, base, record.start, record.end, render.displaySpans, render.displayCount);
+}
+
+bool writeRecordText(Program& program, const uint8_t* base, size_t start, size_t end, const MatchSpan* spans,
+                     uint16_t count) {
     pollAndPause(program);
     const RunSettings& settings = program.settings;
     const ScreenAttributes& attrs = program.attributes;
-    const uint8_t* p = base + program.record.start;
-    const uint8_t* const end = base + program.record.end;
-
-    if (settings.highlightStyle == HighlightStyle::None) {
-        writeRun(program, p, end);
-        setTextAttribute(program, attrs.normalAttr);
-        return true;
-    }
-
-    buildDisplaySpans(program);
-    const RenderState& render = program.render;
-    for (uint16_t i = 0; i < render.displayCount; ++i) {
-        const MatchSpan& span = render.displaySpans[i];
+    const uint8_t* p = base + start;
+    for (uint16_t i = 0; i < count; ++i) {
+        const MatchSpan& span = spans[i];
         const uint8_t* spanStart = base + span.position;
         if (spanStart > p) {
             setTextAttribute(program, attrs.normalAttr);
@@ -114,20 +112,21 @@ bool printRecordText(Program& program, const uint8_t* base) {
         setTextAttribute(program, attrs.normalAttr);
         p = spanStart + span.spanLength;
     }
-    writeRun(program, p, end);
+    writeRun(program, p, base + end);
     setTextAttribute(program, attrs.normalAttr);
     return true;
 }
 
 void setLineNumbersActive(Program& program, bool on) {
+    // The search's own flag, for the line numbers it asks for; the output's
+    // is set by the sink, now or at the replay.
     program.render.lineNumbersActive = on;
-    if (program.recording != nullptr) recordLineNumbersActive(program, on);
+    program.sink->lineNumbersActive(program, on);
 }
 
 // The cursor decides even under /O, where it rests in column 0, so blocks
 // follow each other directly in the file.
 void endBlockLine(Program& program) {
-    if (program.recording != nullptr && recordBlockEnd(program)) return;
     if (cursorColumn(program) != 0) printNewline(program);
 }
 

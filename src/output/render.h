@@ -8,6 +8,7 @@
 namespace qfx {
 
 struct Program;
+struct MatchSpan;
 
 // "--------  " + current directory + file name; nothing under /J.
 void printFileHeader(Program& program);
@@ -16,14 +17,22 @@ void printLineNumber(Program& program);
 // On the screen only from column 0, a number wider than the field written
 // whole; in the file the field keeps its width and the last digits.
 void writeLineNumber(Program& program, uint64_t number);
-// Prints the current record, [start, end) of `base` (the read buffer, or a
-// file name for the listing), with the display spans of the match spans.
+// Reports the current record, [start, end) of `base` (the read buffer, or
+// a file name for the listing), to the sink.
 bool printRecordText(Program& program, const uint8_t* base);
+// The live channel's record: the display spans of the match spans built
+// and the record written with them.
+bool showRecordText(Program& program, const uint8_t* base);
+// After a poll, [start, end) of `base` with `count` display spans (sorted,
+// disjoint, positions from `base`) highlighted.
+bool writeRecordText(Program& program, const uint8_t* base, size_t start, size_t end, const MatchSpan* spans,
+                     uint16_t count);
 // Whether the line printer starts continuation lines under the record
 // text (as the record's line number is printed).
 void setLineNumbersActive(Program& program, bool on);
 // A line break unless the cursor stands at the start of a line: a binary
-// block need not end in one, but the next output starts on a fresh line.
+// block need not end in one, but the next output starts on a fresh line
+// (the live channel's block end).
 void endBlockLine(Program& program);
 // Sorted, disjoint runs covering every matched byte; overlapping and
 // touching matches make one run, however long.

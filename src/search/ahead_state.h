@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/output_sink.h"
 #include "core/run_settings.h"
 #include "host/searcher_host.h"
 #include "output/output_state.h"
@@ -81,6 +82,7 @@ struct SearchAhead {
     // The walk's own output while files wait: sent out up to `walkReplayed`.
     std::unique_ptr<uint8_t[]> walkRing;
     OutputRecording walkRecording;
+    std::unique_ptr<OutputSink> walkSink;  // its recording sink, made with the ring
     uint64_t walkReplayed = 0;
 
     // The directories of the files waiting, as headers show them: each

@@ -24,14 +24,14 @@ bool printFirstWord(Program& program, bool& written) {
     const void* space = std::memchr(bytes + record.start, kSpace, record.end - record.start);
     if (space == nullptr) return false;
     const size_t length = static_cast<const uint8_t*>(space) - (bytes + record.start);
-    written = program.settings.linePrinter(program, bytes + record.start, length) && printNewline(program);
+    written = program.sink->line(program, bytes + record.start, length) && printNewline(program);
     return true;
 }
 
 // A text block, or a piece of a line longer than the buffer, is printed
 // as blocks are: what follows it on the screen begins a line of its own.
 void endBlock(Program& program) {
-    if (program.record.readAsBinary || program.record.piece) endBlockLine(program);
+    if (program.record.readAsBinary || program.record.piece) program.sink->blockEnd(program);
 }
 
 // The body of the record gate, the first case that applies.

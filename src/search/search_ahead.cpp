@@ -20,7 +20,6 @@
 #include "core/exits.h"
 #include "core/program.h"
 #include "host/spin_pause.h"
-#include "output/paging.h"
 #include "output/recording.h"
 #include "search/plain_index.h"
 #include "search/record_skip.h"
@@ -85,8 +84,7 @@ struct ThreadWork {
 // Room comes as the main thread sends out the files before this one; when
 // only this file's own output is left in the ring, or the file passed its
 // limit, or the run ends, the file is given up.
-void threadRecordingFull(Program& program, size_t needed) {
-    OutputRecording& recording = *program.recording;
+void threadRecordingFull(Program&, OutputRecording& recording, size_t needed) {
     auto& work = *static_cast<ThreadWork*>(recording.owner);
     SearchAhead& ahead = work.ahead;
     if (recording.written + needed - recording.start <= recording.limit) {
@@ -126,10 +124,11 @@ void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
     recording.freed = thread.freed.load();
     program.totals = RunTotals{};
     work.gaveUp = false;
-    startRecording(program, recording);
+    RecordingSink sink(recording);
+    startRecording(program, sink);
     try {
         if (!searchFoundFile(program, *work.ahead.reader, file.job, true)) work.gaveUp = true;
-        recordFigures(program);
+        sink.recordFigures(program);
     } catch (const AbortRequest&) {
         closeSearchFile(program);
     }
@@ -270,6 +269,8 @@ void replayWalkOutput(Program& program, uint64_t end) {
     ahead.walkRecording.freed = end;
 }
 
+RecordingSink& walkSink(SearchAhead& ahead) { return *static_cast<RecordingSink*>(ahead.walkSink.get()); }
+
 // Nothing waits before the walk's own output: it goes out, and what the
 // walk does next goes out at once.
 void sendWalkOutput(Program& program) {
@@ -306,7 +307,7 @@ void waitUntilDone(Program& program, const AheadFile& file) {
 void replayNext(Program& program) {
     SearchAhead& ahead = program.ahead;
     AheadFile& file = fileAt(ahead, ahead.replayed);
-    OutputRecording* const walkRecording = program.recording;
+    const bool walkRecorded = isRecordingTo(program, walkSink(ahead));
     stopRecording(program);
     replayWalkOutput(program, file.walkOutputEnd);
     if (file.searcher == Searcher::Main) {
@@ -327,7 +328,7 @@ void replayNext(Program& program) {
     }
     program.dos.releaseFound(file.job.file);
     ++ahead.replayed;
-    if (walkRecording != nullptr) startRecording(program, *walkRecording);
+    if (walkRecorded) startRecording(program, walkSink(ahead));
 }
 
 bool turnIsReady(const AheadFile& file) { return file.searcher == Searcher::Main || file.done.load(); }
@@ -343,7 +344,7 @@ void replayReady(Program& program) {
 }
 
 // The walk's ring is full: the next file's turn makes room.
-void walkRecordingFull(Program& program, size_t) {
+void walkRecordingFull(Program& program, OutputRecording&, size_t) {
     SearchAhead& ahead = program.ahead;
     if (ahead.replayed < ahead.handedOut) {
         replayNext(program);
@@ -376,6 +377,7 @@ void startAhead(Program& program) {
     walk.full = walkRecordingFull;
     walk.runEnds = walkRunEnds;
     walk.owner = &ahead;
+    ahead.walkSink = std::make_unique<RecordingSink>(walk);
     ahead.threads.reserve(ahead.threadsWanted);
     ahead.started = true;
 }
@@ -423,7 +425,7 @@ bool announceHere(Program& program) {
     if (entry.described) return true;
     if (!program.dos.describeFound(entry.name, entry)) return false;
     countFileSize(program, entry.size);
-    showFileName(program, entry.name);
+    program.sink->fileName(program, entry.name);
     return true;
 }
 
@@ -496,7 +498,7 @@ bool searchAhead(Program& program) {
     // a file never searched.
     if (entry.described) {
         countFileSize(program, entry.size);
-        showFileName(program, entry.name);
+        program.sink->fileName(program, entry.name);
     }
     if (ahead.entrySkipped) return true;
     if (!ahead.started) startAhead(program);
@@ -527,7 +529,7 @@ bool searchAhead(Program& program) {
     file.walkOutputEnd = ahead.walkRecording.written;
     ++ahead.handedOut;
     if (file.searcher == Searcher::Thread) queueForThread(ahead, number);
-    if (program.recording == nullptr) startRecording(program, ahead.walkRecording);
+    if (program.sink == &liveOutput()) startRecording(program, walkSink(ahead));
     replayReady(program);
     return true;
 }
@@ -550,7 +552,7 @@ void finishSearchAhead(Program& program) {
 void stopSearchAhead(Program& program) {
     SearchAhead& ahead = program.ahead;
     if (!ahead.started) return;
-    if (program.recording == &ahead.walkRecording) stopRecording(program);
+    if (isRecordingTo(program, walkSink(ahead))) stopRecording(program);
     endThreads(ahead);
     for (; ahead.replayed < ahead.handedOut; ++ahead.replayed) {
         program.dos.releaseFound(fileAt(ahead, ahead.replayed).job.file);

@@ -9,7 +9,6 @@
 #include "host/ascii.h"
 #include "output/host_errors.h"
 #include "output/output_channel.h"
-#include "output/paging.h"
 #include "output/recording.h"
 #include "output/render.h"
 #include "output/shown_paths.h"
@@ -150,7 +149,7 @@ bool searchRecord(Program& program) {
 // skipped (ok with `fileOpen` clear), so the rest of its file specification
 // is still searched.
 bool openSearchFile(Program& program, const char* name, const char* realName, uint64_t sizeCounted) {
-    showFileName(program, name);
+    program.sink->fileName(program, name);
     resetForFile(program, name, realName != nullptr ? realName : name);
     if (mustSkip(program, name)) return true;
 
@@ -201,7 +200,7 @@ bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, b
     }
     if (job.announce) {
         countFileSize(program, size);
-        showFileName(program, job.name);
+        program.sink->fileName(program, job.name);
     }
     if (error != kNoError) {
         buffer.fileHandle = kNoHandle;
@@ -222,7 +221,7 @@ void searchFile(Program& program) {
     setLineNumbersActive(program, program.settings.lineNumbers);
     program.match.beginScanPass();
     for (;;) {
-        pollKeyboard(program);
+        program.sink->poll(program, false);
         bool passEnded = false;
         while (!passEnded && searchRecord(program)) {
             // A window's refill may have failed.

@@ -6,7 +6,6 @@
 
 #include "core/program.h"
 #include "output/output_channel.h"
-#include "output/paging.h"
 #include "output/render.h"
 #include "output/shown_paths.h"
 #include "search/match_state.h"
@@ -121,7 +120,7 @@ bool processSpec(Program& program, const char* pattern) {
     if (program.settings.statusLater && !filtersNeedStatus(program.settings)) mask |= kStatusLater;
     if (program.dos.findFirst(findPattern, mask, program.find) != kNoError) return true;
     do {
-        pollKeyboard(program);
+        program.sink->poll(program, false);
         if (!program.settings.entrySettler(program) || !isSelected(program, pattern)) continue;
         if (!handleEntry(program)) return false;
     } while (program.dos.findNext(program.find) == kNoError);

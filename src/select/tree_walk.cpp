@@ -7,7 +7,6 @@
 
 #include "core/program.h"
 #include "output/output_channel.h"
-#include "output/paging.h"
 #include "output/shown_paths.h"
 #include "select/file_enum.h"
 #include "select/listing.h"
@@ -116,7 +115,7 @@ bool enterSubdirectory(Program& program) {
     TreeWalkState& walk = program.treeWalk;
     // Polled for every directory entered too, so ESC stops a walk through a
     // tree in which nothing is selected.
-    pollKeyboard(program);
+    program.sink->poll(program, false);
     if (program.dos.enterSubdirectory(program.find.name) != kNoError) {
         reportUnableToChange(program, program.find.name, program.find.realName);
         return false;
@@ -178,7 +177,7 @@ void walkGroup(Program& program) {
     runFileList(program);
     printRootTotal(program);
     program.totals.rootTotal = 0;
-    pollKeyboard(program);
+    program.sink->poll(program, false);
     walkSubdirectories(program);
     returnFromGroup(program);
 }

@@ -1,0 +1,139 @@
+// The recording sink: what is reported to a recording and replayed through
+// the live sink shows as the same reports made live, on the screen and in
+// the output file, whether the ring held everything, wrapped as the replay
+// freed it, or ended in the middle (the rest then going out at once).
+#include "output/recording.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "output/output_world.h"
+#include "output/render.h"
+
+namespace qfx::test {
+namespace {
+
+// What a search of one file reports: its name and size, a header, records
+// with highlighted matches and line numbers (one long enough to wrap),
+// a block end, messages.
+void reportFile(OutputWorld& world, int round) {
+    Program& program = world.prog();
+    OutputSink& sink = *program.sink;
+    sink.fileName(program, round % 2 == 0 ? "A.TXT" : "LONGNAME.DOC");
+    sink.fileSize(program, 1000 + static_cast<uint64_t>(round));
+    setLineNumbersActive(program, true);
+    printString(program, "--------  C:\\A.TXT\r\n");
+    world.setRecord(std::string(50, 'a') + "KEY" + std::string(60, 'b') + "KEY end\r\n");
+    world.addSpan(50, 3);
+    world.addSpan(113, 3);
+    world.addSpan(51, 1);
+    sink.lineNumber(program, 7 + static_cast<uint64_t>(round));
+    printRecordText(program, program.buffer.bytes);
+    // A span reaching before the record's start is printed from its own
+    // first byte.
+    world.setRecord("xyKEYz\r\n");
+    program.record.start = 3;
+    world.addSpan(2, 3);
+    printRecordText(program, program.buffer.bytes);
+    world.setRecord("binary\x01");
+    world.addSpan(0, 3);
+    printRecordText(program, program.buffer.bytes);
+    sink.blockEnd(program);
+    writeScreen(program, "%QFX-ERR-reading file A.TXT");
+    writeScreenNewline(program);
+    printMessage(program, "a message");
+    setLineNumbersActive(program, false);
+}
+
+constexpr int kRounds = 12;
+
+void reportRun(OutputWorld& world) {
+    world.settings().bracketOpen = '<';
+    world.settings().bracketClose = '>';
+    for (int round = 0; round < kRounds; ++round) reportFile(world, round);
+}
+
+// What the run showed: every row's text and attributes, the status line's
+// name and the bytes counted.
+std::string shownBy(const OutputWorld& world) {
+    std::string shown;
+    for (int row = 0; row < 25; ++row) shown += world.screen.rowText(row) + "|" + world.attributes(row, 0, 80) + "\n";
+    shown += std::string(world.program->paging.statusName) + " " + std::to_string(world.program->totals.totalByteCount);
+    return shown;
+}
+
+enum class WhenFull { SendAndGoOn, SendAndStop };
+
+struct Recorder {
+    OutputWorld& world;
+    std::vector<uint8_t> ring;
+    OutputRecording recording;
+    RecordingSink sink{recording};
+    WhenFull whenFull;
+    int fills = 0;
+
+    Recorder(OutputWorld& w, size_t capacity, WhenFull when) : world(w), ring(capacity), whenFull(when) {
+        recording.bytes = ring.data();
+        recording.capacity = capacity;
+        recording.full = full;
+        recording.owner = this;
+        startRecording(world.prog(), sink);
+    }
+
+    void sendHeld() {
+        stopRecording(world.prog());
+        replayOutput(world.prog(), ring.data(), ring.size(), recording.freed, recording.written);
+        recording.freed = recording.written;
+    }
+
+    // As the walk's ring does: what it holds goes out, then the recording
+    // goes on, or the output goes out at once from here on.
+    static void full(Program&, OutputRecording& recording, size_t) {
+        auto& recorder = *static_cast<Recorder*>(recording.owner);
+        ++recorder.fills;
+        recorder.sendHeld();
+        if (recorder.whenFull == WhenFull::SendAndGoOn) startRecording(recorder.world.prog(), recorder.sink);
+    }
+};
+
+TEST(RecordingSink, ReplayShowsWhatTheLiveSinkShows) {
+    const struct {
+        const char* what;
+        size_t capacity;
+        WhenFull whenFull;
+        bool someFills;
+    } cases[] = {
+        {"the ring holds everything", size_t{64} << 10, WhenFull::SendAndGoOn, false},
+        {"the ring wraps as it is sent out", 700, WhenFull::SendAndGoOn, true},
+        {"the recording ends when the ring fills", 700, WhenFull::SendAndStop, true},
+        {"a record larger than the ring goes out at once", 40, WhenFull::SendAndStop, true},
+    };
+    for (const bool toFile : {false, true}) {
+        OutputWorld live;
+        if (toFile) live.toFile();
+        reportRun(live);
+        for (const auto& c : cases) {
+            OutputWorld replayed;
+            if (toFile) replayed.toFile();
+            Recorder recorder(replayed, c.capacity, c.whenFull);
+            reportRun(replayed);
+            if (!c.someFills) {
+                // Nothing went out before the replay.
+                EXPECT_EQ(replayed.screen.rowText(0), "") << c.what;
+                EXPECT_EQ(replayed.program->totals.totalByteCount, 0u) << c.what;
+            }
+            recorder.sendHeld();
+            EXPECT_EQ(recorder.fills > 0, c.someFills) << c.what;
+            EXPECT_EQ(shownBy(replayed), shownBy(live)) << c.what << (toFile ? ", to a file" : "");
+            if (toFile) {
+                EXPECT_EQ(replayed.fileText(), live.fileText()) << c.what;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qfx::test
