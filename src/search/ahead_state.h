@@ -6,16 +6,15 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "core/output_sink.h"
 #include "core/run_settings.h"
+#include "host/handoff.h"
 #include "host/searcher_host.h"
 #include "output/output_state.h"
 #include "search/search_state.h"
@@ -56,6 +55,7 @@ struct SearchThread {
     std::unique_ptr<uint8_t[]> ring;
     uint64_t written = 0;            // the thread's own
     std::atomic<uint64_t> freed{0};  // the main thread gives space back
+    Handoff spaceFreed;              // the thread waits for room in its ring
     std::thread thread;
 };
 
@@ -103,25 +103,19 @@ struct SearchAhead {
     // Shared with the searching threads. The numbers of the files for the
     // threads, from `taken` to `queued`: the main thread writes the next
     // number and then raises `queued`; a thread claims a number by raising
-    // `taken` from what it saw. The lock serves only the waits and their
-    // waking, and who waits is counted in atomics changed under it, so a
-    // waiter is woken only when there is one. (Measured on the kernel
-    // tree: taking each file under the lock cost the main thread a tenth
-    // of its time in waits for the lock and in waking.)
-    std::mutex lock;
-    std::condition_variable workQueued;  // the threads wait for a file
-    std::condition_variable fileDone;    // the main thread waits for its turn's file
-    std::condition_variable spaceFreed;  // a thread waits for room in its ring
+    // `taken` from what it saw. (Measured on the kernel tree: taking each
+    // file under a lock cost the main thread a tenth of its time in waits
+    // for the lock and in waking.)
+    Handoff workQueued;  // the threads wait for a file
+    Handoff fileDone;    // the main thread waits for its turn's file
     std::unique_ptr<uint64_t[]> queue;
     // Each on a cache line of its own: the threads that look for work
     // read `queued` while the main thread raises it and they raise `taken`.
     alignas(64) std::atomic<uint64_t> queued{0};
     alignas(64) std::atomic<uint64_t> taken{0};
+    // Counted before a thread runs, so that those asleep are never more.
     alignas(64) std::atomic<unsigned> threadsStarted{0};
-    std::atomic<unsigned> sleepingThreads{0};
-    std::atomic<unsigned> threadsWaitingForSpace{0};
-    std::atomic<bool> mainWaiting{false};
-    // Set under the lock; the threads' recordings look at it without.
+    // The threads' recordings look at it too.
     std::atomic<bool> stopping{false};
 };
 

@@ -1,7 +1,7 @@
 // Searching a run's files on every core with the output of one core. The
 // walk hands each selected file on; a searching thread (std::thread, fed
 // through a small bounded queue whose files it claims by raising a
-// counter, with one lock for sleeping and waking) searches it with a
+// counter, with a hand-off for sleeping and waking) searches it with a
 // program of its own and records its output; the main thread sends the
 // recordings out in the walk's order. While files wait, the walk's own output (directory
 // lines, messages, keyboard polls, file sizes) is recorded too, in its
@@ -19,7 +19,7 @@
 #include "core/abort.h"
 #include "core/exits.h"
 #include "core/program.h"
-#include "host/spin_pause.h"
+#include "host/handoff.h"
 #include "output/recording.h"
 #include "search/plain_index.h"
 #include "search/record_skip.h"
@@ -48,9 +48,6 @@ constexpr unsigned kThreadsMax = 64;
 constexpr unsigned kListingThreadsMax = 4;
 // How often a wait for a searching thread looks for a break.
 constexpr auto kBreakPollInterval = std::chrono::milliseconds(10);
-// How long a searching thread without work looks for a file before it
-// sleeps.
-constexpr auto kLookBeforeSleeping = std::chrono::microseconds(50);
 
 // QFX_THREADS: a number of threads from 1 (beyond kThreadsMax counts as
 // that); anything else leaves the default.
@@ -88,16 +85,15 @@ void threadRecordingFull(Program&, OutputRecording& recording, size_t needed) {
     auto& work = *static_cast<ThreadWork*>(recording.owner);
     SearchAhead& ahead = work.ahead;
     if (recording.written + needed - recording.start <= recording.limit) {
-        std::unique_lock<std::mutex> guard(ahead.lock);
-        for (;;) {
+        bool room = false;
+        work.thread.spaceFreed.wait([&] {
             recording.freed = work.thread.freed.load();
-            if (ahead.stopping.load()) break;
-            if (recording.written + needed - recording.freed <= recording.capacity) return;
-            if (recording.freed >= recording.start) break;
-            ++ahead.threadsWaitingForSpace;
-            ahead.spaceFreed.wait(guard);
-            --ahead.threadsWaitingForSpace;
-        }
+            room = false;
+            if (ahead.stopping.load()) return true;
+            room = recording.written + needed - recording.freed <= recording.capacity;
+            return room || recording.freed >= recording.start;
+        });
+        if (room) return;
     }
     work.gaveUp = true;
     throw AbortRequest{};
@@ -142,17 +138,10 @@ void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
 // More files wait than the threads awake (this one aside, or the main
 // thread) will take soon, and one asleep could take them. The threads
 // wake one another so, as waking costs the main thread most.
-bool tooFewAwake(const SearchAhead& ahead) {
-    const unsigned sleeping = ahead.sleepingThreads.load();
+bool tooFewAwake(SearchAhead& ahead) {
+    const unsigned sleeping = ahead.workQueued.sleepers();
     const unsigned awake = ahead.threadsStarted.load() - sleeping;
     return sleeping > 0 && ahead.queued.load() - ahead.taken.load() > (awake > 0 ? awake - 1 : 0);
-}
-
-void wakeOne(SearchAhead& ahead, std::condition_variable& waiters) {
-    // A waiter that has not begun to wait is past its look at what it
-    // waits for once the lock is free.
-    { std::lock_guard<std::mutex> guard(ahead.lock); }
-    waiters.notify_one();
 }
 
 // Claims the next file waiting for a thread, if there is one.
@@ -160,6 +149,7 @@ bool claimFile(SearchAhead& ahead, uint64_t& number) {
     uint64_t taken = ahead.taken.load();
     while (taken < ahead.queued.load()) {
         if (ahead.taken.compare_exchange_weak(taken, taken + 1)) {
+            handoffPoint();
             number = ahead.queue[taken % kAheadFiles];
             return true;
         }
@@ -167,30 +157,16 @@ bool claimFile(SearchAhead& ahead, uint64_t& number) {
     return false;
 }
 
-// Sleeps until a file waits or the run ends.
-void sleepForWork(SearchAhead& ahead) {
-    std::unique_lock<std::mutex> guard(ahead.lock);
-    ahead.sleepingThreads.fetch_add(1);
-    while (!ahead.stopping.load() && ahead.taken.load() >= ahead.queued.load()) ahead.workQueued.wait(guard);
-    ahead.sleepingThreads.fetch_sub(1);
-}
-
-// The next file for a thread; false when the run ends. The walk hands a
-// file on every few microseconds, so a thread looks for one a while
-// before it sleeps: waking it would cost the main thread more than that.
+// The next file for a thread; false when the run ends.
 bool takeFile(SearchAhead& ahead, uint64_t& number) {
-    auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-    for (unsigned look = 1;; ++look) {
-        if (ahead.stopping.load()) return false;
-        if (claimFile(ahead, number)) break;
-        if (look % 64 != 0 || std::chrono::steady_clock::now() < lookUntil) {
-            spinPause();
-            continue;
-        }
-        sleepForWork(ahead);
-        lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-    }
-    if (tooFewAwake(ahead)) wakeOne(ahead, ahead.workQueued);
+    bool claimed = false;
+    ahead.workQueued.wait([&] {
+        if (ahead.stopping.load()) return true;
+        claimed = claimFile(ahead, number);
+        return claimed;
+    });
+    if (!claimed) return false;
+    if (tooFewAwake(ahead)) ahead.workQueued.notifyOne();
     return true;
 }
 
@@ -222,8 +198,9 @@ void runThread(const Program& main, SearchAhead& ahead, SearchThread& thread, ui
         AheadFile& file = fileAt(ahead, number);
         searchRecorded(program, work, file);
         file.thread = index;
+        handoffPoint();
         file.done.store(true);
-        if (ahead.mainWaiting.load()) wakeOne(ahead, ahead.fileDone);
+        ahead.fileDone.notifyOne();
     }
 }
 
@@ -235,26 +212,24 @@ bool addThread(Program& program) {
     thread->ring.reset(new uint8_t[kThreadRing]);
     const auto index = static_cast<uint32_t>(ahead.threads.size());
     program.dos.shieldNewThreads(true);
+    ahead.threadsStarted.fetch_add(1);
     try {
         thread->thread = std::thread(runThread, std::cref(program), std::ref(ahead), std::ref(*thread), index);
     } catch (const std::system_error&) {
+        ahead.threadsStarted.fetch_sub(1);
         program.dos.shieldNewThreads(false);
         ahead.threadsWanted = static_cast<unsigned>(ahead.threads.size());
         return false;
     }
     program.dos.shieldNewThreads(false);
     ahead.threads.push_back(std::move(thread));
-    ahead.threadsStarted.fetch_add(1);
     return true;
 }
 
 void endThreads(SearchAhead& ahead) {
-    {
-        std::lock_guard<std::mutex> guard(ahead.lock);
-        ahead.stopping.store(true);
-    }
-    ahead.workQueued.notify_all();
-    ahead.spaceFreed.notify_all();
+    ahead.stopping.store(true);
+    ahead.workQueued.notifyAll();
+    for (const auto& thread : ahead.threads) thread->spaceFreed.notifyAll();
     for (const auto& thread : ahead.threads) {
         if (thread->thread.joinable()) thread->thread.join();
     }
@@ -278,28 +253,12 @@ void sendWalkOutput(Program& program) {
     replayWalkOutput(program, program.ahead.walkRecording.written);
 }
 
-// Waits for the file's thread; a break meanwhile enters the abort path. A
-// small file is done within microseconds: the main thread looks a while
-// before it sleeps, so the thread need not wake it.
+// Waits for the file's thread; a break meanwhile enters the abort path.
 void waitUntilDone(Program& program, const AheadFile& file) {
     // Most files are done long before their turn: no clock read for them.
     if (file.done.load()) return;
-    SearchAhead& ahead = program.ahead;
-    const auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-    for (unsigned look = 1; !file.done.load(); ++look) {
-        if (look % 64 == 0 && std::chrono::steady_clock::now() >= lookUntil) break;
-        spinPause();
-    }
-    while (!file.done.load()) {
-        {
-            std::unique_lock<std::mutex> guard(ahead.lock);
-            ahead.mainWaiting.store(true);
-            const bool done = ahead.fileDone.wait_for(guard, kBreakPollInterval, [&] { return file.done.load(); });
-            ahead.mainWaiting.store(false);
-            if (done) return;
-        }
-        pollBreak(program);
-    }
+    const auto done = [&] { return file.done.load(); };
+    while (!program.ahead.fileDone.waitUntil(done, Handoff::Clock::now() + kBreakPollInterval)) pollBreak(program);
 }
 
 // The next file's turn: the walk's output before it, then its own, from
@@ -321,10 +280,7 @@ void replayNext(Program& program) {
             replayOutput(program, thread.ring.get(), kThreadRing, file.outputStart, file.outputEnd);
         }
         thread.freed.store(file.outputEnd);
-        if (ahead.threadsWaitingForSpace.load() > 0) {
-            { std::lock_guard<std::mutex> guard(ahead.lock); }
-            ahead.spaceFreed.notify_all();
-        }
+        thread.spaceFreed.notifyOne();
     }
     program.dos.releaseFound(file.job.file);
     ++ahead.replayed;
@@ -434,19 +390,20 @@ bool announceHere(Program& program) {
 bool threadFor(Program& program) {
     SearchAhead& ahead = program.ahead;
     if (ahead.threads.size() < ahead.threadsWanted) {
-        const unsigned awake = ahead.threadsStarted.load() - ahead.sleepingThreads.load();
+        const unsigned awake = ahead.threadsStarted.load() - ahead.workQueued.sleepers();
         if (awake <= ahead.queued.load() - ahead.taken.load()) addThread(program);
     }
     return !ahead.threads.empty();
 }
 
-// The main thread wakes a thread only when all of them sleep; the one it
-// wakes wakes more when more files wait.
+// The main thread wakes one thread when any sleeps; the one it wakes
+// wakes more when more files wait.
 void queueForThread(SearchAhead& ahead, uint64_t number) {
     const uint64_t queued = ahead.queued.load();
     ahead.queue[queued % kAheadFiles] = number;
+    handoffPoint();
     ahead.queued.store(queued + 1);
-    if (ahead.sleepingThreads.load() == ahead.threadsStarted.load()) wakeOne(ahead, ahead.workQueued);
+    ahead.workQueued.notifyOne();
 }
 
 }  // namespace

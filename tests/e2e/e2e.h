@@ -31,6 +31,19 @@ inline ProcessResult runShell(const TempDir& dir, const std::string& script) {
     return runProcess("/bin/sh", options);
 }
 
+// The summary's elapsed time and throughput, which no two runs share.
+inline std::string withoutTimes(std::string out) {
+    const size_t elapsed = out.rfind("Elapsed Time: ");
+    if (elapsed != std::string::npos) out.erase(elapsed);
+    const size_t cps = out.rfind(" cps");
+    if (cps != std::string::npos) {
+        size_t start = cps;
+        while (start > 0 && out[start - 1] != ' ') --start;
+        out.erase(start, cps - start);
+    }
+    return out;
+}
+
 // The figure after `label` in the summary ("Files: ", "Matches: " ...),
 // commas removed; -1 when the label is missing.
 inline int64_t summaryFigure(const std::string& out, const std::string& label) {

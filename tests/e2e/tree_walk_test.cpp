@@ -140,19 +140,6 @@ TEST(TreeWalk, UnreadableDirectoryDoesNotStopTheWalk) {
     EXPECT_EQ(timesSearched("C:\\LOCKED\\T.TXT"), geteuid() == 0 ? 1 : 0) << run.out;
 }
 
-// The summary's elapsed time and throughput, which no two runs share.
-std::string withoutTimes(std::string out) {
-    const size_t elapsed = out.rfind("Elapsed Time: ");
-    if (elapsed != std::string::npos) out.erase(elapsed);
-    const size_t cps = out.rfind(" cps");
-    if (cps != std::string::npos) {
-        size_t start = cps;
-        while (start > 0 && out[start - 1] != ' ') --start;
-        out.erase(start, cps - start);
-    }
-    return out;
-}
-
 // A tree of some hundreds of directories, searched on several threads
 // (whose walk reads directories ahead), prints what one thread prints:
 // aliases that depend on one another, hidden directories, a link, a chain

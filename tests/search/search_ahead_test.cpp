@@ -32,6 +32,11 @@ TEST(SearchAhead, GivesWhatOneThreadGivesPastEveryBound) {
     const std::string noisy = lines(4000, "printk noisy line of output");
     Tree bigOutputs;
     for (int i = 0; i < 12; ++i) bigOutputs.emplace_back("C:\\B\\F" + std::to_string(i) + ".DAT", noisy);
+    // About 36 KB of output each: a few fill a thread's ring, so it waits
+    // for room again and again while the main thread waits for its files.
+    const std::string fullLines = lines(1200, "printk line of a ring");
+    Tree mediumOutputs;
+    for (int i = 0; i < 30; ++i) mediumOutputs.emplace_back("C:\\M\\F" + std::to_string(i) + ".DAT", fullLines);
     Tree manyDirectories;
     for (int i = 0; i < 5000; ++i) {
         manyDirectories.emplace_back("C:\\DIRECTORY\\D" + std::to_string(i) + "\\X.TXT", "");
@@ -47,6 +52,7 @@ TEST(SearchAhead, GivesWhatOneThreadGivesPastEveryBound) {
         {"the same on the screen, numbered", manyFiles(1200), "/S /# *.DAT printk"},
         {"output past a file's share and a thread's ring", bigOutputs, "/S /O=D:\\OUT.TXT *.DAT printk"},
         {"NOR prints every other line", bigOutputs, "/S /M=NOR /O=D:\\OUT.TXT *.DAT noisy"},
+        {"threads waiting for room in their rings", mediumOutputs, "/S /O=D:\\OUT.TXT *.DAT printk"},
         {"walk output past its ring", manyDirectories, "/S *.DAT printk"},
         {"windows across files", manyFiles(300), "/S /W=1,1 /O=D:\\OUT.TXT *.DAT printk"},
     };

@@ -8,44 +8,15 @@
 #include <cerrno>
 #include <chrono>
 
-#include "host/spin_pause.h"
-
 namespace qfx {
 
 namespace {
 
-// How long a thread without work looks for some before it sleeps: the
-// walk asks for more every few tens of microseconds.
-constexpr auto kLookBeforeSleeping = std::chrono::microseconds(100);
-constexpr auto kNap = std::chrono::microseconds(200);
 // A directory read ahead and not taken for this long is one the walk
 // passed by.
 constexpr auto kPassedBy = std::chrono::milliseconds(50);
-
-// Takes the lock without ever sleeping on it: it is held for a moment at
-// a time, and a thread asleep on it would have to be woken by the next
-// one to let it go, which costs the walk more than the wait.
-class BriefLock {
-public:
-    explicit BriefLock(std::mutex& lock) : lock_(lock) { take(); }
-    ~BriefLock() {
-        if (held_) lock_.unlock();
-    }
-    BriefLock(const BriefLock&) = delete;
-    BriefLock& operator=(const BriefLock&) = delete;
-    void take() {
-        while (!lock_.try_lock()) spinPause();
-        held_ = true;
-    }
-    void release() {
-        lock_.unlock();
-        held_ = false;
-    }
-
-private:
-    std::mutex& lock_;
-    bool held_ = false;
-};
+// Descriptors waiting to be closed for which a thread asleep is woken.
+constexpr size_t kCloseBatch = 16;
 
 }  // namespace
 
@@ -77,11 +48,8 @@ ListingPrefetcher::ListingPrefetcher(unsigned threads, size_t most)
 }
 
 ListingPrefetcher::~ListingPrefetcher() {
-    {
-        std::lock_guard<std::mutex> guard(napLock_);
-        stopping_.store(true);
-    }
-    stopped_.notify_all();
+    stopping_.store(true);
+    work_.notifyAll();
     for (std::thread& thread : threads_) thread.join();
     for (size_t i = 0; i < jobCount_; ++i) {
         if (jobs_[i].result.fd >= 0) ::close(jobs_[i].result.fd);
@@ -97,15 +65,22 @@ void ListingPrefetcher::closeLater(int fd) {
         ::close(fd);
         return;
     }
-    BriefLock guard(lock_);
-    toClose_.push_back(fd);
-    closing_.store(toClose_.size());
+    size_t waiting = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        toClose_.push_back(fd);
+        waiting = toClose_.size();
+        closing_.store(waiting);
+    }
+    // A thread awake closes them as it goes; one asleep is woken for a
+    // batch, not for each.
+    if (waiting >= kCloseBatch) work_.notifyOne();
 }
 
 // `closing` is the thread's own, and keeps its room for the next time.
 void ListingPrefetcher::closeWaiting(std::vector<int>& closing) {
     {
-        BriefLock guard(lock_);
+        std::lock_guard<std::mutex> guard(lock_);
         closing.swap(toClose_);
         closing_.store(0);
     }
@@ -218,12 +193,15 @@ void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent
 void ListingPrefetcher::request(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names,
                                 bool list) {
     if (names.empty() || threads_.empty()) return;
-    BriefLock guard(lock_);
-    queueUnder(parentFd, parent, names, list, true);
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        queueUnder(parentFd, parent, names, list, true);
+    }
+    work_.notifyOne();
 }
 
 bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view name, ReadAhead& out) {
-    BriefLock guard(lock_);
+    std::unique_lock<std::mutex> guard(lock_);
     Job* found = find(parent, name);
     if (found != nullptr) {
         Job& job = *found;
@@ -235,10 +213,10 @@ bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view n
             release(job);
             return false;
         }
-        // Being read: the thread at it is done within microseconds.
-        guard.release();
-        while (job.state.load() == State::Working) spinPause();
-        guard.take();
+        // Being read: the thread at it is mostly done within microseconds.
+        guard.unlock();
+        ready_.wait([&job] { return job.state.load() != State::Working; });
+        guard.lock();
         const bool taken = !job.failed;
         if (taken) {
             if (out.fd >= 0) ::close(out.fd);
@@ -257,7 +235,7 @@ bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view n
 }
 
 bool ListingPrefetcher::idle() {
-    BriefLock guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     for (size_t i = 0; i < jobCount_; ++i) {
         const State state = jobs_[i].state.load();
         if (state == State::Queued || state == State::Working) return false;
@@ -295,40 +273,35 @@ void ListingPrefetcher::run() {
     ListingScratch scratch;
     std::vector<std::string_view> names;
     std::vector<int> closing;
+    const auto workWaits = [this] { return stopping_.load() || closing_.load() > 0 || waiting_.load() > 0; };
     for (;;) {
         size_t index = 0;
-        auto lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
-        for (unsigned look = 1;; ++look) {
+        for (;;) {
+            work_.wait(workWaits);
             if (stopping_.load()) return;
             if (closing_.load() > 0) closeWaiting(closing);
-            if (waiting_.load() > 0) {
-                BriefLock guard(lock_);
-                if (claim(index)) break;
-            }
-            if (look % 64 != 0 || std::chrono::steady_clock::now() < lookUntil) {
-                spinPause();
-                continue;
-            }
-            // Asleep a while at a time, so that the walk never has to wake
-            // it: waking a thread costs the waker tens of microseconds.
-            {
-                std::unique_lock<std::mutex> guard(napLock_);
-                stopped_.wait_for(guard, kNap, [this] { return stopping_.load(); });
-            }
-            lookUntil = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+            if (waiting_.load() == 0) continue;
+            std::lock_guard<std::mutex> guard(lock_);
+            if (claim(index)) break;
         }
+        // The threads wake one another while directories wait.
+        if (waiting_.load() > 0) work_.notifyOne();
         Job& job = jobs_[index];
         const int parentFd = batches_[job.batch].fd;
         work(job, parentFd, scratch);
         const bool listed = !job.failed && job.result.listed;
         if (listed) job.result.listing.walkedSubdirectories(0, names);
-        BriefLock guard(lock_);
-        dropBatchJob(job.batch);
-        // What the walk will enter below it next is read ahead next, so
-        // the reading keeps ahead of the walk however deep it goes.
-        if (listed) queueUnder(job.result.fd, job.result.listing.identity(), names, true, false);
-        job.readyAt = std::chrono::steady_clock::now();
-        job.state.store(State::Ready);
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            dropBatchJob(job.batch);
+            // What the walk will enter below it next is read ahead next, so
+            // the reading keeps ahead of the walk however deep it goes.
+            if (listed) queueUnder(job.result.fd, job.result.listing.identity(), names, true, false);
+            job.readyAt = std::chrono::steady_clock::now();
+            handoffPoint();
+            job.state.store(State::Ready);
+        }
+        ready_.notifyAll();
     }
 }
 

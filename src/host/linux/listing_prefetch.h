@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/handoff.h"
 #include "host/linux/directory_listing.h"
 
 namespace qfx {
@@ -112,14 +112,11 @@ private:
     std::vector<Batch> batches_;
     std::vector<uint32_t> freeBatches_;
     std::mutex lock_;
-    // A lock of its own for the naps: no thread ever sleeps on lock_, so
-    // letting it go never costs a wake.
-    std::mutex napLock_;
-    std::condition_variable stopped_;
     std::vector<size_t> stack_;  // the queued jobs: the walk enters the last one first
-    // Looked at without the lock: the threads look for work a while
-    // before they sleep, as waking one costs the walk more than that.
+    // Looked at without the lock, by the threads waiting for work.
     std::atomic<size_t> waiting_{0};
+    Handoff work_;   // the threads wait for a directory or a descriptor to close
+    Handoff ready_;  // the walk waits for a directory being read
     std::vector<int> toClose_;
     std::atomic<size_t> closing_{0};
     std::atomic<bool> stopping_{false};

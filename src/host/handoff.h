@@ -1,0 +1,106 @@
+// The one way threads wait for one another: a waiter looks a moment at
+// what it waits for, then blocks until a notifier has made it true. The
+// waiter counts itself before its last look, and the notifier looks at the
+// count after its change, so a wake-up is never lost and a notifier pays
+// for a wake only when someone sleeps.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "host/spin_pause.h"
+
+namespace qfx {
+
+// A hand-off point: in a build with QFX_HANDOFF_DELAYS a short random
+// delay, so that tests meet orders the scheduler rarely picks; nothing in
+// the product.
+#ifdef QFX_HANDOFF_DELAYS
+void handoffPoint();
+#else
+inline void handoffPoint() {}
+#endif
+
+class Handoff {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Waits until `ready()` holds. `ready` reads what other threads change
+    // through atomics and may claim what it finds (it is called again only
+    // while it returns false); while blocked it is called under this
+    // hand-off's lock, so it must take no lock a notifier holds.
+    template <class Ready>
+    void wait(Ready&& ready) {
+        waitUntil(ready, Clock::time_point::max());
+    }
+    // The same, giving up at `deadline`: whether `ready()` held.
+    template <class Ready>
+    bool waitUntil(Ready&& ready, Clock::time_point deadline) {
+        handoffPoint();
+        if (ready()) return true;
+        if (lookAWhile(ready)) return true;
+        handoffPoint();
+        std::unique_lock<std::mutex> guard(lock_);
+        sleepers_.fetch_add(1);
+        bool done = ready();
+        while (!done) {
+            if (deadline == Clock::time_point::max()) {
+                woken_.wait(guard);
+            } else if (woken_.wait_until(guard, deadline) == std::cv_status::timeout) {
+                done = ready();
+                break;
+            }
+            done = ready();
+        }
+        sleepers_.fetch_sub(1);
+        return done;
+    }
+
+    // After the change a waiter looks for: one waiter, or every one, is
+    // woken if any sleeps.
+    void notifyOne() {
+        if (!anySleeper()) return;
+        { std::lock_guard<std::mutex> guard(lock_); }
+        woken_.notify_one();
+    }
+    void notifyAll() {
+        if (!anySleeper()) return;
+        { std::lock_guard<std::mutex> guard(lock_); }
+        woken_.notify_all();
+    }
+
+    // The threads blocked here (or counted on their way to block).
+    unsigned sleepers() const { return sleepers_.load(); }
+
+private:
+    // How long a waiter looks before it blocks: a file or a directory is
+    // often handed over within microseconds, and blocking and waking cost
+    // both sides tens of them.
+    static constexpr auto kLook = std::chrono::microseconds(50);
+
+    template <class Ready>
+    bool lookAWhile(Ready& ready) {
+        const Clock::time_point until = Clock::now() + kLook;
+        for (unsigned look = 1;; ++look) {
+            spinPause();
+            if (ready()) return true;
+            if (look % 64 == 0 && Clock::now() >= until) return false;
+        }
+    }
+
+    // A change to the count, as the waiter's count is: of the two, the
+    // later sees what came before the earlier (whatever order the change
+    // the waiter looks for was stored in).
+    bool anySleeper() {
+        handoffPoint();
+        return sleepers_.fetch_add(0) != 0;
+    }
+
+    std::mutex lock_;
+    std::condition_variable woken_;
+    std::atomic<unsigned> sleepers_{0};
+};
+
+}  // namespace qfx
