@@ -5,6 +5,7 @@
 // next host call.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -223,6 +224,13 @@ public:
     unsigned processorCount() {
         pollBreak();
         return processorCountImpl();
+    }
+    // How many threads besides this one the process has the memory for,
+    // each with `bytesEach` of its own besides its stack, while this one
+    // keeps what a walk needs; UINT_MAX where memory is not limited.
+    virtual unsigned threadsThatFit(size_t bytesEach) {
+        (void)bytesEach;
+        return UINT_MAX;
     }
     // While on, threads that this thread starts take no break signals, so
     // a break always interrupts the main thread's waits.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -46,6 +47,10 @@ constexpr unsigned kThreadsMax = 64;
 // Threads that read the walk's directories ahead of it: more find it
 // little faster, as it takes each one in turn.
 constexpr unsigned kListingThreadsMax = 4;
+// What a thread holds of its own besides its stack, at most: a searching
+// thread's program, ring and read-ahead area, or a reading thread's
+// listings.
+constexpr size_t kThreadMemory = size_t{2} << 20;
 // How often a wait for a searching thread looks for a break.
 constexpr auto kBreakPollInterval = std::chrono::milliseconds(10);
 
@@ -187,10 +192,7 @@ std::unique_ptr<Program> makeSearcher(const Program& main, SearcherHost& host) {
     return searcher;
 }
 
-void runThread(const Program& main, SearchAhead& ahead, SearchThread& thread, uint32_t index) {
-    // Made here, so that the main thread goes on meanwhile: what it reads
-    // of the main program stays as it is for the whole run.
-    thread.program = makeSearcher(main, thread.host);
+void runThread(SearchAhead& ahead, SearchThread& thread, uint32_t index) {
     Program& program = *thread.program;
     ThreadWork work{ahead, thread};
     uint64_t number = 0;
@@ -204,24 +206,45 @@ void runThread(const Program& main, SearchAhead& ahead, SearchThread& thread, ui
     }
 }
 
-// One more searching thread; false when the system gives none. A break
-// signal never goes to it: it must interrupt the main thread's waits.
+// The memory of one more searching thread: its program and its ring,
+// made before it takes any work; none when the system has not enough.
+std::unique_ptr<SearchThread> makeThread(const Program& main) {
+    try {
+        auto thread = std::make_unique<SearchThread>();
+        thread->ring.reset(new uint8_t[kThreadRing]);
+        thread->program = makeSearcher(main, thread->host);
+        return thread;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// One more searching thread; false when the system gives none (no thread,
+// or no memory for one), and then the threads there are are all there
+// will be. A break signal never goes to it: it must interrupt the main
+// thread's waits.
 bool addThread(Program& program) {
     SearchAhead& ahead = program.ahead;
-    auto thread = std::make_unique<SearchThread>();
-    thread->ring.reset(new uint8_t[kThreadRing]);
-    const auto index = static_cast<uint32_t>(ahead.threads.size());
-    program.dos.shieldNewThreads(true);
-    ahead.threadsStarted.fetch_add(1);
-    try {
-        thread->thread = std::thread(runThread, std::cref(program), std::ref(ahead), std::ref(*thread), index);
-    } catch (const std::system_error&) {
-        ahead.threadsStarted.fetch_sub(1);
+    std::unique_ptr<SearchThread> thread = makeThread(program);
+    bool started = thread != nullptr;
+    if (started) {
+        const auto index = static_cast<uint32_t>(ahead.threads.size());
+        program.dos.shieldNewThreads(true);
+        ahead.threadsStarted.fetch_add(1);
+        try {
+            thread->thread = std::thread(runThread, std::ref(ahead), std::ref(*thread), index);
+        } catch (const std::system_error&) {
+            started = false;
+        } catch (const std::bad_alloc&) {
+            started = false;
+        }
+        if (!started) ahead.threadsStarted.fetch_sub(1);
         program.dos.shieldNewThreads(false);
+    }
+    if (!started) {
         ahead.threadsWanted = static_cast<unsigned>(ahead.threads.size());
         return false;
     }
-    program.dos.shieldNewThreads(false);
     ahead.threads.push_back(std::move(thread));
     return true;
 }
@@ -320,22 +343,53 @@ void sendEverything(Program& program) {
 // the failure itself, which ends the run.
 void walkRunEnds(Program& program) { sendEverything(program); }
 
-void startAhead(Program& program) {
+// The main thread's memory for the files handed on; false when the system
+// has not enough, and nothing is kept then.
+bool makeAhead(SearchAhead& ahead) {
+    try {
+        ahead.files = std::allocator<AheadFile>().allocate(kAheadFiles);
+        ahead.queue.reset(new uint64_t[kAheadFiles]);
+        ahead.walkRing.reset(new uint8_t[kWalkRing]);
+        ahead.directoryRing.reset(new char[kDirectoryRing]);
+        ahead.directoryText.reset(new char[kRealDirectorySize]);
+        ahead.walkSink = std::make_unique<RecordingSink>(ahead.walkRecording);
+        ahead.threads.reserve(ahead.threadsWanted);
+        return true;
+    } catch (const std::bad_alloc&) {
+        if (ahead.files != nullptr) std::allocator<AheadFile>().deallocate(ahead.files, kAheadFiles);
+        ahead.files = nullptr;
+        ahead.queue.reset();
+        ahead.walkRing.reset();
+        ahead.directoryRing.reset();
+        ahead.directoryText.reset();
+        ahead.walkSink.reset();
+        return false;
+    }
+}
+
+bool startAhead(Program& program) {
     SearchAhead& ahead = program.ahead;
-    ahead.files = std::allocator<AheadFile>().allocate(kAheadFiles);
-    ahead.queue.reset(new uint64_t[kAheadFiles]);
-    ahead.walkRing.reset(new uint8_t[kWalkRing]);
-    ahead.directoryRing.reset(new char[kDirectoryRing]);
-    ahead.directoryText.reset(new char[kRealDirectorySize]);
+    if (!makeAhead(ahead)) return false;
     OutputRecording& walk = ahead.walkRecording;
     walk.bytes = ahead.walkRing.get();
     walk.capacity = kWalkRing;
     walk.full = walkRecordingFull;
     walk.runEnds = walkRunEnds;
     walk.owner = &ahead;
-    ahead.walkSink = std::make_unique<RecordingSink>(walk);
-    ahead.threads.reserve(ahead.threadsWanted);
     ahead.started = true;
+    return true;
+}
+
+// No memory to hand files on: the run searches each where it finds it, as
+// on one core, from this file on.
+bool searchEverythingHere(Program& program) {
+    RunSettings& settings = program.settings;
+    settings.entrySearcher = searchHere;
+    settings.entrySettler = settleNothing;
+    settings.statusLater = false;
+    FindRecord& entry = program.find;
+    if (!entry.described && !program.dos.describeFound(entry.name, entry)) return true;
+    return searchHere(program);
 }
 
 // The current directory's text as headers show it, kept for the files of
@@ -420,7 +474,10 @@ void chooseEntrySearcher(Program& program) {
     if (settings.filesOnly) return;
     FoundFiles* reader = program.dos.foundFiles();
     if (reader == nullptr) return;
-    const unsigned threads = threadsWanted(program);
+    unsigned threads = threadsWanted(program);
+    // Only as many as the memory holds, the walk's own kept aside.
+    const unsigned fit = program.dos.threadsThatFit(kThreadMemory);
+    if (fit < threads - 1) threads = fit + 1;
     if (threads <= 1) return;
     // The walk would not keep up with the threads, opening and reading
     // every directory itself: a share of the threads reads them ahead. The
@@ -444,6 +501,7 @@ void chooseEntrySearcher(Program& program) {
 bool searchAhead(Program& program) {
     SearchAhead& ahead = program.ahead;
     FindRecord& entry = program.find;
+    if (!ahead.started && !startAhead(program)) return searchEverythingHere(program);
     // Until a thread is at work a big file is searched here and now, as
     // on one core: a run of one big file needs no thread at all.
     if (ahead.threads.empty() && ahead.replayed == ahead.handedOut) {
@@ -458,7 +516,6 @@ bool searchAhead(Program& program) {
         program.sink->fileName(program, entry.name);
     }
     if (ahead.entrySkipped) return true;
-    if (!ahead.started) startAhead(program);
     while (ahead.handedOut - ahead.replayed >= kAheadFiles) replayNext(program);
 
     const char* directory = keepDirectory(program);

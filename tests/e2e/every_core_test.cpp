@@ -1,6 +1,8 @@
 // The search on every core where the run is short of something: a reader
 // slower than the search, few descriptors, few threads, little memory.
 // Each must print what one thread prints.
+#include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -26,6 +28,124 @@ TEST(EveryCore, ASlowReaderGetsWhatOneThreadGives) {
         EXPECT_EQ(many.exitCode, 0);
         EXPECT_EQ(withoutTimes(many.out), withoutTimes(one.out)) << threads << " threads";
     }
+}
+
+// A shell command that runs what follows on two of the processors the
+// test may use (one when it has one): threads short of processor time
+// leave more behind them for the walk to wait for.
+std::string onTwoProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return "";
+    std::string list;
+    for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 2; ++cpu) {
+        if (!CPU_ISSET(cpu, &set)) continue;
+        if (found++ > 0) list += ',';
+        list += std::to_string(cpu);
+    }
+    std::string command = "if command -v taskset >/dev/null; then set -- taskset -c ";
+    command += list;
+    command += " \"$0\"; else set -- \"$0\"; fi; ";
+    return command;
+}
+
+// A tree of `side` x `side` x `side` directories with a file each.
+void writeCube(const TempDir& dir, int side) {
+    for (int a = 0; a < side; ++a) {
+        for (int b = 0; b < side; ++b) {
+            for (int c = 0; c < side; ++c) {
+                std::string path = "d";
+                path += std::to_string(a) + "/e" + std::to_string(b) + "/f" + std::to_string(c) + "/x.txt";
+                dir.write(path, "a needle here\n");
+            }
+        }
+    }
+}
+
+// A tree of 12 x 12 x 12 directories with a file each, searched under
+// every limit of open files from a few up to some hundreds: the output is
+// one thread's, with no subtree skipped and no file reported unreadable.
+TEST(EveryCore, FewDescriptorsLoseNoSubtreeAndNoFile) {
+    TempDir dir;
+    writeCube(dir, 12);
+    const std::string search = " \"$@\" /S '*.*' needle";
+    const ProcessResult one = runShell(dir, "QFX_THREADS=1 \"$0\" /S '*.*' needle");
+    ASSERT_EQ(summaryFigure(one.out, "Files: "), 1728);
+    for (const int limit : {16, 64, 256, 320, 384, 512}) {
+        for (const char* threads : {"4", "8", "15"}) {
+            std::string script = onTwoProcessors();
+            script += "ulimit -n " + std::to_string(limit) + " && QFX_THREADS=" + threads + search;
+            const ProcessResult many = runShell(dir, script);
+            EXPECT_EQ(many.exitCode, one.exitCode) << limit << " descriptors, " << threads << " threads";
+            EXPECT_TRUE(withoutTimes(many.out) == withoutTimes(one.out))
+                << limit << " descriptors, " << threads << " threads: " << summaryFigure(many.out, "Files: ")
+                << " files";
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// A slow file first (and another of its directory), and behind it 120
+// directories of two files each,
+// under 256 descriptors: the directories held for the files waiting
+// spend the run's descriptors, and each file that finds none left waits
+// for those before it to give theirs back (as many as it takes), instead
+// of being reported as a file that cannot be opened.
+TEST(EveryCore, AFileShortOfDescriptorsWaitsForThoseBefore) {
+    TempDir dir;
+    std::string big(size_t{60} << 20, 'x');
+    for (size_t at = 99; at < big.size(); at += 100) big[at] = '\n';
+    dir.write("a.txt", big);
+    dir.write("b.txt", "needle\n");
+    for (int i = 0; i < 120; ++i) {
+        std::string directory = "d";
+        directory += std::to_string(100 + i);
+        dir.write(directory + "/one.txt", "needle\n");
+        dir.write(directory + "/two.txt", "needle\n");
+    }
+    const ProcessResult one = runShell(dir, "QFX_THREADS=1 \"$0\" /S '*.*' needle");
+    ASSERT_EQ(summaryFigure(one.out, "Files: "), 242);
+    for (int run = 0; run < 3; ++run) {
+        const ProcessResult many =
+            runShell(dir, onTwoProcessors() + "ulimit -n 256 && QFX_THREADS=4 \"$@\" /S '*.*' needle 2>&1");
+        const size_t message = many.out.find("%QFX-ERR");
+        EXPECT_EQ(message, std::string::npos) << many.out.substr(message == std::string::npos ? 0 : message, 200);
+        EXPECT_TRUE(withoutTimes(many.out) == withoutTimes(one.out)) << "not one thread's output, run " << run;
+        if (HasFailure()) return;
+    }
+}
+
+// Too little memory for every thread asked for, or too few threads: a
+// thread that cannot start, or whose memory cannot be had, is one thread
+// fewer (down to the main thread alone), and the run prints what one
+// thread prints.
+TEST(EveryCore, ShortOfMemoryOrThreadsFewerThreadsSearch) {
+    TempDir dir;
+    writeCube(dir, 8);
+    const ProcessResult one = runShell(dir, "QFX_THREADS=1 \"$0\" /S '*.*' needle");
+    ASSERT_EQ(summaryFigure(one.out, "Files: "), 512);
+    const auto expectOneThreads = [&](const std::string& script, const std::string& what) {
+        const ProcessResult many = runShell(dir, script);
+        EXPECT_EQ(many.exitCode, one.exitCode) << what << ": " << many.err.substr(0, 300);
+        EXPECT_TRUE(withoutTimes(many.out) == withoutTimes(one.out)) << what;
+    };
+    for (const int kilobytes : {16000, 24000, 40000, 100000}) {
+        for (const char* threads : {"8", "15"}) {
+            std::string script = "ulimit -v " + std::to_string(kilobytes);
+            script += " && QFX_THREADS=";
+            script += threads;
+            script += " \"$0\" /S '*.*' needle";
+            expectOneThreads(script, script);
+            if (HasFailure()) return;
+        }
+    }
+    // As another user, whom the limit of processes binds (root it does not).
+    if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0) return;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    expectOneThreads(
+        "QFX_THREADS=15 exec setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=3 \"$0\" /S '*.*' "
+        "needle",
+        "ulimit -u 3");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "host/linux/found_file_reader.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -10,8 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
+#include "host/linux/descriptor_budget.h"
 #include "host/linux/dos_errors.h"
 
 namespace qfx {
@@ -36,7 +40,20 @@ size_t heldMost() {
     return std::clamp<size_t>(limit / 4, 1, 256);
 }
 
+// What the walk holds at most: a descriptor for each directory of the
+// current paths of both drives (a DOS path of 67 characters goes 33
+// deep), those of a lookup, the enumeration's and the file it opened, the
+// output file and the standard ones.
+constexpr size_t kWalkDescriptors = 96;
+
 }  // namespace
+
+size_t descriptorBudget() {
+    const rlim_t limit = descriptorLimit();
+    const auto most = limit == RLIM_INFINITY ? static_cast<unsigned long>(kDescriptorBudgetMost) * 2
+                                             : static_cast<unsigned long>(limit);
+    return descriptorBudgetFor(most, kWalkDescriptors + FoundFileReader::kAreas);
+}
 
 size_t prefetchMost() {
     const rlim_t limit = descriptorLimit();
@@ -113,11 +130,13 @@ void FoundFileReader::close(FileHandle handle) {
     area->inUse.store(false, std::memory_order_release);
 }
 
-HeldDirectories::HeldDirectories() : most_(heldMost()) {}
+HeldDirectories::HeldDirectories(DescriptorBudget& budget) : most_(heldMost()), budget_(budget) {}
 
 HeldDirectories::~HeldDirectories() {
     for (const Held& each : held_) {
-        if (!each.borrowed) ::close(each.fd);
+        if (each.borrowed) continue;
+        ::close(each.fd);
+        budget_.give();
     }
 }
 
@@ -131,11 +150,16 @@ bool HeldDirectories::hold(int directoryFd, dev_t device, ino_t inode, std::stri
         // Those no file needs any more make room first.
         std::erase_if(held_, [this](const Held& each) {
             if (each.files != 0) return false;
-            if (!each.borrowed) closer_(closerContext_, each.fd);
+            if (!each.borrowed) {
+                --owned_;
+                closer_(closerContext_, each.fd);
+            }
             return true;
         });
-        // Never so many that the threads find no descriptor to open with.
-        if (held_.size() >= most_) return false;
+        // Never so many that the threads find no descriptor to open with;
+        // when the run's descriptors are spent, the files that wait give
+        // theirs back first.
+        if (held_.size() >= most_ || (owned_ > 0 && budget_.spent())) return false;
         held_.push_back({directoryFd, device, inode, 0, true});
         same = &held_.back();
     }
@@ -152,7 +176,11 @@ bool HeldDirectories::letGo(int fd) {
         Held& each = held_[i];
         if (each.fd != fd || !each.borrowed) continue;
         if (each.files > 0) {
+            // Open already: counted, even past the end of the budget, and
+            // the next directory held waits until it is back within it.
             each.borrowed = false;
+            ++owned_;
+            budget_.charge();
             return true;
         }
         held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -178,6 +206,43 @@ void HeldDirectories::release(FoundFile& file) {
 }
 
 bool descriptorsForThreads() { return descriptorLimit() >= kDescriptorsForThreads; }
+
+namespace {
+
+// What the walk and the output of a run need at most besides what they
+// hold at start (a run on one thread completes in a few MiB).
+constexpr size_t kWalkMemory = size_t{16} << 20;
+
+// The address space in use: the first figure of statm, in pages.
+size_t addressSpaceUsed() {
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[64] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0) return 0;
+    return std::strtoull(text, nullptr, 10) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+unsigned threadsInMemory(size_t bytesEach) {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT_MAX;
+    mallopt(M_ARENA_MAX, 1);
+    size_t stack = size_t{8} << 20;
+    size_t guard = 0;
+    pthread_attr_t attributes;
+    if (pthread_getattr_default_np(&attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &stack);
+        pthread_attr_getguardsize(&attributes, &guard);
+        pthread_attr_destroy(&attributes);
+    }
+    const size_t needed = addressSpaceUsed() + kWalkMemory;
+    if (limit.rlim_cur <= needed) return 0;
+    const size_t fit = (limit.rlim_cur - needed) / (bytesEach + stack + guard);
+    return static_cast<unsigned>(std::min<size_t>(fit, UINT_MAX - 1));
+}
 
 unsigned processorsAvailable() {
     cpu_set_t set;

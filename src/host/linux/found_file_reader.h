@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/found_files.h"
+#include "host/linux/descriptor_budget.h"
 #include "host/linux/read_ahead.h"
 
 namespace qfx {
@@ -31,8 +32,9 @@ public:
     DosError read(FileHandle handle, void* into, size_t count, size_t& got) override;
     void close(FileHandle handle) override;
 
-private:
     static constexpr size_t kAreas = 80;  // the most searching threads, the main thread, and to spare
+
+private:
     static constexpr size_t kAreaSize = size_t{64} << 10;
 
     struct Area {
@@ -53,7 +55,8 @@ private:
 // The directories held for found files; the main thread's own.
 class HeldDirectories {
 public:
-    HeldDirectories();
+    // The directories handed over count in `budget`.
+    explicit HeldDirectories(DescriptorBudget& budget);
     HeldDirectories(const HeldDirectories&) = delete;
     HeldDirectories& operator=(const HeldDirectories&) = delete;
     ~HeldDirectories();
@@ -61,14 +64,16 @@ public:
     // Holds the directory open under `directoryFd` (known as `device` and
     // `inode`) for `realName` in it; false when no more directories may be
     // held (a share of the descriptors is kept for the threads that open
-    // the files). The descriptor is borrowed: whoever owns it hands it
-    // over through `letGo` instead of closing it.
+    // the files, and those handed over wait for the budget to have room).
+    // The descriptor is borrowed: whoever owns it hands it over through
+    // `letGo` instead of closing it.
     bool hold(int directoryFd, dev_t device, ino_t inode, std::string_view realName, FoundFile& out);
     // The owner of `fd` is done with it: true when files held through it
     // still wait, and it is then this one's to close; false when the
     // owner closes it.
     bool letGo(int fd);
-    // How the descriptors handed over are closed once no file needs them.
+    // How the descriptors handed over are closed once no file needs them
+    // (the closer gives each back to the budget once it is closed).
     using Closer = void (*)(void* context, int fd);
     void setCloser(Closer closer, void* context) {
         closer_ = closer;
@@ -92,12 +97,22 @@ private:
     // system calls per directory, a tenth of its time on the kernel tree.)
     std::vector<Held> held_;
     size_t most_;
-    Closer closer_ = [](void*, int fd) { ::close(fd); };
-    void* closerContext_ = nullptr;
+    size_t owned_ = 0;  // those handed over
+    DescriptorBudget& budget_;
+    Closer closer_ = [](void* budget, int fd) {
+        ::close(fd);
+        static_cast<DescriptorBudget*>(budget)->give();
+    };
+    void* closerContext_ = &budget_;
 };
 
 // The processors the process may run on.
 unsigned processorsAvailable();
+// How many more threads fit in the address space the process may have
+// (ulimit -v), each with its stack and `bytesEach` of its own, beside a
+// reserve for the walk; UINT_MAX without a limit. Under a limit, threads
+// allocate from the main thread's heap (one of their own reserves 64 MiB).
+unsigned threadsInMemory(size_t bytesEach);
 // Whether the process may have descriptors enough for searching threads
 // beside the walk (a few hundred); with fewer the search stays on the
 // main thread, where one run out of is reported as it always was.
@@ -105,6 +120,10 @@ bool descriptorsForThreads();
 // How many directories the walk may have opened ahead at once: a quarter
 // of the descriptors the process may have, at most 256.
 size_t prefetchMost();
+// The descriptors the parts of a search on every core may hold together:
+// those the process may have, less what the walk, the output and every
+// searching thread hold themselves.
+size_t descriptorBudget();
 
 // While on, the threads that the calling thread starts block every signal
 // that comes from outside, so those always go to the main thread.

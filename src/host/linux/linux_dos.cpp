@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "host/dos_path.h"
 #include "host/linux/dos_errors.h"
@@ -287,8 +288,13 @@ void LinuxDos::listAhead(unsigned threads) {
     if (threads == 0 || prefetcher_ != nullptr || !threadsMayOpen_) return;
     sigset_t saved;
     shieldThreads(true, saved);
-    prefetcher_ = std::make_unique<ListingPrefetcher>(threads, prefetchMost());
-    heldDirectories_.setCloser(closeDirectoryFd, this);
+    // Without the memory for it the walk reads every directory itself.
+    try {
+        prefetcher_ = std::make_unique<ListingPrefetcher>(threads, prefetchMost(), descriptorBudget_);
+        heldDirectories_.setCloser(closeHeldFd, this);
+    } catch (const std::bad_alloc&) {
+        prefetcher_.reset();
+    }
     shieldThreads(false, saved);
 }
 
@@ -353,20 +359,19 @@ void LinuxDos::releaseLevel(int fd) {
 }
 
 // Files held for the threads may still need a level's descriptor: they
-// close it when they are done.
+// close it when they are done. While threads search, another closes the
+// walk's directories.
 void LinuxDos::closeLevelFd(int fd) {
-    if (!heldDirectories_.letGo(fd)) closeDirectoryFd(this, fd);
-}
-
-// While threads search, another closes the walk's directories.
-void LinuxDos::closeDirectoryFd(void* self, int fd) {
-    auto& dos = *static_cast<LinuxDos*>(self);
-    if (dos.prefetcher_ != nullptr) {
-        dos.prefetcher_->closeLater(fd);
+    if (heldDirectories_.letGo(fd)) return;
+    if (prefetcher_ != nullptr) {
+        prefetcher_->closeLater(fd, false);
     } else {
         ::close(fd);
     }
 }
+
+// A directory handed over to the files held, which counted it.
+void LinuxDos::closeHeldFd(void* self, int fd) { static_cast<LinuxDos*>(self)->prefetcher_->closeLater(fd, true); }
 
 void LinuxDos::resetWork() {
     for (size_t i = workShared_; i < work_.size(); ++i) releaseLevel(work_[i].fd);

@@ -39,6 +39,7 @@ public:
 
     FoundFiles* foundFiles() override { return threadsMayOpen_ ? &foundReader_ : nullptr; }
     void releaseFound(FoundFile& file) override { heldDirectories_.release(file); }
+    unsigned threadsThatFit(size_t bytesEach) override { return threadsInMemory(bytesEach); }
     void shieldNewThreads(bool on) override { shieldThreads(on, threadSignals_); }
     void listAhead(unsigned threads) override;
 
@@ -116,7 +117,7 @@ private:
     bool describedEntry(const Walked& at);
     void releaseLevel(int fd);
     void closeLevelFd(int fd);
-    static void closeDirectoryFd(void* self, int fd);
+    static void closeHeldFd(void* self, int fd);
     void resetWork();
     void popWork();
     void commitWork(Drive& drive);
@@ -203,7 +204,10 @@ private:
 
     FoundFileReader foundReader_;
     bool threadsMayOpen_ = descriptorsForThreads();
-    HeldDirectories heldDirectories_;
+    // What the directories held, read ahead or waiting to be closed may
+    // take together.
+    DescriptorBudget descriptorBudget_{descriptorBudget()};
+    HeldDirectories heldDirectories_{descriptorBudget_};
     // The directories of the walk opened and read ahead, once asked for;
     // the one taken last, until its listing takes its entries.
     std::unique_ptr<ListingPrefetcher> prefetcher_;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 
 namespace qfx {
 
@@ -35,8 +36,8 @@ int openDirectoryToHold(int parentFd, const char* name, bool followLink, int& fd
     return error;
 }
 
-ListingPrefetcher::ListingPrefetcher(unsigned threads, size_t most)
-    : jobCount_(most), jobs_(new Job[most]), buckets_(std::bit_ceil(2 * most)), batches_(most) {
+ListingPrefetcher::ListingPrefetcher(unsigned threads, size_t most, DescriptorBudget& budget)
+    : jobCount_(most), jobs_(new Job[most]), buckets_(std::bit_ceil(2 * most)), batches_(most), budget_(budget) {
     stack_.reserve(most);
     freeJobs_.reserve(most);
     freeBatches_.reserve(most);
@@ -44,7 +45,16 @@ ListingPrefetcher::ListingPrefetcher(unsigned threads, size_t most)
         freeJobs_.push_back(static_cast<uint32_t>(i));
         freeBatches_.push_back(static_cast<uint32_t>(i));
     }
-    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+    threads_.reserve(threads);
+    // A thread the system does not give is one fewer; with none, the walk
+    // opens and reads every directory itself.
+    for (unsigned i = 0; i < threads; ++i) {
+        try {
+            threads_.emplace_back([this] { run(); });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
 }
 
 ListingPrefetcher::~ListingPrefetcher() {
@@ -52,17 +62,28 @@ ListingPrefetcher::~ListingPrefetcher() {
     work_.notifyAll();
     for (std::thread& thread : threads_) thread.join();
     for (size_t i = 0; i < jobCount_; ++i) {
-        if (jobs_[i].result.fd >= 0) ::close(jobs_[i].result.fd);
+        if (jobs_[i].result.fd >= 0) closeCounted(jobs_[i].result.fd);
     }
     for (Batch& batch : batches_) {
-        if (batch.fd >= 0) ::close(batch.fd);
+        if (batch.fd >= 0) closeCounted(batch.fd);
     }
-    for (int fd : toClose_) ::close(fd);
+    for (int fd : toClose_) closeCounted(fd);
 }
 
-void ListingPrefetcher::closeLater(int fd) {
-    if (threads_.empty()) {
-        ::close(fd);
+void ListingPrefetcher::closeCounted(int fd) {
+    ::close(fd);
+    budget_.give();
+}
+
+void ListingPrefetcher::closeLater(int fd, bool counted) {
+    // Past the budget, the caller closes it itself.
+    const bool room = counted ? !budget_.spent() : budget_.take();
+    if (threads_.empty() || !room) {
+        if (counted || room) {
+            closeCounted(fd);
+        } else {
+            ::close(fd);
+        }
         return;
     }
     size_t waiting = 0;
@@ -84,7 +105,7 @@ void ListingPrefetcher::closeWaiting(std::vector<int>& closing) {
         closing.swap(toClose_);
         closing_.store(0);
     }
-    for (int fd : closing) ::close(fd);
+    for (int fd : closing) closeCounted(fd);
     closing.clear();
 }
 
@@ -171,10 +192,10 @@ void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent
             job = freeJob(false);
         }
         if (job == nullptr) break;
-        if (batches_[batch].jobs == 0) {
-            if (batches_[batch].fd >= 0) ::close(batches_[batch].fd);
-            batches_[batch].fd = fcntl(parentFd, F_DUPFD_CLOEXEC, 0);
-            if (batches_[batch].fd < 0) break;
+        if (batches_[batch].jobs == 0 && !copyParent(batches_[batch], parentFd)) {
+            // No descriptor for the parent: the walk opens these itself.
+            freeJobs_.push_back(static_cast<uint32_t>(job - jobs_.get()));
+            break;
         }
         job->batch = batch;
         job->parent = parent;
@@ -188,6 +209,17 @@ void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent
     }
     if (batches_[batch].jobs == 0) freeBatches_.push_back(static_cast<uint32_t>(batch));
     waiting_.store(stack_.size());
+}
+
+// Under the lock: a batch's own copy of its parent, within the budget.
+bool ListingPrefetcher::copyParent(Batch& batch, int parentFd) {
+    if (batch.fd >= 0) closeCounted(batch.fd);
+    batch.fd = -1;
+    if (!budget_.take()) return false;
+    batch.fd = fcntl(parentFd, F_DUPFD_CLOEXEC, 0);
+    if (batch.fd >= 0) return true;
+    budget_.give();
+    return false;
 }
 
 void ListingPrefetcher::request(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names,
@@ -227,6 +259,8 @@ bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view n
             std::swap(out.listing, job.result.listing);
             std::swap(out.memory, job.result.memory);
             job.result.fd = -1;
+            // The walk's own now.
+            budget_.give();
         }
         release(job);
         return taken;
@@ -245,7 +279,7 @@ bool ListingPrefetcher::idle() {
 
 // Under the lock: a job's descriptor goes, and the job with it.
 void ListingPrefetcher::endJob(Job& job) {
-    if (job.result.fd >= 0) ::close(job.result.fd);
+    if (job.result.fd >= 0) closeCounted(job.result.fd);
     job.result.fd = -1;
     release(job);
 }
@@ -254,7 +288,7 @@ void ListingPrefetcher::endJob(Job& job) {
 void ListingPrefetcher::dropBatchJob(size_t batch) {
     Batch& parent = batches_[batch];
     if (--parent.jobs != 0) return;
-    ::close(parent.fd);
+    closeCounted(parent.fd);
     parent.fd = -1;
     freeBatches_.push_back(static_cast<uint32_t>(batch));
 }
@@ -308,7 +342,13 @@ void ListingPrefetcher::run() {
 // Off the lock: the job is this thread's until it is ready.
 void ListingPrefetcher::work(Job& job, int parentFd, ListingScratch& scratch) {
     ReadAhead& result = job.result;
+    // Past the budget, or out of descriptors after all, the walk opens it.
+    if (!budget_.take()) {
+        job.failed = true;
+        return;
+    }
     if (openDirectoryToHold(parentFd, job.name.c_str(), false, result.fd, result.readable, result.status) != 0) {
+        budget_.give();
         job.failed = true;
         return;
     }
@@ -317,7 +357,7 @@ void ListingPrefetcher::work(Job& job, int parentFd, ListingScratch& scratch) {
     const ListingSource source{result.fd, &result.status, result.readable, true};
     // One that cannot be read is read by the walk, which tells why.
     if (!result.listing.readEntries(source, result.status, scratch.readBuffer)) {
-        ::close(result.fd);
+        closeCounted(result.fd);
         result.fd = -1;
         job.failed = true;
         return;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/handoff.h"
+#include "host/linux/descriptor_budget.h"
 #include "host/linux/directory_listing.h"
 
 namespace qfx {
@@ -43,7 +44,11 @@ struct ReadAhead {
 
 class ListingPrefetcher {
 public:
-    explicit ListingPrefetcher(unsigned threads, size_t most);
+    // `threads` threads read at most `most` directories ahead at once; the
+    // descriptors they hold (those read ahead, their parents' copies,
+    // those waiting to be closed) count in `budget`, and when it is spent
+    // the walk opens and closes its directories itself.
+    ListingPrefetcher(unsigned threads, size_t most, DescriptorBudget& budget);
     ListingPrefetcher(const ListingPrefetcher&) = delete;
     ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
     ~ListingPrefetcher();
@@ -62,8 +67,9 @@ public:
     bool idle();
     // Closes a descriptor soon, on a thread of its own: the walk's thread
     // need not wait for the lock of the table of descriptors, which the
-    // searching threads keep busy.
-    void closeLater(int fd);
+    // searching threads keep busy. `counted`: the budget counts it already
+    // (and gets it back once closed). Past the budget it is closed here.
+    void closeLater(int fd, bool counted);
 
 private:
     enum class State : uint8_t { Free, Queued, Working, Ready };
@@ -91,10 +97,12 @@ private:
 
     void run();
     void closeWaiting(std::vector<int>& closing);
+    void closeCounted(int fd);
     bool claim(size_t& index);
     void work(Job& job, int parentFd, ListingScratch& scratch);
     void endJob(Job& job);
     void dropBatchJob(size_t batch);
+    bool copyParent(Batch& batch, int parentFd);
     Job* freeJob(bool evict);
     Job* find(const DirectoryIdentity& parent, std::string_view name);
     void index(Job& job);
@@ -120,6 +128,7 @@ private:
     std::vector<int> toClose_;
     std::atomic<size_t> closing_{0};
     std::atomic<bool> stopping_{false};
+    DescriptorBudget& budget_;
     std::vector<std::thread> threads_;
 };
 

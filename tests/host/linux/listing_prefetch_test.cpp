@@ -3,8 +3,10 @@
 // links, paths too long to enter and changes between walks.
 #include "host/linux/listing_prefetch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,7 +122,8 @@ TEST_F(ListingPrefetchTest, TakesWhatWasReadAheadAndNothingElse) {
     ASSERT_EQ(fstat(rootFd, &rootStatus), 0);
     const DirectoryIdentity rootIdentity = identityOf(rootStatus);
 
-    ListingPrefetcher prefetcher(2, 16);
+    DescriptorBudget budget{64};
+    ListingPrefetcher prefetcher(2, 16, budget);
     const std::vector<std::string_view> names{"a", "missing", "b"};
     prefetcher.request(rootFd, rootIdentity, names, true);
     ::close(rootFd);  // the prefetcher holds what it needs of the parent
@@ -167,6 +170,24 @@ TEST_F(ListingPrefetchTest, TakesWhatWasReadAheadAndNothingElse) {
 // (the later names pushing out those queued before): no job and no parent
 // is lost on the way, nothing is taken twice, and in the end the window
 // reads a whole request ahead again.
+// The descriptors the process has open.
+int openDescriptors() {
+    int count = 0;
+    DIR* listing = opendir("/proc/self/fd");
+    if (listing == nullptr) return -1;
+    while (readdir(listing) != nullptr) ++count;
+    closedir(listing);
+    return count - 3;  // ".", ".." and the listing's own
+}
+
+bool waitIdle(ListingPrefetcher& prefetcher) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!prefetcher.idle() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return prefetcher.idle();
+}
+
 TEST_F(ListingPrefetchTest, AWindowAskedForTooMuchLosesNoJob) {
     std::vector<std::string> names;
     for (char digit = '0'; digit < '6'; ++digit) {
@@ -180,15 +201,9 @@ TEST_F(ListingPrefetchTest, AWindowAskedForTooMuchLosesNoJob) {
     const DirectoryIdentity rootIdentity = identityOf(rootStatus);
     const std::vector<std::string_view> first(names.begin(), names.begin() + 4);
     const std::vector<std::string_view> later(names.begin() + 4, names.end());
-    const auto waitIdle = [](ListingPrefetcher& prefetcher) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!prefetcher.idle() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return prefetcher.idle();
-    };
 
-    ListingPrefetcher prefetcher(2, 4);
+    DescriptorBudget budget{64};
+    ListingPrefetcher prefetcher(2, 4, budget);
     for (int round = 0; round < 300; ++round) {
         prefetcher.request(rootFd, rootIdentity, first, true);
         prefetcher.request(rootFd, rootIdentity, later, true);
@@ -208,6 +223,66 @@ TEST_F(ListingPrefetchTest, AWindowAskedForTooMuchLosesNoJob) {
         ReadAhead taken;
         EXPECT_TRUE(prefetcher.take(rootIdentity, name, taken)) << name;
         if (taken.fd >= 0) ::close(taken.fd);
+    }
+    ::close(rootFd);
+}
+
+// A parent that cannot be copied (no descriptor left) leaves its
+// directories to the walk and keeps every job for later; a budget of two
+// descriptors holds the prefetcher to two, and every one comes back.
+TEST_F(ListingPrefetchTest, NoDescriptorForAParentAndASpentBudgetLoseNoJob) {
+    std::vector<std::string> names;
+    for (char digit = '0'; digit < '4'; ++digit) {
+        names.push_back(std::string("d") + digit);
+        directory(names.back());
+    }
+    const std::vector<std::string_view> all(names.begin(), names.end());
+    const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(rootFd, 0);
+    struct stat rootStatus {};
+    ASSERT_EQ(fstat(rootFd, &rootStatus), 0);
+    const DirectoryIdentity rootIdentity = identityOf(rootStatus);
+    const auto takeAll = [&](ListingPrefetcher& prefetcher) {
+        int taken = 0;
+        for (const std::string& name : names) {
+            ReadAhead out;
+            if (!prefetcher.take(rootIdentity, name, out)) continue;
+            ++taken;
+            ::close(out.fd);
+        }
+        return taken;
+    };
+    {
+        DescriptorBudget budget{64};
+        ListingPrefetcher prefetcher(2, 4, budget);
+        struct rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        const int lowest = ::dup(rootFd);
+        ASSERT_GE(lowest, 0);
+        ::close(lowest);
+        // No descriptor from the lowest free one up.
+        struct rlimit none = saved;
+        none.rlim_cur = static_cast<rlim_t>(lowest);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+        for (int round = 0; round < 4; ++round) prefetcher.request(rootFd, rootIdentity, {all.data(), 1}, true);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        EXPECT_EQ(takeAll(prefetcher), 0);
+        prefetcher.request(rootFd, rootIdentity, all, true);
+        ASSERT_TRUE(waitIdle(prefetcher));
+        EXPECT_EQ(takeAll(prefetcher), 4);
+        EXPECT_EQ(budget.left(), 64);
+    }
+    {
+        DescriptorBudget budget{2};
+        ListingPrefetcher prefetcher(2, 4, budget);
+        const int before = openDescriptors();
+        prefetcher.request(rootFd, rootIdentity, all, true);
+        ASSERT_TRUE(waitIdle(prefetcher));
+        EXPECT_LE(openDescriptors(), before + 2);
+        EXPECT_GE(takeAll(prefetcher), 0);
+        // Descriptors to be closed beyond the budget are closed at once.
+        for (int i = 0; i < 8; ++i) prefetcher.closeLater(::dup(rootFd), false);
+        EXPECT_LE(openDescriptors(), before + 2);
     }
     ::close(rootFd);
 }
