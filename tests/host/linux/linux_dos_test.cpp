@@ -79,6 +79,23 @@ protected:
 
 using Names = std::vector<std::string>;
 
+// Where a file system's times are coarse, an entry added in the same tick
+// as the directory was listed leaves the directory's time as it was: a
+// listing read within a tick of its directory's last change is read again
+// (emulated here by setting the time back).
+TEST_F(LinuxDosTest, AListingReadInTheTickOfAChangeIsReadAgain) {
+    directory("d");
+    file("d/a.txt");
+    struct stat before {};
+    ASSERT_EQ(stat(at("d").c_str(), &before), 0);
+    ASSERT_EQ(dos.changeDirectory("D"), kNoError);
+    EXPECT_EQ(found("*.*", 39), Names{"A.TXT"});
+    file("d/b.txt");
+    const timespec same[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, at("d").c_str(), same, 0), 0);
+    EXPECT_EQ(found("*.*", 39), (Names{"A.TXT", "B.TXT"}));
+}
+
 TEST_F(LinuxDosTest, EntriesShowAsEightDotThreeWithTheirAttributes) {
     file("README.md", "readme");
     file("Makefile");
