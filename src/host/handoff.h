@@ -103,4 +103,23 @@ private:
     std::atomic<unsigned> sleepers_{0};
 };
 
+// A lock held for moments: one who finds it held looks a moment, then
+// sleeps until the holder lets it go, and letting it go costs a wake only
+// when someone sleeps. (A mutex put its waiters to sleep at once, and
+// letting it go then woke them, which cost the walk more than the wait.)
+class HandoffLock {
+public:
+    void lock() {
+        free_.wait([this] { return !held_.load(std::memory_order_relaxed) && !held_.exchange(true); });
+    }
+    void unlock() {
+        held_.store(false);
+        free_.notifyOne();
+    }
+
+private:
+    std::atomic<bool> held_{false};
+    Handoff free_;
+};
+
 }  // namespace qfx

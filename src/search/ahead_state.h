@@ -115,6 +115,8 @@ struct SearchAhead {
     alignas(64) std::atomic<uint64_t> taken{0};
     // Counted before a thread runs, so that those asleep are never more.
     alignas(64) std::atomic<unsigned> threadsStarted{0};
+    // The threads looking for a file, those asleep among them.
+    alignas(64) std::atomic<unsigned> looking{0};
     // The threads' recordings look at it too.
     std::atomic<bool> stopping{false};
 };

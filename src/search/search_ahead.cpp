@@ -149,6 +149,23 @@ bool tooFewAwake(SearchAhead& ahead) {
     return sleeping > 0 && ahead.queued.load() - ahead.taken.load() > (awake > 0 ? awake - 1 : 0);
 }
 
+// Files wait, someone sleeps, and no thread awake looks for work (those
+// awake search): a file queued now would wait for one of them to finish.
+bool noneLooking(SearchAhead& ahead) {
+    const unsigned sleeping = ahead.workQueued.sleepers();
+    return sleeping > 0 && ahead.looking.load() == sleeping && ahead.taken.load() < ahead.queued.load();
+}
+
+// More files wait than there are threads awake, or all sleep: the main
+// thread wakes one. (Waking whenever one sleeps cost the main thread, on
+// whose wakes the walk waits, half its speed on a tree of small files.)
+bool wakeForQueued(SearchAhead& ahead) {
+    const unsigned sleeping = ahead.workQueued.sleepers();
+    if (sleeping == 0) return false;
+    const unsigned awake = ahead.threadsStarted.load() - sleeping;
+    return awake == 0 || ahead.queued.load() - ahead.taken.load() > awake;
+}
+
 // Claims the next file waiting for a thread, if there is one.
 bool claimFile(SearchAhead& ahead, uint64_t& number) {
     uint64_t taken = ahead.taken.load();
@@ -165,22 +182,23 @@ bool claimFile(SearchAhead& ahead, uint64_t& number) {
 // The next file for a thread; false when the run ends.
 bool takeFile(SearchAhead& ahead, uint64_t& number) {
     bool claimed = false;
+    ahead.looking.fetch_add(1);
     ahead.workQueued.wait([&] {
         if (ahead.stopping.load()) return true;
         claimed = claimFile(ahead, number);
         return claimed;
     });
+    ahead.looking.fetch_sub(1);
     if (!claimed) return false;
-    if (tooFewAwake(ahead)) ahead.workQueued.notifyOne();
+    if (tooFewAwake(ahead) || noneLooking(ahead)) ahead.workQueued.notifyOne();
     return true;
 }
 
-// A program for a searching thread, on a host that refuses everything:
-// the settings as the run started and the tables the search reads, those
-// built on the strings built again on its own copy of them.
-std::unique_ptr<Program> makeSearcher(const Program& main, SearcherHost& host) {
-    auto searcher = std::make_unique<Program>(host.host());
-    Program& program = *searcher;
+// A searching thread's program (made by the main thread, on a host that
+// refuses everything) filled in: the settings as the run started and the
+// tables the search reads, those built on the strings built again on its
+// own copy of them. Nothing here allocates.
+void fillSearcher(const Program& main, Program& program) {
     program.settings = main.ahead.searcherSettings;
     program.attributes = main.attributes;
     program.strings = main.strings;
@@ -189,11 +207,13 @@ std::unique_ptr<Program> makeSearcher(const Program& main, SearcherHost& host) {
     program.skip.kernels = main.skip.kernels;
     choosePlainIndex(program);
     chooseRecordSkipper(program, program.settings.referencePath);
-    return searcher;
 }
 
-void runThread(SearchAhead& ahead, SearchThread& thread, uint32_t index) {
+void runThread(const Program& main, SearchAhead& ahead, SearchThread& thread, uint32_t index) {
     Program& program = *thread.program;
+    // Filled in here, so that the main thread goes on meanwhile: what it
+    // reads of the main program stays as it is for the whole run.
+    fillSearcher(main, program);
     ThreadWork work{ahead, thread};
     uint64_t number = 0;
     while (takeFile(ahead, number)) {
@@ -208,11 +228,11 @@ void runThread(SearchAhead& ahead, SearchThread& thread, uint32_t index) {
 
 // The memory of one more searching thread: its program and its ring,
 // made before it takes any work; none when the system has not enough.
-std::unique_ptr<SearchThread> makeThread(const Program& main) {
+std::unique_ptr<SearchThread> makeThread() {
     try {
         auto thread = std::make_unique<SearchThread>();
         thread->ring.reset(new uint8_t[kThreadRing]);
-        thread->program = makeSearcher(main, thread->host);
+        thread->program = std::make_unique<Program>(thread->host.host());
         return thread;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -225,14 +245,14 @@ std::unique_ptr<SearchThread> makeThread(const Program& main) {
 // thread's waits.
 bool addThread(Program& program) {
     SearchAhead& ahead = program.ahead;
-    std::unique_ptr<SearchThread> thread = makeThread(program);
+    std::unique_ptr<SearchThread> thread = makeThread();
     bool started = thread != nullptr;
     if (started) {
         const auto index = static_cast<uint32_t>(ahead.threads.size());
         program.dos.shieldNewThreads(true);
         ahead.threadsStarted.fetch_add(1);
         try {
-            thread->thread = std::thread(runThread, std::ref(ahead), std::ref(*thread), index);
+            thread->thread = std::thread(runThread, std::cref(program), std::ref(ahead), std::ref(*thread), index);
         } catch (const std::system_error&) {
             started = false;
         } catch (const std::bad_alloc&) {
@@ -450,14 +470,15 @@ bool threadFor(Program& program) {
     return !ahead.threads.empty();
 }
 
-// The main thread wakes one thread when any sleeps; the one it wakes
-// wakes more when more files wait.
+// The main thread wakes one thread when more files wait than threads are
+// awake; the one it wakes, and each thread that takes a file, wakes more
+// while files wait and no thread awake looks for one.
 void queueForThread(SearchAhead& ahead, uint64_t number) {
     const uint64_t queued = ahead.queued.load();
     ahead.queue[queued % kAheadFiles] = number;
     handoffPoint();
     ahead.queued.store(queued + 1);
-    ahead.workQueued.notifyOne();
+    if (wakeForQueued(ahead)) ahead.workQueued.notifyOne();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -94,6 +95,23 @@ TEST(Handoff, ADeadlineEndsTheWaitAndSaysWhetherItHeld) {
     });
     EXPECT_TRUE(handoff.waitUntil([&] { return flag.load(); }, Handoff::Clock::now() + std::chrono::seconds(60)));
     setter.join();
+}
+
+// Threads that take the lock in turn change what it guards one at a time.
+TEST(Handoff, TheLockLetsOneThreadInAtATime) {
+    HandoffLock lock;
+    uint64_t guarded = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                std::lock_guard<HandoffLock> guard(lock);
+                guarded = guarded + 1;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(guarded, 6u * 20000u);
 }
 
 }  // namespace

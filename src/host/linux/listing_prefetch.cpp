@@ -18,6 +18,9 @@ namespace {
 constexpr auto kPassedBy = std::chrono::milliseconds(50);
 // Descriptors waiting to be closed for which a thread asleep is woken.
 constexpr size_t kCloseBatch = 16;
+// How long a thread without work sleeps before it looks again: the walk
+// asks for more every few tens of microseconds.
+constexpr auto kNap = std::chrono::microseconds(200);
 
 }  // namespace
 
@@ -88,20 +91,20 @@ void ListingPrefetcher::closeLater(int fd, bool counted) {
     }
     size_t waiting = 0;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<HandoffLock> guard(lock_);
         toClose_.push_back(fd);
         waiting = toClose_.size();
         closing_.store(waiting);
     }
-    // A thread awake closes them as it goes; one asleep is woken for a
-    // batch, not for each.
+    // A thread awake closes them as it goes; the walk wakes one asleep for
+    // a batch, not for each.
     if (waiting >= kCloseBatch) work_.notifyOne();
 }
 
 // `closing` is the thread's own, and keeps its room for the next time.
 void ListingPrefetcher::closeWaiting(std::vector<int>& closing) {
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<HandoffLock> guard(lock_);
         closing.swap(toClose_);
         closing_.store(0);
     }
@@ -226,14 +229,14 @@ void ListingPrefetcher::request(int parentFd, const DirectoryIdentity& parent, s
                                 bool list) {
     if (names.empty() || threads_.empty()) return;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<HandoffLock> guard(lock_);
         queueUnder(parentFd, parent, names, list, true);
     }
-    work_.notifyOne();
+    // No wake: the threads look again after each nap.
 }
 
 bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view name, ReadAhead& out) {
-    std::unique_lock<std::mutex> guard(lock_);
+    std::unique_lock<HandoffLock> guard(lock_);
     Job* found = find(parent, name);
     if (found != nullptr) {
         Job& job = *found;
@@ -269,7 +272,7 @@ bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view n
 }
 
 bool ListingPrefetcher::idle() {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<HandoffLock> guard(lock_);
     for (size_t i = 0; i < jobCount_; ++i) {
         const State state = jobs_[i].state.load();
         if (state == State::Queued || state == State::Working) return false;
@@ -311,11 +314,14 @@ void ListingPrefetcher::run() {
     for (;;) {
         size_t index = 0;
         for (;;) {
-            work_.wait(workWaits);
+            // Asleep a while at a time, so that the walk need not wake a
+            // thread for each directory it asks for: waking one cost the
+            // walk more than the reading ahead saved it.
+            if (!work_.waitUntil(workWaits, Handoff::Clock::now() + kNap)) continue;
             if (stopping_.load()) return;
             if (closing_.load() > 0) closeWaiting(closing);
             if (waiting_.load() == 0) continue;
-            std::lock_guard<std::mutex> guard(lock_);
+            std::lock_guard<HandoffLock> guard(lock_);
             if (claim(index)) break;
         }
         // The threads wake one another while directories wait.
@@ -326,7 +332,7 @@ void ListingPrefetcher::run() {
         const bool listed = !job.failed && job.result.listed;
         if (listed) job.result.listing.walkedSubdirectories(0, names);
         {
-            std::lock_guard<std::mutex> guard(lock_);
+            std::lock_guard<HandoffLock> guard(lock_);
             dropBatchJob(job.batch);
             // What the walk will enter below it next is read ahead next, so
             // the reading keeps ahead of the walk however deep it goes.

@@ -119,7 +119,7 @@ private:
     std::vector<uint32_t> freeJobs_;
     std::vector<Batch> batches_;
     std::vector<uint32_t> freeBatches_;
-    std::mutex lock_;
+    HandoffLock lock_;
     std::vector<size_t> stack_;  // the queued jobs: the walk enters the last one first
     // Looked at without the lock, by the threads waiting for work.
     std::atomic<size_t> waiting_{0};
