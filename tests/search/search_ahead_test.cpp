@@ -140,6 +140,38 @@ TEST(SearchAhead, OutputFileThatFillsTheDiskFailsWhereItFailsOnOneThread) {
     expectSameOutcome(run(4), one, "4 threads");
 }
 
+// A slow first file holds the output back while the walk goes on through
+// 100 directories whose real paths are some 1,500 bytes long, more than
+// the ring of directory texts holds (and no directory lines fill the
+// walk's own ring first): each header still names its own
+// file's directory (the texts still needed are kept from the oldest file
+// waiting on).
+TEST(SearchAhead, HeadersNameTheirOwnDirectoriesPastTheRingOfTheirTexts) {
+    const auto run = [](unsigned threads) {
+        TestHost host;
+        host.dos.addDrive('D');
+        host.dos.addFile("C:\\A.DAT", lines(1000000, "a slow first file"));
+        const std::string longName(250, 'n');
+        const std::string parent = "C:\\P\\Q\\R\\S\\T";
+        for (int i = 0; i < 100; ++i) {
+            const std::string directory = parent + "\\D" + std::to_string(i);
+            host.dos.addFile(directory + "\\F.DAT", "printk\r\n");
+            host.dos.setRealName(directory, longName + std::to_string(i));
+        }
+        for (size_t end = parent.size(); end > 2; end = parent.rfind('\\', end - 1)) {
+            host.dos.setRealName(parent.substr(0, end), parent[end - 1] + longName);
+        }
+        host.dos.setEnvironment("QFX_THREADS", std::to_string(threads));
+        host.dos.setEnvironment("QFX_NAMES", "real");
+        // No directory lines: only the headers take the texts.
+        host.dos.setCommandTail("/SN /O=D:\\OUT.TXT *.DAT printk");
+        return runWhole(host, host.makeProgram(), "D:\\OUT.TXT");
+    };
+    const Outcome one = run(1);
+    ASSERT_NE(one.output.find(std::string(250, 'n') + "99"), std::string::npos);
+    expectSameOutcome(run(2), one, "2 threads");
+}
+
 // A break after each number of keyboard polls in turn stops the run where
 // one thread stops it: the same output so far, the same figures (those of
 // a file stopped in the middle included), exit code 3.
