@@ -77,11 +77,7 @@ void fuzzDate(Program& program, uint8_t options, const std::string& text) {
 }
 
 void fuzzNames(Program& program, const std::string& pattern, const std::string& name) {
-    // The find pattern is made from a name part of at most 12 characters.
-    char find[13] = {};
-    const std::string shortPattern = pattern.substr(0, 12);
-    qfx::buildFindPattern(shortPattern.c_str(), find);
-    if (std::memchr(find, '\0', sizeof find) == nullptr) qfx::fuzz::fail("find pattern not ended");
+    (void)qfx::matchRealName(pattern.c_str(), name);
     program.match.clear();
     (void)qfx::matchFileName(program, pattern.c_str(), name.c_str(), true);
     const qfx::MatchState& match = program.match;

@@ -8,12 +8,28 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "host/break_line.h"
 #include "host/found_files.h"
 #include "host/types.h"
 
 namespace qfx {
+
+// The program's own test of an entry's two names, which the host asks
+// before it describes or opens the entry.
+class NameTest {
+public:
+    // `dosName` is the 8.3 name, `realName` the name the entry has on the
+    // host.
+    virtual bool admits(const char* dosName, std::string_view realName) const = 0;
+
+protected:
+    NameTest() = default;
+    ~NameTest() = default;
+    NameTest(const NameTest&) = default;
+    NameTest& operator=(const NameTest&) = default;
+};
 
 class DosServices {
 public:
@@ -117,7 +133,8 @@ public:
     // --- Directory search -----------------------------------------------
     // Entries of the current directory of the current drive (or of the
     // directory the pattern names) matching the 8.3 wildcard pattern and the
-    // attribute mask, in ascending order of their 8.3 names. Returns
+    // attribute mask, in ascending order of their 8.3 names; the pattern
+    // matches an entry whose 8.3 name or real name it matches. Returns
     // kErrNoMoreFiles (or another error) when there is no (further) entry.
     DosError findFirst(const char* pattern, uint8_t mask, FindRecord& out) {
         pollBreak();
@@ -129,6 +146,12 @@ public:
     DosError findAfter(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
         pollBreak();
         return findAfterImpl(pattern, mask, after, out);
+    }
+    // As findFirst, of the entries that `test` admits as well; findNext
+    // goes on with the same test, which must last as long as the search.
+    DosError findAdmitted(const char* pattern, uint8_t mask, const NameTest& test, FindRecord& out) {
+        pollBreak();
+        return findAdmittedImpl(pattern, mask, test, out);
     }
     DosError findNext(FindRecord& out) {
         pollBreak();
@@ -265,6 +288,7 @@ private:
     virtual DosError enterSubdirectoryImpl(const char* name) = 0;
     virtual DosError findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) = 0;
     virtual DosError findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) = 0;
+    virtual DosError findAdmittedImpl(const char* pattern, uint8_t mask, const NameTest& test, FindRecord& out) = 0;
     virtual DosError findNextImpl(FindRecord& out) = 0;
     virtual bool pathExistsImpl(const char* path) = 0;
     virtual DosError createFileImpl(const char* path, FileHandle& out) = 0;

@@ -32,6 +32,7 @@ private:
     DosError enterSubdirectoryImpl(const char*) override { refused(); }
     DosError findFirstImpl(const char*, uint8_t, FindRecord&) override { refused(); }
     DosError findAfterImpl(const char*, uint8_t, const char*, FindRecord&) override { refused(); }
+    DosError findAdmittedImpl(const char*, uint8_t, const NameTest&, FindRecord&) override { refused(); }
     DosError findNextImpl(FindRecord&) override { refused(); }
     bool pathExistsImpl(const char*) override { refused(); }
     DosError createFileImpl(const char*, FileHandle&) override { refused(); }

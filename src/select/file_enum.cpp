@@ -21,7 +21,20 @@ namespace {
 
 // Read-only, hidden, system and archive; directories are not asked for.
 constexpr uint8_t kFileMask = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-constexpr size_t kMaxNamePattern = 12;
+
+// The own wildcards, by either name of an entry, for the host to ask
+// before it describes or opens the entry.
+class EitherName final : public NameTest {
+public:
+    EitherName(Program& program, const char* pattern) : program_(program), pattern_(pattern) {}
+    bool admits(const char* dosName, std::string_view realName) const override {
+        return matchFileName(program_, pattern_, dosName, false) || matchRealName(pattern_, realName);
+    }
+
+private:
+    Program& program_;
+    const char* pattern_;
+};
 
 // Without the tree walk the group is the whole list.
 void takeWholeList(Program& program) {
@@ -39,11 +52,12 @@ void announceDirectory(Program& program) {
 }
 
 // File names always use "*" and "?" (the name matcher's own), whatever /L
-// chose for the strings.
+// chose for the strings. Only a match of the 8.3 name, which the listing
+// shows, records spans to highlight.
 bool nameMatches(Program& program, const char* pattern) {
     if (excludeTest(program)) return false;
     program.match.clear();
-    return matchFileName(program, pattern, program.find.name, true);
+    return matchFileName(program, pattern, program.find.name, true) || matchRealName(pattern, program.find.realName);
 }
 
 bool isSelected(Program& program, const char* pattern) {
@@ -104,21 +118,24 @@ bool runFileList(Program& program) {
     return true;
 }
 
-// A name pattern longer than 12 characters selects nothing.
+// A pattern with wildcards may match a real name in ways the host's own
+// wildcards cannot tell, so the host is asked for every entry the test
+// admits. A name without wildcards is passed on: the host's rules admit
+// whatever equals it, and it finds the name in a directory it may enter
+// but not list.
 bool processSpec(Program& program, const char* pattern) {
     program.render.lineNumbersActive = false;
-    const char* findPattern = pattern;
-    if (!program.settings.dosWildcards) {
-        if (std::strlen(pattern) > kMaxNamePattern) return true;
-        buildFindPattern(pattern, program.enumeration.findPattern);
-        findPattern = program.enumeration.findPattern;
-    }
+    const EitherName test(program, pattern);
+    const char* hostPattern = std::strpbrk(pattern, "*?") != nullptr ? "*.*" : pattern;
     // Files are read here unless only listed or read by the searching
     // threads.
     const bool readHere = !program.settings.filesOnly && program.settings.entrySearcher == searchHere;
     uint8_t mask = readHere ? kFileMask | kToBeRead : kFileMask;
     if (program.settings.statusLater && !filtersNeedStatus(program.settings)) mask |= kStatusLater;
-    if (program.dos.findFirst(findPattern, mask, program.find) != kNoError) return true;
+    const DosError found = program.settings.dosWildcards
+                               ? program.dos.findFirst(pattern, mask, program.find)
+                               : program.dos.findAdmitted(hostPattern, mask, test, program.find);
+    if (found != kNoError) return true;
     do {
         program.sink->poll(program, false);
         if (!program.settings.entrySettler(program) || !isSelected(program, pattern)) continue;

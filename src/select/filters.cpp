@@ -102,7 +102,10 @@ bool excludeTest(Program& program) {
     const size_t kept = list.count < kListEntriesMax ? list.count : kListEntriesMax;
     for (size_t i = 0; i < kept; ++i) {
         const char* entry = list.entries[i];
-        if (entry != nullptr && matchFileName(program, entry, program.find.name, false)) return true;
+        if (entry == nullptr) continue;
+        if (matchFileName(program, entry, program.find.name, false) || matchRealName(entry, program.find.realName)) {
+            return true;
+        }
     }
     return false;
 }

@@ -40,7 +40,8 @@ bool sinceTest(const Program& program);
 bool beforeTest(const Program& program);
 // Sizes below /MIN or above /MAX are rejected; both limits included.
 bool sizeTest(const Program& program);
-// Whether the entry's name matches an entry of the /X exclude list.
+// Whether the entry's 8.3 name or real name matches an entry of the /X
+// exclude list.
 bool excludeTest(Program& program);
 
 }  // namespace qfx

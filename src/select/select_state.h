@@ -14,7 +14,6 @@ struct EnumState {
     char entryDirectory[kDirTextSize] = {};
     char directoryPart[kDirTextSize] = {};
     uint8_t pathChanges = 0;
-    char findPattern[13] = {};
 };
 
 // Where the walk stands. There is no stack of enumerations: the depth is a

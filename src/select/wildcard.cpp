@@ -1,12 +1,12 @@
-// The own file-name wildcards: the host find pattern that selects a superset
-// of the wanted names, and the exact match of a name with its highlight
-// spans.
+// The own file-name wildcards: the match of an 8.3 name, part by part,
+// with its highlight spans, and of a real name as one string.
 #include "select/wildcard.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "core/program.h"
+#include "host/ascii.h"
 #include "search/match_state.h"
 
 namespace qfx {
@@ -18,9 +18,6 @@ constexpr char kAnyRun = '*';
 constexpr char kOneChar = '?';
 
 constexpr size_t kPatternMax = 12;
-constexpr size_t kFindNameChars = 8;
-constexpr size_t kFindExtensionChars = 3;
-constexpr char kFindPreset[] = "????????.???";
 
 bool isWildcard(char ch) { return ch == kAnyRun || ch == kOneChar; }
 
@@ -70,15 +67,14 @@ size_t findRun(const Part& name, size_t from, const char* run, size_t length) {
     return name.length;
 }
 
+// Records into `match`; none when it is null.
 struct SpanRecorder {
-    Program& program;
-    bool enabled;
+    MatchState* match = nullptr;
 
     // A full list keeps what it has, as for the record matchers.
     void add(const Part& name, size_t at, size_t length) {
-        MatchState& match = program.match;
-        if (!enabled || match.spanCount >= kMaxSpans) return;
-        match.spans[match.spanCount++] = {static_cast<uint16_t>(name.offset + at), static_cast<uint16_t>(length)};
+        if (match == nullptr || match->spanCount >= kMaxSpans) return;
+        match->spans[match->spanCount++] = {static_cast<uint16_t>(name.offset + at), static_cast<uint16_t>(length)};
     }
 };
 
@@ -139,46 +135,6 @@ bool matchPart(const Part& name, const Part& pattern, SpanRecorder& spans) {
 
 }  // namespace
 
-// Name characters up to a "*" or ".", "?" fill after a "*"; at most 8.3
-// characters, so a longer pattern still gives a host pattern that fits.
-void buildFindPattern(const char* pattern, char* out) {
-    std::memcpy(out, kFindPreset, sizeof kFindPreset);
-    size_t in = 0;
-    size_t copied = 0;
-    // The host keeps at most eight name characters of its own patterns too.
-    while (pattern[in] != '\0' && pattern[in] != '.' && pattern[in] != kAnyRun) {
-        if (copied < kFindNameChars) out[copied++] = pattern[in];
-        ++in;
-    }
-    if (pattern[in] == '\0') {
-        out[copied] = '\0';
-        return;
-    }
-    size_t dot = copied;
-    if (pattern[in] == kAnyRun) {
-        const char* firstDot = std::strchr(pattern + in, '.');
-        if (firstDot == nullptr) {
-            out[kFindNameChars] = '\0';
-            return;
-        }
-        in = static_cast<size_t>(firstDot - pattern);
-        dot = kFindNameChars;  // the preset "?" fill of the name stays
-    }
-    out[dot] = '.';
-    ++in;
-    size_t extension = 0;
-    while (extension < kFindExtensionChars && pattern[in + extension] != '\0') {
-        if (pattern[in + extension] == kAnyRun) {
-            std::memset(out + dot + 1 + extension, kOneChar, kFindExtensionChars - extension);
-            extension = kFindExtensionChars;
-            break;
-        }
-        out[dot + 1 + extension] = pattern[in + extension];
-        ++extension;
-    }
-    out[dot + 1 + extension] = '\0';
-}
-
 // A pattern longer than 12 characters matches nothing; a name without
 // extension needs an extension pattern of wildcards alone (or none).
 bool matchFileName(Program& program, const char* pattern, const char* name, bool recordSpans) {
@@ -192,7 +148,7 @@ bool matchFileName(Program& program, const char* pattern, const char* name, bool
 
     // A name that does not match leaves no spans behind.
     const uint16_t spansBefore = program.match.spanCount;
-    SpanRecorder spans{program, recordSpans};
+    SpanRecorder spans{recordSpans ? &program.match : nullptr};
     bool matched = matchPart(base, namePattern, spans);
     if (matched) {
         matched = extension.length > 0 ? matchPart(extension, extensionPattern, spans)
@@ -200,6 +156,14 @@ bool matchFileName(Program& program, const char* pattern, const char* name, bool
     }
     if (!matched) program.match.spanCount = spansBefore;
     return matched;
+}
+
+bool matchRealName(const char* pattern, std::string_view name) {
+    char upper[kRealNameSize];
+    if (name.size() >= sizeof upper) return false;
+    for (size_t i = 0; i < name.size(); ++i) upper[i] = upperAscii(name[i]);
+    SpanRecorder none;
+    return matchPart({upper, name.size(), 0}, {pattern, std::strlen(pattern), 0}, none);
 }
 
 }  // namespace qfx

@@ -99,5 +99,36 @@ TEST(RealNames, TheReadmeRecipesOpenQuotedNames) {
     EXPECT_EQ(every.out, "1\n2\n") << every.err;
 }
 
+// What a Linux user types selects by the real names, on every core as on
+// one: each file once, in the order of the 8.3 names.
+TEST(RealNames, PatternsAndDirectoriesSelectByRealName) {
+    TempDir dir;
+    for (const char* name : {"doc/liblapack-dev/copyright", "doc/pkg/index.html", "doc/pkg/a.json", "src/x.h",
+                             "src/x.hpp", "src/Makefile", "src/Makefile.am", "src/CMakeLists.txt"}) {
+        dir.write(name, std::string("key in ") + name + "\n");
+    }
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> records;
+    } cases[] = {
+        {{"/SN", "*.HTML", "key"}, {"key in doc/pkg/index.html"}},
+        {{"/SN", "*.JSON", "key"}, {"key in doc/pkg/a.json"}},
+        {{"/SN", "*.H", "key"}, {"key in src/x.h"}},
+        {{"/SN", "Make*", "key"}, {"key in src/Makefile", "key in src/Makefile.am"}},
+        {{"doc\\liblapack-dev\\copyright,\\src\\CMakeLists.txt", "key"},
+         {"key in doc/liblapack-dev/copyright", "key in src/CMakeLists.txt"}},
+        {{"/SN", "/X=*.HPP,MAKE*,*.JSON,*.HTML", "*", "key"},
+         {"key in doc/liblapack-dev/copyright", "key in src/CMakeLists.txt", "key in src/x.h"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[c.args.size() - 2]);
+        for (const char* threads : {"1", "4"}) {
+            const ProcessResult run = runQfx(dir, c.args, {{"QFX_THREADS", threads}});
+            EXPECT_EQ(run.exitCode, 0) << run.out;
+            EXPECT_EQ(recordsOf(run.out), c.records) << run.out;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qfx::test

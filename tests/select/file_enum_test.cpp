@@ -1,8 +1,11 @@
 // The default run driver over file lists: order of specifications, the
 // directory each one is searched in, drive and path failures, invalid
 // names, hidden files and the listing counts.
+#include <cstring>
 #include <string>
+#include <utility>
 
+#include "cli/file_list.h"
 #include "search/search_fixture.h"
 #include "select/filters.h"
 #include "select/paths.h"
@@ -122,11 +125,62 @@ TEST(FileList, InvalidNamesAreReportedAndSkipped) {
     EXPECT_EQ(s.program.totals.filesSearchedCount, 1u);  // the name with a byte above 127
 }
 
-TEST(FileList, NamePatternOfMoreThanTwelveCharactersSelectsNothing) {
+// Longer than an 8.3 name, a pattern can match only a real name.
+TEST(FileList, NamePatternOfMoreThanTwelveCharactersSelectsByRealNameAlone) {
     ListRun r;
     r.add("C:\\ABCDEFGH.TXT");
-    EXPECT_TRUE(r.runList("ABCDEFGH.TXTX"));
-    EXPECT_EQ(r.program.totals.filesSearchedCount, 0u);
+    r.add("C:\\CMAKEL~1.TXT");
+    r.host.dos.setRealName("C:\\CMAKEL~1.TXT", "CMakeLists.txt");
+    EXPECT_TRUE(r.runList("ABCDEFGH.TXTX,CMAKELISTS.TXT"));
+    EXPECT_EQ(r.results(), headings({"C:\\CMAKEL~1.TXT"}));
+}
+
+// An entry is selected when the pattern matches its 8.3 name or its real
+// name, the real name as one string; /X excludes by either name. Every
+// file comes once, in the order of the 8.3 names, shown by its 8.3 path;
+// directory parts name a directory by its real name too. Under /U the
+// host's own rules match the real name as well.
+TEST(FileList, RealNamesSelectAsWellAsShortNames) {
+    const char* const all[] = {"C:\\A~1.JSO",     "C:\\CMAKEL~1.TXT", "C:\\INDEX~1.HTM", "C:\\MAKEFILE",
+                               "C:\\MAKEFI~1.AM", "C:\\X.H",          "C:\\X~1.HPP"};
+    const struct {
+        const char* list;
+        const char* exclude;
+        bool hostWildcards;
+        std::string results;
+    } cases[] = {
+        {"*.HTML", nullptr, false, headings({"C:\\INDEX~1.HTM"})},
+        {"*.JSON", nullptr, false, headings({"C:\\A~1.JSO"})},
+        {"*", nullptr, false, headings({all[0], all[1], all[2], all[3], all[4], all[5], all[6]})},
+        {"*.*", nullptr, false, headings({all[0], all[1], all[2], all[3], all[4], all[5], all[6]})},
+        {"*.H", nullptr, false, headings({"C:\\X.H"})},
+        {"MAKE*", nullptr, false, headings({"C:\\MAKEFILE", "C:\\MAKEFI~1.AM"})},
+        {"*.HTM,INDEX.HTML", nullptr, false, headings({"C:\\INDEX~1.HTM", "C:\\INDEX~1.HTM"})},
+        {"LIBLAPACK-DEV\\COPYRIGHT", nullptr, false, headings({"C:\\LIBLAP~1\\COPYRI~1"})},
+        {"*.*", "*.HTML,MAKE*,X.HPP", false, headings({"C:\\A~1.JSO", "C:\\CMAKEL~1.TXT", "C:\\X.H"})},
+        {"INDEX.*", nullptr, true, headings({"C:\\INDEX~1.HTM"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        ListRun r;
+        const std::pair<const char*, const char*> names[] = {
+            {"A~1.JSO", "a.json"},    {"CMAKEL~1.TXT", "CMakeLists.txt"},  {"INDEX~1.HTM", "index.html"},
+            {"MAKEFILE", "Makefile"}, {"MAKEFI~1.AM", "Makefile.am"},      {"X.H", "x.h"},
+            {"X~1.HPP", "x.hpp"},     {"LIBLAP~1\\COPYRI~1", "copyright"},
+        };
+        for (const auto& [name, realName] : names) {
+            r.add(std::string("C:\\") + name);
+            r.host.dos.setRealName(std::string("C:\\") + name, realName);
+        }
+        r.host.dos.setRealName("C:\\LIBLAP~1", "liblapack-dev");
+        r.program.settings.dosWildcards = c.hostWildcards;
+        if (c.exclude != nullptr) {
+            splitList(r.program.excludeList, c.exclude, std::strlen(c.exclude), true);
+            r.program.settings.excludeListActive = true;
+        }
+        EXPECT_TRUE(r.runList(c.list));
+        EXPECT_EQ(r.results(), c.results);
+    }
 }
 
 // Under /F with subtotals no per-file line is printed, but every file is

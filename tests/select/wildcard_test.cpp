@@ -1,5 +1,5 @@
-// File-name wildcards: the host find pattern, the exact name match and the
-// highlight spans of the literal runs that matched.
+// File-name wildcards: the exact 8.3 name match and the highlight spans of
+// the literal runs that matched, and the match of a real name.
 #include "select/wildcard.h"
 
 #include <gtest/gtest.h>
@@ -11,38 +11,6 @@
 
 namespace qfx {
 namespace {
-
-struct FindCase {
-    const char* pattern;
-    const char* expected;
-};
-
-TEST(BuildFindPattern, SelectsASupersetInTheHostsOwnForm) {
-    const FindCase cases[] = {
-        {"*.*", "????????.???"},
-        {"A*B.TXT", "A???????.TXT"},
-        {"ABC.T*", "ABC.T??"},
-        {"ABC.*X", "ABC.???"},
-        {"ABC", "ABC"},
-        {"A?C", "A?C"},
-        {"A*", "A???????"},
-        {"*", "????????"},
-        {"README.", "README."},
-        {"*.TXT", "????????.TXT"},
-        {"AB.TEXT", "AB.TEX"},
-        // Longer name parts keep to the host's 8.3 form and the 13 bytes.
-        {"ABCDEFGHIJ.*", "ABCDEFGH.???"},
-        {"ABCDEFGHI*.T", "ABCDEFGH.T"},
-        {"ABCDEFGHIJKL", "ABCDEFGH"},
-    };
-    for (const FindCase& c : cases) {
-        char out[20];
-        std::memset(out, '#', sizeof out);
-        buildFindPattern(c.pattern, out);
-        EXPECT_STREQ(out, c.expected) << c.pattern;
-        for (size_t i = 13; i < sizeof out; ++i) EXPECT_EQ(out[i], '#') << c.pattern << " wrote byte " << i;
-    }
-}
 
 // The name with each recorded span in brackets, in the order recorded; a
 // span out of order shows as "!".
@@ -161,6 +129,35 @@ TEST_F(MatchFileNameTest, WithRecordingOffOrNoMatchTheSpanListStaysAsItWas) {
     ASSERT_EQ(program->match.spanCount, 1);
     EXPECT_EQ(program->match.spans[0].position, 4);
     EXPECT_EQ(program->match.stringsMatched, 0);
+}
+
+// A real name is one string: "*" runs over dots too, a to z match A to Z.
+TEST(MatchRealName, TheWholeNameWithTheSameWildcards) {
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool matched;
+    } cases[] = {
+        {"*.HTML", "index.html", true},
+        {"*.JSON", "a.json", true},
+        {"*", "Makefile.am", true},
+        {"*", ".bashrc", true},
+        {"*.*", "a.tar.gz", true},
+        {"*.H", "x.h", true},
+        {"*.H", "x.hpp", false},
+        {"MAKE*", "Makefile", true},
+        {"MAKE*", "Makefile.am", true},
+        {"*.C", "trace.events.c", true},
+        {"A?C.TXT", "abc.txt", true},
+        {"A?C.TXT", "ac.txt", false},
+        {"CMAKELISTS.TXT", "CMakeLists.txt", true},
+        {"CMAKELISTS.TXT", "CMakeLists.txt~", false},
+        {"COPYRIGHT", "copyright", true},
+        // Bytes above 127 are compared as they are.
+        {"CAF\xc3\xa9.TXT", "caf\xc3\xa9.txt", true},
+        {"CAF\xc3\x89.TXT", "caf\xc3\xa9.txt", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(matchRealName(c.pattern, c.name), c.matched) << c.pattern << " on " << c.name;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ public:
     // new current directory after a change of directory succeeded.
     std::function<void(const std::string& name)> afterFound;
     std::function<void(const std::string& directory)> afterEntered;
-    // Calls of findFirst, findAfter and findNext.
+    // Calls of findFirst, findAfter, findAdmitted and findNext.
     long searches = 0;
 
 private:
@@ -42,6 +42,9 @@ private:
     }
     DosError findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) override {
         return found(inner_.findAfter(pattern, mask, after, out), out);
+    }
+    DosError findAdmittedImpl(const char* pattern, uint8_t mask, const NameTest& test, FindRecord& out) override {
+        return found(inner_.findAdmitted(pattern, mask, test, out), out);
     }
     DosError findNextImpl(FindRecord& out) override { return found(inner_.findNext(out), out); }
     bool pathExistsImpl(const char* path) override { return inner_.pathExists(path); }

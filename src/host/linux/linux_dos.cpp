@@ -518,19 +518,31 @@ void LinuxDos::closeFind() {
 }
 
 DosError LinuxDos::findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) {
-    return startFind(pattern, mask, nullptr, out);
+    return startFind(pattern, mask, nullptr, nullptr, out);
 }
 
 DosError LinuxDos::findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
-    return startFind(pattern, mask, after, out);
+    return startFind(pattern, mask, after, nullptr, out);
+}
+
+DosError LinuxDos::findAdmittedImpl(const char* pattern, uint8_t mask, const NameTest& test, FindRecord& out) {
+    return startFind(pattern, mask, nullptr, &test, out);
+}
+
+// The pattern by either name, then the program's own test.
+bool LinuxDos::admitted(const ListedEntry& entry, std::string_view realName) const {
+    if (!findPattern_.matches(entry.shortName.text) && !findPattern_.matches(realName)) return false;
+    return findTest_ == nullptr || findTest_->admits(entry.shortName.text, realName);
 }
 
 // The enumeration keeps a descriptor of its own for its directory, so it
 // can read the listing again whatever the walk does meanwhile. A
 // directory that may be entered but not listed shows the one entry that a
 // name without wildcards names.
-DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
+DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* after, const NameTest* test,
+                             FindRecord& out) {
     closeFind();
+    findTest_ = test;
     std::string_view directoryPart;
     std::string_view namePart;
     splitFindPattern(pattern, directoryPart, namePart);
@@ -548,7 +560,8 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
                                         ? lookUpDirectly(namePart, realName)
                                         : nullptr;
         resetWork();
-        if (single != nullptr && maskAdmits(single->attributes, mask)) {
+        if (single != nullptr && maskAdmits(single->attributes, mask) &&
+            (test == nullptr || test->admits(single->shortName.text, realName))) {
             fillRecord(*single, realName, out);
             return kNoError;
         }
@@ -598,7 +611,7 @@ DosError LinuxDos::findFrom(FindRecord& out) {
     auto entries = findListing_->entries();
     for (; findPosition_ < entries.size(); ++findPosition_) {
         const ListedEntry& entry = entries[findPosition_];
-        if (entry.gone || !maskAdmits(entry.attributes, findMask_) || !findPattern_.matches(entry.shortName.text)) {
+        if (entry.gone || !maskAdmits(entry.attributes, findMask_) || !admitted(entry, findListing_->realName(entry))) {
             continue;
         }
         if (statusLater && !entry.described && entry.kind == EntryKind::Regular) {

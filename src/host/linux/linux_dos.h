@@ -60,6 +60,7 @@ private:
     DosError enterSubdirectoryImpl(const char* name) override;
     DosError findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) override;
     DosError findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) override;
+    DosError findAdmittedImpl(const char* pattern, uint8_t mask, const NameTest& test, FindRecord& out) override;
     DosError findNextImpl(FindRecord& out) override;
     bool pathExistsImpl(const char* path) override;
     DosError createFileImpl(const char* path, FileHandle& out) override;
@@ -130,7 +131,8 @@ private:
     DosError walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out);
     DosError makeCurrent(const char* path, Links links);
     void askAhead(DirectoryListing& listing, const Level& level, size_t position, bool list);
-    DosError startFind(const char* pattern, uint8_t mask, const char* after, FindRecord& out);
+    DosError startFind(const char* pattern, uint8_t mask, const char* after, const NameTest* test, FindRecord& out);
+    bool admitted(const ListedEntry& entry, std::string_view realName) const;
     DosError openExisting(const char* path, int flags, FileHandle& out);
     DosError openEntry(const Walked& at, int flags, FileHandle& out);
     bool openAhead(const ListedEntry& entry);
@@ -191,6 +193,7 @@ private:
     Level findLevel_;
     bool findOwnsFd_ = false;
     FindPattern findPattern_;
+    const NameTest* findTest_ = nullptr;
     uint8_t findMask_ = 0;
     DirectoryListing* findListing_ = nullptr;
     // The file a search for files to be read opened as it returned it,

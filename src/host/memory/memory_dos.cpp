@@ -64,9 +64,16 @@ struct Location {
     std::string_view name;
 };
 
+// By the name shown, then by the real name: exactly, then in any case.
 Node* childNamed(Node* directory, std::string_view name) {
     for (auto& child : directory->children) {
         if (sameDosName(child->name, name)) return child.get();
+    }
+    for (auto& child : directory->children) {
+        if (child->shownRealName() == name) return child.get();
+    }
+    for (auto& child : directory->children) {
+        if (sameDosName(child->shownRealName(), name)) return child.get();
     }
     return nullptr;
 }
@@ -262,6 +269,7 @@ struct MemoryDos::State {
     // so entries added meanwhile cannot make it repeat or skip.
     Node* findDirectory = nullptr;
     FindPattern findPattern;
+    const NameTest* findTest = nullptr;
     uint8_t findMask = 0;
     std::string findLast;
 
@@ -399,12 +407,19 @@ struct MemoryDos::State {
         return &handles[index];
     }
 
+    // The pattern by either name, then the program's own test.
+    bool admitted(const Node& node) const {
+        const std::string& realName = node.shownRealName();
+        if (!findPattern.matches(node.name) && !findPattern.matches(realName)) return false;
+        return findTest == nullptr || findTest->admits(node.name.c_str(), realName);
+    }
+
     // The next entry of the enumeration after `findLast`.
     DosError findFrom(FindRecord& out) {
         if (findDirectory == nullptr) return fail(kErrNoMoreFiles);
         for (auto& child : findDirectory->children) {
             if (child->name <= findLast) continue;
-            if (!maskAdmits(child->attributes, findMask) || !findPattern.matches(child->name)) continue;
+            if (!maskAdmits(child->attributes, findMask) || !admitted(*child)) continue;
             findLast = child->name;
             fillRecord(*child, out, findMask);
             return kNoError;
@@ -624,10 +639,19 @@ DosError MemoryDos::enterSubdirectoryImpl(const char* name) { return changeDirec
 // --- Directory search -------------------------------------------------------
 
 DosError MemoryDos::findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) {
-    return findAfterImpl(pattern, mask, "", out);
+    return startFind(pattern, mask, "", nullptr, out);
 }
 
 DosError MemoryDos::findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) {
+    return startFind(pattern, mask, after, nullptr, out);
+}
+
+DosError MemoryDos::findAdmittedImpl(const char* pattern, uint8_t mask, const NameTest& test, FindRecord& out) {
+    return startFind(pattern, mask, "", &test, out);
+}
+
+DosError MemoryDos::startFind(const char* pattern, uint8_t mask, const char* after, const NameTest* test,
+                              FindRecord& out) {
     std::string_view directoryPart;
     std::string_view namePart;
     splitFindPattern(pattern, directoryPart, namePart);
@@ -640,12 +664,16 @@ DosError MemoryDos::findAfterImpl(const char* pattern, uint8_t mask, const char*
         // Only a name without wildcards is found, looked up directly.
         Node* named =
             namePart.find_first_of("*?") == std::string_view::npos ? childNamed(directory, namePart) : nullptr;
-        if (named == nullptr || !maskAdmits(named->attributes, mask)) return state_->fail(kErrAccessDenied);
+        if (named == nullptr || !maskAdmits(named->attributes, mask) ||
+            (test != nullptr && !test->admits(named->name.c_str(), named->shownRealName()))) {
+            return state_->fail(kErrAccessDenied);
+        }
         fillRecord(*named, out);
         return kNoError;
     }
     state_->findDirectory = directory;
     state_->findPattern.set(namePart);
+    state_->findTest = test;
     state_->findMask = mask;
     state_->findLast = after;
     return state_->findFrom(out);

@@ -2,7 +2,8 @@
 // attributes and dates, a settable clock, environment and command line.
 // Names are kept exactly as added (no aliasing), so a test can also add
 // names the program must reject; lookups ignore case. An entry may be
-// given a real name of its own, as an 8.3 alias stands for a long name.
+// given a real name of its own, as an 8.3 alias stands for a long name;
+// paths and patterns find it by that name too.
 #pragma once
 
 #include <cstdint>
@@ -99,6 +100,7 @@ private:
     DosError enterSubdirectoryImpl(const char* name) override;
     DosError findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) override;
     DosError findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) override;
+    DosError findAdmittedImpl(const char* pattern, uint8_t mask, const NameTest& test, FindRecord& out) override;
     DosError findNextImpl(FindRecord& out) override;
     bool pathExistsImpl(const char* path) override;
     DosError createFileImpl(const char* path, FileHandle& out) override;
@@ -115,6 +117,8 @@ private:
     DosError holdFoundImpl(const char* name, FoundFile& out) override;
     bool describeFoundImpl(const char* name, FindRecord& out) override;
     unsigned processorCountImpl() override;
+
+    DosError startFind(const char* pattern, uint8_t mask, const char* after, const NameTest* test, FindRecord& out);
 
     struct State;
     std::unique_ptr<State> state_;
