@@ -115,7 +115,9 @@ public:
         pollBreak();
         return currentRealDirectoryImpl(out, size);
     }
-    // Changes the current directory of the current drive. `path` is
+    // Changes the current directory of the current drive (kErrPathTooLong
+    // when the directory's text or real path would pass kMaxPathText
+    // characters). `path` is
     // absolute ("\", "\A\B") or relative ("SUB", "..", "A\B"), without a
     // drive part and without a trailing backslash except for the root.
     DosError changeDirectory(const char* path) {

@@ -38,6 +38,8 @@ enum DosError : uint16_t {
     kErrWriteFault = 29,
     kErrReadFault = 30,
     kErrFileExists = 80,
+    // A directory whose path would pass kMaxPathText characters.
+    kErrPathTooLong = 206,
 };
 
 // Directory-entry attribute bits.
@@ -77,16 +79,17 @@ constexpr int kFileHandleCount = 15;
 // The major version a host reports.
 constexpr uint8_t kHostMajorVersion = 5;
 
-// Drive-and-directory texts (X:\DIR\SUB\) hold at most 67 characters.
-constexpr size_t kMaxDirText = 67;
+// The longest path a host keeps, with its NUL (PATH_MAX on Linux): a
+// directory whose drive-and-directory text (X:\DIR\SUB\) or real path
+// would be longer is not entered (kErrPathTooLong).
+constexpr size_t kMaxPathText = 4095;
+constexpr size_t kMaxDirText = kMaxPathText;
 constexpr size_t kDirTextSize = kMaxDirText + 1;
 
 // A real name of the host's file system (at most 255 bytes) with its NUL.
 constexpr size_t kRealNameSize = 256;
-// A real directory path: a directory text holds at most 32 levels
-// (X:\ and a name of one character with its backslash each), every one a
-// real name with its "/", after a leading "/".
-constexpr size_t kRealDirectorySize = 1 + (kMaxDirText - 3) / 2 * kRealNameSize + 1;
+// A real directory path, each directory with its closing "/".
+constexpr size_t kRealDirectorySize = kMaxPathText + 1;
 
 // The answer of find-first / find-next. The host keeps its enumeration
 // state itself; the record only carries the entry.

@@ -75,6 +75,7 @@ const char* hostErrorText(uint16_t code) {
         {86, "Invalid password"},
         {87, "Invalid parameter"},
         {88, "Network write fault"},
+        {206, "Path too long"},
     };
     for (const Entry& entry : kTexts) {
         if (entry.code == code) return entry.text;

@@ -25,7 +25,7 @@ struct TreeWalkState {
     // Set while a group's drive may stand elsewhere; the finish then puts
     // treeSavedDirectory back.
     bool treeDirectoryChanged = false;
-    uint8_t walkDepth = 0;
+    uint16_t walkDepth = 0;
     char walkPath[kDirTextSize] = {};
     char leftDirectoryName[sizeof(FindRecord::name)] = {};
     // The parent's enumeration goes on with the first entry that sorts

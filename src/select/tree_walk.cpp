@@ -70,20 +70,14 @@ bool saveGroupDrive(Program& program, const char* entry, bool firstOfGroup) {
     return true;
 }
 
-// The two lines of a failed change of directory, the second naming the
-// directory that could not be entered: `name` (real name `realName`)
-// below the current one, or the current one's parent for ".." (null).
-void reportUnableToChange(Program& program, const char* name, const char* realName) {
-    TreeWalkState& walk = program.treeWalk;
-    printNewline(program);
-    printString(program, "UN-ABLE TO CHANGE DIRECTORY");
-    printNewline(program);
-    takeCurrentDirectory(program, walk.walkPath);
-    if (program.settings.realNames) {
-        printString(program, realDirectoryPathOf(program, realName));
-        printNewline(program);
-        return;
-    }
+// The reason given when a directory's path is past the host's limit.
+constexpr char kPathTooLongMessage[] = "%QFX-ERR-Path too long (more than 4095 characters)";
+static_assert(kMaxPathText == 4095, "the message names the limit");
+
+// The DOS text of `name` below the current directory (walkPath), or of
+// its parent for "..".
+void printDirectoryBelow(Program& program, const char* name) {
+    const TreeWalkState& walk = program.treeWalk;
     char target[kDirTextSize + kNameMax + 2] = {};
     size_t length = std::strlen(walk.walkPath);
     std::memcpy(target, walk.walkPath, length);
@@ -98,7 +92,27 @@ void reportUnableToChange(Program& program, const char* name, const char* realNa
         target[length + nameLength] = '\\';
     }
     printString(program, target);
+}
+
+// The lines of a failed change of directory, the second naming the
+// directory that could not be entered: `name` (real name `realName`)
+// below the current one, or the current one's parent for ".." (null). A
+// path past the host's limit is said to be so.
+void reportUnableToChange(Program& program, const char* name, const char* realName, DosError error) {
     printNewline(program);
+    printString(program, "UN-ABLE TO CHANGE DIRECTORY");
+    printNewline(program);
+    takeCurrentDirectory(program, program.treeWalk.walkPath);
+    if (program.settings.realNames) {
+        printString(program, realDirectoryPathOf(program, realName));
+    } else {
+        printDirectoryBelow(program, name);
+    }
+    printNewline(program);
+    if (error == kErrPathTooLong) {
+        printString(program, kPathTooLongMessage);
+        printNewline(program);
+    }
 }
 
 // Whether the entry in the find record is a subdirectory still to walk.
@@ -116,8 +130,9 @@ bool enterSubdirectory(Program& program) {
     // Polled for every directory entered too, so ESC stops a walk through a
     // tree in which nothing is selected.
     program.sink->poll(program, false);
-    if (program.dos.enterSubdirectory(program.find.name) != kNoError) {
-        reportUnableToChange(program, program.find.name, program.find.realName);
+    const DosError error = program.dos.enterSubdirectory(program.find.name);
+    if (error != kNoError) {
+        reportUnableToChange(program, program.find.name, program.find.realName, error);
         return false;
     }
     ++walk.walkDepth;
@@ -157,7 +172,7 @@ bool leaveDirectory(Program& program) {
     takeCurrentDirectory(program, walk.walkPath);
     takeLastComponent(walk.walkPath, walk.leftDirectoryName);
     if (program.dos.changeDirectory("..") != kNoError) {
-        reportUnableToChange(program, "..", nullptr);
+        reportUnableToChange(program, "..", nullptr, kErrPathNotFound);
         return false;
     }
     walk.resumeAfterLeft = true;

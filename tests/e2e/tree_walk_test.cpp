@@ -1,6 +1,6 @@
 // The /S tree walk on real directories: walk order and directory lines,
-// groups, subtotals, dot-directories, links to directories, trees deeper
-// than a directory text can hold, and directories that cannot be read.
+// groups, subtotals, dot-directories, links to directories, trees of any
+// depth, and directories that cannot be read.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,24 +81,48 @@ TEST(TreeWalk, LinkToADirectoryIsNotFollowed) {
     EXPECT_EQ(body(run.out), heading("C:\\TOP\\T.TXT"));
 }
 
-// Paths longer than 67 characters cannot be entered: each such directory
-// is reported once by its own name, and its siblings and the rest of the
-// tree are walked.
-TEST(TreeWalk, DirectoryTooDeepForADirectoryTextIsSkipped) {
+// A tree whose DOS paths pass 67 characters by far is walked whole, on
+// one core as on several, and every header names its whole path (in real
+// form a path a shell opens). A directory whose real path would pass
+// 4095 characters is reported once, with the reason, and its siblings are
+// walked.
+TEST(TreeWalk, TreesOfAnyDepthAreWalked) {
     TempDir dir;
-    const std::string deep = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/seven/";
-    const std::string deepDos = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\SEVEN\\";  // 63
-    dir.write(deep + "longnam1/t.txt", "key\n");  // C:\...\LONGNAM1\ has 72 characters
-    dir.write(deep + "longnam1/z/t.txt", "key\n");
-    dir.write(deep + "longnam2/t.txt", "key\n");
-    dir.write(deep + "zz/t.txt", "key\n");  // 66
-    dir.write("zlast/t.txt", "key\n");
-    const ProcessResult run = runQfx(dir, {"/SN", "*.TXT", "key"});
-    EXPECT_EQ(run.exitCode, 0);
-    const std::string unable = "\nUN-ABLE TO CHANGE DIRECTORY\n";
-    EXPECT_EQ(body(run.out), unable + deepDos + "LONGNAM1\\\n" + unable + deepDos + "LONGNAM2\\\n" +
-                                 heading(deepDos + "ZZ\\T.TXT") + heading("C:\\ZLAST\\T.TXT"))
-        << run.out;
+    std::string deep;
+    std::string deepDos = "C:\\";
+    for (int level = 0; level < 40; ++level) {
+        deep += "level_" + std::to_string(10 + level) + "_directory/";
+        deepDos += "LEVEL_~1\\";
+        if (level % 10 == 9) dir.write(deep + "t.txt", "key\n");
+    }
+    ASSERT_EQ(deepDos.size(), 363u);
+    dir.write("toolong/zz/t.txt", "key\n");
+    // bash, as dash cannot enter a directory past the system's path limit.
+    const ProcessResult made = runShell(dir,
+                                        "cd toolong && exec bash -c 'n=$(printf n%.0s $(seq 255)); "
+                                        "for i in $(seq 16); do mkdir $n && cd $n || exit 1; done; echo key > t.txt'");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string expected;
+    // A file every ten levels, each level "LEVEL_~1\\" of nine characters.
+    constexpr size_t kTenLevels = 90;
+    for (size_t length = 3 + kTenLevels; length <= deepDos.size(); length += kTenLevels) {
+        expected += heading(deepDos.substr(0, length) + "T.TXT");
+    }
+    std::string tooLong = "C:\\TOOLONG\\";
+    for (int level = 0; level < 16; ++level) tooLong += "NNNNNN~1\\";
+    expected += "\nUN-ABLE TO CHANGE DIRECTORY\n" + tooLong + "\n%QFX-ERR-Path too long (more than 4095 characters)\n" +
+                heading("C:\\TOOLONG\\ZZ\\T.TXT");
+    for (const char* threads : {"1", "4"}) {
+        const ProcessResult run = runQfx(dir, {"/SN", "*.TXT", "key"}, {{"QFX_THREADS", threads}});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(body(run.out), expected) << threads << " threads";
+    }
+    const ProcessResult opened = runShell(dir,
+                                          "QFX_NAMES=real \"$0\" /SN '*.TXT' key | sed -n 's/^--------  //p' | while "
+                                          "IFS= read -r p; do cat \"$p\"; done");
+    EXPECT_EQ(opened.out, "key\nkey\nkey\nkey\nkey\n");
+    // Too deep for remove_all, which takes whole paths.
+    EXPECT_EQ(runShell(dir, "rm -rf toolong").exitCode, 0);
 }
 
 // A group whose directory does not exist is reported and skipped, not
@@ -143,7 +167,7 @@ TEST(TreeWalk, UnreadableDirectoryDoesNotStopTheWalk) {
 // A tree of some hundreds of directories, searched on several threads
 // (whose walk reads directories ahead), prints what one thread prints:
 // aliases that depend on one another, hidden directories, a link, a chain
-// deeper than a directory text can hold, directories without files.
+// whose paths pass 67 characters, directories without files.
 TEST(TreeWalk, EveryCoreWalksAndPrintsAsOneCore) {
     TempDir dir;
     for (int top = 0; top < 12; ++top) {
@@ -173,7 +197,12 @@ TEST(TreeWalk, EveryCoreWalksAndPrintsAsOneCore) {
     for (const auto& args : commands) {
         SCOPED_TRACE(args[0] + " " + args[1] + " " + args[2]);
         const ProcessResult one = runQfx(dir, args, {{"QFX_THREADS", "1"}});
-        ASSERT_NE(one.out.find("C:\\DEEP\\"), std::string::npos) << one.out;
+        ASSERT_NE(
+            one.out.find(args[1] == "/J"
+                             ? "key"
+                             : "C:\\DEEP\\LEVEL0\\LEVEL1\\LEVEL2\\LEVEL3\\LEVEL4\\LEVEL5\\LEVEL6\\LEVEL7\\LEVEL8\\"),
+            std::string::npos)
+            << one.out;
         for (const char* threads : {"3", "8"}) {
             const ProcessResult many = runQfx(dir, args, {{"QFX_THREADS", threads}});
             EXPECT_EQ(many.exitCode, one.exitCode);

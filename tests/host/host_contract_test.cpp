@@ -327,9 +327,11 @@ TYPED_TEST(HostContract, ChangeDirectoryTakesEveryForm) {
     EXPECT_EQ(this->current(), "C:\\A\\");
 }
 
-TYPED_TEST(HostContract, ADirectoryBeyondSixtySevenCharactersCannotBeEntered) {
+// Directories are entered whatever the length of their path, up to the
+// longest path the host keeps (the tests of each host go to that limit).
+TYPED_TEST(HostContract, ADirectoryBeyondSixtySevenCharactersIsEntered) {
     // C:\ and six levels of eight characters and a backslash: 57; then
-    // ABCDE.XYZ\ makes 67.
+    // ABCDE.XYZ\ makes 67 and A\ 69.
     std::string path;
     for (int level = 0; level < 6; ++level) {
         path += "ABCDEFG" + std::to_string(level);
@@ -343,11 +345,12 @@ TYPED_TEST(HostContract, ADirectoryBeyondSixtySevenCharactersCannotBeEntered) {
     for (char& c : dosPath) c = c == '/' ? '\\' : c;
     ASSERT_EQ(this->dos.changeDirectory(dosPath.c_str()), kNoError);
     EXPECT_EQ(this->current().size(), 67u);
-    EXPECT_EQ(this->dos.changeDirectory("A"), kErrPathNotFound);
-    EXPECT_EQ(this->dos.changeDirectory((dosPath + "\\A").c_str()), kErrPathNotFound);
-    EXPECT_EQ(this->current().size(), 67u);
-    EXPECT_EQ(this->found("*.*", kAttrDirectory), Names{"A"});
-    EXPECT_EQ(this->readAll("A\\F.TXT"), "deep");
+    EXPECT_EQ(this->dos.changeDirectory("A"), kNoError);
+    EXPECT_EQ(this->current().size(), 69u);
+    EXPECT_EQ(this->readAll("F.TXT"), "deep");
+    EXPECT_EQ(this->dos.changeDirectory("\\"), kNoError);
+    EXPECT_EQ(this->dos.changeDirectory((dosPath + "\\A").c_str()), kNoError);
+    EXPECT_EQ(this->found("*.*", kAttrArchive), Names{"F.TXT"});
 }
 
 TYPED_TEST(HostContract, DrivesKeepTheirOwnCurrentDirectories) {

@@ -102,14 +102,14 @@ TEST(FileList, MissingPathEndsTheList) {
     EXPECT_EQ(r.program.totals.filesSearchedCount, 0u);
 }
 
-// A directory part longer than a directory text can hold is refused like
-// a directory that cannot be entered.
-TEST(FileList, OverlongDirectoryPartIsRefused) {
+// A directory part of any length the file list holds is reached.
+TEST(FileList, LongDirectoryPartIsReached) {
     ListRun r;
     const std::string directory = "C:\\" + std::string(60, 'D') + "\\SUBDIR\\";  // 70 characters
+    r.add(directory + "T.TXT");
     const std::string entry = directory + "*.TXT";
-    EXPECT_FALSE(r.runList(entry.c_str()));
-    EXPECT_NE(r.screen().find("%QFX-ERR-changing paths \"" + entry), std::string::npos);
+    EXPECT_TRUE(r.runList(entry.c_str()));
+    EXPECT_EQ(r.results(), "--------  " + directory + "T.TXT\r\nKEY\r\n");
 }
 
 TEST(FileList, InvalidNamesAreReportedAndSkipped) {

@@ -232,20 +232,33 @@ TEST(TreeWalk, InvalidDirectoryNameIsReportedOnce) {
     EXPECT_EQ(occurrences(results, "--------"), 2u);
 }
 
-// A directory whose path would pass 67 characters cannot be entered: it is
-// reported once, by its own name, and passed over, and the walk goes on with its siblings and
-// with the rest of the tree.
-TEST(TreeWalk, DirectoryTooDeepToEnterIsSkipped) {
+// A tree of any depth is walked: a directory is entered whatever the
+// length of its path up to the host's limit of 4095 characters. One past
+// it is reported once, by its own path and with the reason, and passed
+// over; its siblings and the rest of the tree are walked, and every line
+// carries the whole path.
+TEST(TreeWalk, DirectoryPastTheLongestPathIsSkipped) {
     TreeRun r;
-    const std::string deep = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\SEVEN\\";  // 63
-    r.file(deep + "LONGNAME\\T.TXT");  // 72 characters
-    r.file(deep + "ZZ\\T.TXT");        // 66
+    std::string deep = "C:\\";
+    for (int level = 0; level < 454; ++level) deep += "DDDDDDDD\\";  // 4089 characters
+    r.file(deep + "T.TXT");
+    r.file(deep + "LONGNAME\\T.TXT");  // 4098
+    r.file(deep + "ZZ\\T.TXT");        // 4092
     r.file("C:\\ZLAST\\T.TXT");
     EXPECT_EQ(r.run("/SN C:\\*.TXT key"), kExitNormal);
-    const std::string results = r.results();
-    EXPECT_EQ(results, "\r\nUN-ABLE TO CHANGE DIRECTORY\r\n" + deep + "LONGNAME\\\r\n" + heading(deep + "ZZ\\T.TXT") +
-                           heading("C:\\ZLAST\\T.TXT"));
+    EXPECT_EQ(r.results(), heading(deep + "T.TXT") + "\r\nUN-ABLE TO CHANGE DIRECTORY\r\n" + deep + "LONGNAME\\\r\n" +
+                               "%QFX-ERR-Path too long (more than 4095 characters)\r\n" + heading(deep + "ZZ\\T.TXT") +
+                               heading("C:\\ZLAST\\T.TXT"));
     EXPECT_EQ(r.directoryOf('C'), "C:\\CUR\\");
+    // The /F lines and the totals of each directory name it whole.
+    for (const char* listed : {"/F", "/FS"}) {
+        SCOPED_TRACE(listed);
+        TreeRun listing;
+        listing.file(deep + "ZZ\\T.TXT");
+        listing.run(std::string(listed) + " /SN C:\\*.TXT");
+        const std::string line = listed[2] == 'S' ? "  " + deep + "ZZ\r\n" : "  " + deep + "ZZ\\T.TXT\r\n";
+        EXPECT_NE(listing.results().find(line), std::string::npos);
+    }
 }
 
 // What permissions allow: NOX may be listed but not entered (reported,

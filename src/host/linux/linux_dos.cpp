@@ -247,14 +247,19 @@ DosError LinuxDos::enterSubdirectoryImpl(const char* name) {
 
 // A directory that cannot be entered, or whose listing cannot be had for
 // want of descriptors (which would make it look empty), is not made
-// current. One that may be entered but not listed is. A directory already
-// held (one above, as after "..") was listed when it was entered.
+// current, nor one whose DOS text or real path would pass the longest
+// path kept. One that may be entered but not listed is. A directory
+// already held (one above, as after "..") was listed when it was entered.
 DosError LinuxDos::makeCurrent(const char* path, Links links) {
     visitEntered_ = false;
     Walked at;
-    if (walk(path, true, links, at) != kNoError || workDos_.size() > kMaxDirText) {
+    if (walk(path, true, links, at) != kNoError) {
         resetWork();
         return fail(kErrPathNotFound);
+    }
+    if (workDos_.size() > kMaxDirText || workReal_.size() > kMaxPathText) {
+        resetWork();
+        return fail(kErrPathTooLong);
     }
     if (work_.size() > workShared_) {
         DirectoryListing* listing = listingOf(work_.back());

@@ -628,7 +628,10 @@ DosError MemoryDos::changeDirectoryImpl(const char* path) {
     if (state_->locate(path, at) != kNoError) return state_->fail(kErrPathNotFound);
     Node* target = state_->entry(at);
     if (target == nullptr || !target->directory || !target->enterable) return state_->fail(kErrPathNotFound);
-    if (directoryText(*at.drive, target).size() > kMaxDirText) return state_->fail(kErrPathNotFound);
+    if (directoryText(*at.drive, target).size() > kMaxDirText ||
+        realDirectoryText(*at.drive, target).size() > kMaxPathText) {
+        return state_->fail(kErrPathTooLong);
+    }
     at.drive->current = target;
     return kNoError;
 }

@@ -178,22 +178,31 @@ TEST_F(LinuxDosTest, DirectoriesAreEnteredThroughTheirEightDotThreeNames) {
     EXPECT_EQ(dos.lastError(), kErrPathNotFound);
 }
 
-TEST_F(LinuxDosTest, ADirectoryBeyondSixtySevenCharactersCannotBeEntered) {
-    // C:\ and six levels of nine characters: 57; then ABCDE.XYZ\ makes 67.
-    std::string path;
-    for (int level = 0; level < 6; ++level) {
-        path += "abcdefg" + std::to_string(level) + "/";
-        directory(path);
+// Directories are entered at any depth, up to a real path of 4095
+// characters; the DOS text grows with them.
+TEST_F(LinuxDosTest, DirectoriesAreEnteredUpToTheLongestRealPath) {
+    // Fifteen levels of a 255-character name and its "/" make 3840
+    // characters; a sixteenth passes 4095. Made through descriptors, as
+    // the paths pass what the system takes whole.
+    const std::string name(255, 'n');
+    int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < 16; ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
     }
-    directory(path + "abcde.xyz");
-    directory(path + "abcde.xyz/a");
-    std::string dosPath = "\\ABCDEFG0\\ABCDEFG1\\ABCDEFG2\\ABCDEFG3\\ABCDEFG4\\ABCDEFG5\\ABCDE.XYZ";
-    ASSERT_EQ(dos.changeDirectory(dosPath.c_str()), kNoError);
-    EXPECT_EQ(current().size(), 67u);
-    EXPECT_EQ(dos.changeDirectory("A"), kErrPathNotFound);
-    EXPECT_EQ(dos.changeDirectory((dosPath + "\\A").c_str()), kErrPathNotFound);
-    EXPECT_EQ(current().size(), 67u);
-    EXPECT_EQ(found("*.*", 16), Names{"A"});
+    ::close(fd);
+    for (int level = 0; level < 15; ++level) ASSERT_EQ(dos.enterSubdirectory("NNNNNN~1"), kNoError) << level;
+    EXPECT_EQ(realCurrent().size(), 15u * 256);
+    EXPECT_GT(current().size(), 67u);
+    EXPECT_EQ(found("*.*", 16), Names{"NNNNNN~1"});
+    EXPECT_EQ(dos.enterSubdirectory("NNNNNN~1"), kErrPathTooLong);
+    EXPECT_EQ(dos.changeDirectory("NNNNNN~1"), kErrPathTooLong);
+    EXPECT_EQ(realCurrent().size(), 15u * 256);
+    EXPECT_EQ(dos.changeDirectory("\\"), kNoError);
+    // Too deep for remove_all, which takes whole paths.
+    EXPECT_EQ(std::system(("rm -rf " + at(name)).c_str()), 0);
 }
 
 TEST_F(LinuxDosTest, DriveZIsTheRootAndOtherLettersNameNoDrive) {

@@ -102,17 +102,31 @@ TEST_F(MemoryDosTest, ChangeDirectoryTakesEveryForm) {
     EXPECT_EQ(dos.lastError(), kErrPathNotFound);
 }
 
-TEST_F(MemoryDosTest, ADirectoryBeyondSixtySevenCharactersCannotBeEntered) {
-    // C:\ and six levels of nine characters and a backslash: 63 characters.
+TEST_F(MemoryDosTest, ADirectoryPastTheLongestPathCannotBeEntered) {
+    // C:\, 454 levels of eight characters and a backslash, and ABCDE\:
+    // 4095 characters.
     std::string path = "C:";
-    for (int level = 0; level < 6; ++level) path += "\\DIRECTRY" + std::to_string(level);
-    dos.addDirectory(path + "\\ABC\\ABCD");
-    dos.addFile(path + "\\ABC\\ABCD\\F.TXT", "deep");
-    ASSERT_EQ(dos.changeDirectory((path.substr(2) + "\\ABC").c_str()), kNoError);
-    EXPECT_EQ(current().size(), 67u);
-    EXPECT_EQ(dos.changeDirectory("ABCD"), kErrPathNotFound);
-    EXPECT_EQ(current().size(), 67u);
-    EXPECT_EQ(readAll("ABCD\\F.TXT"), "deep");
+    for (int level = 0; level < 454; ++level) path += "\\DIRECTR" + std::to_string(level % 10);
+    dos.addDirectory(path + "\\ABCDE\\ABC");
+    dos.addFile(path + "\\ABCDE\\ABC\\F.TXT", "deep");
+    ASSERT_EQ(dos.changeDirectory((path.substr(2) + "\\ABCDE").c_str()), kNoError);
+    EXPECT_EQ(current().size(), 4095u);
+    EXPECT_EQ(dos.changeDirectory("ABC"), kErrPathTooLong);
+    EXPECT_EQ(current().size(), 4095u);
+    EXPECT_EQ(readAll("ABC\\F.TXT"), "deep");
+    // So does the real path: fifteen real names of 255 characters and
+    // their "/" make 3840 characters, a sixteenth passes 4095.
+    std::string chain = "C:";
+    for (int level = 0; level < 16; ++level) {
+        chain += "\\R" + std::to_string(level);
+        dos.addDirectory(chain);
+        dos.setRealName(chain, std::string(255, static_cast<char>('a' + level)));
+    }
+    ASSERT_EQ(dos.changeDirectory("\\"), kNoError);
+    for (int level = 0; level < 15; ++level) {
+        ASSERT_EQ(dos.changeDirectory(("R" + std::to_string(level)).c_str()), kNoError) << level;
+    }
+    EXPECT_EQ(dos.changeDirectory("R15"), kErrPathTooLong);
 }
 
 TEST_F(MemoryDosTest, DrivesKeepTheirOwnCurrentDirectories) {
