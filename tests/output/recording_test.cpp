@@ -135,5 +135,23 @@ TEST(RecordingSink, ReplayShowsWhatTheLiveSinkShows) {
     }
 }
 
+// Rings of many sizes, so that entries end at every place: an entry that
+// wraps to the ring's start asks for the room the wrap leaves unused too,
+// and so never writes over what has not gone out yet.
+TEST(RecordingSink, AWrapCountsInTheRoomAnEntryNeeds) {
+    OutputWorld live;
+    live.toFile();
+    reportRun(live);
+    for (size_t capacity = 300; capacity < 1300; capacity += 23) {
+        OutputWorld replayed;
+        replayed.toFile();
+        Recorder recorder(replayed, capacity, WhenFull::SendAndGoOn);
+        reportRun(replayed);
+        recorder.sendHeld();
+        EXPECT_EQ(replayed.fileText(), live.fileText()) << capacity;
+        if (HasFailure()) return;
+    }
+}
+
 }  // namespace
 }  // namespace qfx::test
