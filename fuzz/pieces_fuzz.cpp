@@ -204,7 +204,8 @@ size_t characterAt(const uint8_t* bytes, size_t p, size_t end) {
 // occurrence of the string (as it is compared, folded or not) only where
 // every character the cut could have fallen before is a search byte;
 // nothing between blocks is text; the block counters of every level pass
-// exactly the blocks the extractor takes.
+// exactly the blocks the extractor takes, and the long-block cutter cuts
+// each block it cuts where the extractor did.
 void fuzzBlocks(Program& program, uint8_t options, const std::string& string, const std::string& data) {
     if (string.empty() || string.size() > 40 || data.empty() || data.size() > qfx::kBufferSize) return;
     if ((options & 16) != 0) {
@@ -260,6 +261,8 @@ void fuzzBlocks(Program& program, uint8_t options, const std::string& string, co
     }
     qfx::TextClasses classes;
     qfx::buildTextClasses(classes, program.textByte);
+    bool keepWhole[256] = {};
+    for (int ch = 0; ch < 256; ++ch) keepWhole[ch] = program.strings.searchBytes[fold[ch]];
     for (int level = 0; level <= static_cast<int>(qfx::detectSimdLevel()); ++level) {
         const qfx::ScanKernels kernels = qfx::kernelsFor(static_cast<qfx::SimdLevel>(level));
         const qfx::RecordRun run = kernels.passBlocks(classes, bytes, 0, end, qfx::kLongLineLimit - 1);
@@ -267,6 +270,24 @@ void fuzzBlocks(Program& program, uint8_t options, const std::string& string, co
             qfx::fuzz::fail("the block counter passes other blocks than the extractor takes",
                             "level " + std::to_string(level) + ": " + std::to_string(run.records) + " to " +
                                 std::to_string(run.resume));
+        }
+        // A long block the counters cut ends where the extractor cut it;
+        // one cut at the limit of ASCII text they always cut.
+        for (const Block& block : blocks) {
+            const size_t asciiEnd = kernels.asciiTextEnd(classes, bytes, block.start, end);
+            if (asciiEnd != qfx::asciiTextEndScalar(classes, bytes, block.start, end)) {
+                qfx::fuzz::fail("the end of ASCII text differs", "level " + std::to_string(level));
+            }
+            const size_t cut =
+                qfx::longBlockEnd(classes, keepWhole, bytes, block.start, asciiEnd, end, qfx::kLongLineLimit);
+            if (cut != 0 && cut != block.end) {
+                qfx::fuzz::fail("a long block cut elsewhere than the extractor cuts it",
+                                std::to_string(block.start) + ": " + std::to_string(cut) + " for " +
+                                    std::to_string(block.end));
+            }
+            if (cut == 0 && asciiEnd >= block.start + qfx::kLongLineLimit) {
+                qfx::fuzz::fail("a long block of ASCII text left uncut", std::to_string(block.start));
+            }
         }
     }
 }

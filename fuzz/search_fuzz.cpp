@@ -89,6 +89,10 @@ constexpr SwitchSet kSets[] = {
     // UTF-8 strings in text blocks cut at and around their characters.
     {"/# /T", "\xE5\x86\x85\xE6\xA0\xB8,e", false},
     {"/G /E", "\xC3\xA9,caf,\xC4", false},
+    // Long runs of text cut into many blocks, the cuts backing off over
+    // search bytes.
+    {"/# /T", "error", false},
+    {"/#", "err,\"id\":,\xE5\x86\x85", false},
 };
 
 struct Checker {

@@ -14,6 +14,7 @@ ScanKernels kernelsFor(SimdLevel level) {
         kernels.findString = findStringSse2;
         kernels.passLinesToString = passLinesToStringSse2;
         kernels.passBlocksToString = passBlocksToStringSse2;
+        kernels.asciiTextEnd = asciiTextEndSse2;
     }
     if (level == SimdLevel::Avx2) {
         kernels.passLines = passLinesAvx2;
@@ -21,6 +22,7 @@ ScanKernels kernelsFor(SimdLevel level) {
         kernels.findString = findStringAvx2;
         kernels.passLinesToString = passLinesToStringAvx2;
         kernels.passBlocksToString = passBlocksToStringAvx2;
+        kernels.asciiTextEnd = asciiTextEndAvx2;
         kernels.findAny = findAnyAvx2;
     }
 #endif

@@ -6,6 +6,7 @@
 
 #include "scan/block_count.h"
 #include "scan/line_count.h"
+#include "scan/long_block.h"
 #include "scan/multi_filter.h"
 #include "scan/pair_filter.h"
 #include "scan/simd_level.h"
@@ -24,6 +25,8 @@ struct ScanKernels {
                                    size_t dataEnd, size_t longLine) = passLinesToStringScalar;
     RecordRun (*passBlocksToString)(const PairFilter& filter, const TextClasses& classes, const uint8_t* bytes,
                                     size_t from, size_t dataEnd, size_t longRun) = passBlocksToStringScalar;
+    size_t (*asciiTextEnd)(const TextClasses& classes, const uint8_t* bytes, size_t from,
+                           size_t limit) = asciiTextEndScalar;
 };
 
 ScanKernels kernelsFor(SimdLevel level);

@@ -62,21 +62,64 @@ void passRun(Program& program, const RecordRun& run) {
     program.totals.fileRecordCount += run.records;
 }
 
+size_t findOneString(Program& program, size_t from, size_t limit) {
+    SkipState& skip = program.skip;
+    return skip.kernels.findString(skip.oneString, program.buffer.bytes, from, limit);
+}
+
+// The blocks a long run of text is cut into, from `start`, that end
+// before the next candidate; false when none does (the exact extractor
+// takes the next record). Leaves the counters a block that is not long.
+template <Finder find>
+bool passLongBlocks(Program& program) {
+    const SkipState& skip = program.skip;
+    const uint8_t* bytes = program.buffer.bytes;
+    const size_t dataEnd = program.buffer.dataLength;
+    size_t p = program.record.start;
+    // ASCII bytes that are not text belong to no block.
+    while (p < dataEnd && bytes[p] < 0x80 && bytes[p] != '\n' && !skip.textClasses.text[bytes[p]]) ++p;
+    if (p + kLongLineLimit > dataEnd) return false;
+    const size_t candidate = nextCandidate(program, p, find);
+    size_t asciiEnd = p;
+    RecordRun run{0, p};
+    for (;;) {
+        if (asciiEnd < p + kLongLineLimit) {
+            asciiEnd = skip.kernels.asciiTextEnd(skip.textClasses, bytes, p, dataEnd);
+        }
+        const size_t end =
+            longBlockEnd(skip.textClasses, skip.keepWhole, bytes, p, asciiEnd, dataEnd, kLongLineLimit);
+        if (end == 0 || end > candidate) break;
+        ++run.records;
+        run.resume = end;
+        p = end;
+    }
+    if (run.records == 0) return false;
+    passRun(program, run);
+    return true;
+}
+
 // Moves `start` over the whole records before the next candidate and
 // counts them.
 template <Finder find>
 void skipTo(Program& program) {
     const Extractor extractor = program.settings.activeExtractor;
     if (!skippable(program)) return;
-    const size_t start = program.record.start;
-    const size_t candidate = nextCandidate(program, start, find);
-    if (candidate == start) return;
     const SkipState& skip = program.skip;
     const uint8_t* bytes = program.buffer.bytes;
-    passRun(program,
-            extractor == extractTextLine
-                ? skip.kernels.passLines(bytes, start, lineLimit(program, candidate), longLineOf(program.settings))
-                : skip.kernels.passBlocks(skip.textClasses, bytes, start, candidate, kLongBlockRun));
+    if (extractor == extractTextLine) {
+        const size_t start = program.record.start;
+        const size_t candidate = nextCandidate(program, start, find);
+        if (candidate == start) return;
+        passRun(program,
+                skip.kernels.passLines(bytes, start, lineLimit(program, candidate), longLineOf(program.settings)));
+        return;
+    }
+    do {
+        const size_t start = program.record.start;
+        const size_t candidate = nextCandidate(program, start, find);
+        if (candidate == start) return;
+        passRun(program, skip.kernels.passBlocks(skip.textClasses, bytes, start, candidate, kLongBlockRun));
+    } while (passLongBlocks<find>(program));
 }
 
 // One string: the search and the count in one walk.
@@ -85,13 +128,17 @@ void skipToOneString(Program& program) {
     if (!skippable(program)) return;
     const SkipState& skip = program.skip;
     const uint8_t* bytes = program.buffer.bytes;
-    const size_t start = program.record.start;
     const size_t dataEnd = program.buffer.dataLength;
-    passRun(program, extractor == extractTextLine
-                         ? skip.kernels.passLinesToString(skip.oneString, bytes, start, lineLimit(program, dataEnd),
-                                                          dataEnd, longLineOf(program.settings))
-                         : skip.kernels.passBlocksToString(skip.oneString, skip.textClasses, bytes, start, dataEnd,
-                                                           kLongBlockRun));
+    if (extractor == extractTextLine) {
+        const size_t start = program.record.start;
+        passRun(program, skip.kernels.passLinesToString(skip.oneString, bytes, start, lineLimit(program, dataEnd),
+                                                        dataEnd, longLineOf(program.settings)));
+        return;
+    }
+    do {
+        passRun(program, skip.kernels.passBlocksToString(skip.oneString, skip.textClasses, bytes, program.record.start,
+                                                         dataEnd, kLongBlockRun));
+    } while (passLongBlocks<findOneString>(program));
 }
 
 // NOR and NAND under /T: once the file's header is out, a record without
@@ -166,6 +213,7 @@ void chooseRecordSkipper(Program& program, bool reference) {
     SkipState& skip = program.skip;
     skip.pass = 0;
     buildTextClasses(skip.textClasses, program.textByte);
+    for (int ch = 0; ch < 256; ++ch) skip.keepWhole[ch] = list.searchBytes[program.foldTable[ch]];
     const bool fold = settings.foldCase;
     if (count == 1) {
         buildPairFilter(skip.oneString, strings[0], lengths[0], fold);

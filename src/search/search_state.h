@@ -151,6 +151,9 @@ struct SkipState {
     PairFilter oneString;
     MultiFilter manyStrings;
     TextClasses textClasses;
+    // The bytes a block is not cut before: those of the search strings, as
+    // they are compared.
+    bool keepWhole[256] = {};
     // The first occurrence at or after `origin`, found in the data of
     // `pass` (a pass of the search loop: the buffer as one read left it).
     uint32_t pass = 0;

@@ -113,6 +113,9 @@ TEST(Counters, VectorFormsGiveTheScalarResults) {
             const RecordRun vectorBlocks = kernels.passBlocks(classes, bytes.data(), from, limit, 149);
             ASSERT_EQ(vectorBlocks.records, blocks.records) << levelName(kernels) << " round " << round;
             ASSERT_EQ(vectorBlocks.resume, blocks.resume) << levelName(kernels) << " round " << round;
+            ASSERT_EQ(kernels.asciiTextEnd(classes, bytes.data(), from, limit),
+                      asciiTextEndScalar(classes, bytes.data(), from, limit))
+                << levelName(kernels) << " round " << round;
         }
     }
 }

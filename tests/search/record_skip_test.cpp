@@ -157,5 +157,54 @@ TEST(RecordSkip, WildcardAndUtf8StringsPrintAsRecordByRecord) {
     }
 }
 
+// A long run of text is cut into blocks before the last byte within the
+// limit that begins a character and is no search byte: the skip passes
+// the blocks before the next occurrence as cut so, over runs that reach
+// across buffers, with the cuts next to search bytes, UTF-8 characters
+// and non-text bytes.
+TEST(RecordSkip, RunsOfLongBlocksPassAsTheExtractorCutsThem) {
+    const std::string chinese = "\xE5\x86\x85\xE6\xA0\xB8";
+    std::string json = "[";
+    for (int k = 0; json.size() < 30000; ++k) {
+        json += "{\"id\":" + std::to_string(k) + ",\"level\":\"" + (k % 37 == 0 ? "error" : "info") + "\"},";
+    }
+    json += "]\n";
+    // Search bytes only, with one other byte at a place of its own.
+    const auto searchRun = [](size_t length, size_t other) {
+        std::string run(length, 'r');
+        run[other] = 'x';
+        return run;
+    };
+    const std::string soh = "\1";
+    std::string mixed;
+    for (int k = 0; mixed.size() < 20000; ++k) {
+        // Few ASCII bytes that are no search bytes: the cuts fall mostly
+        // before characters.
+        mixed += k % 5 == 0 ? chinese : k % 7 == 0 ? "\xC3\xA9rr" : k % 11 == 0 ? "ERROR" : k % 13 == 0 ? "-" : "roe";
+        if (k % 97 == 0) mixed += "\xE5\x86";  // a broken sequence
+    }
+    const struct {
+        const char* name;
+        std::string file;
+        std::string tail;
+    } cases[] = {
+        {"JSON", linesEndingAt(9000) + json + json + "last\r\n", "/# *.DAT error"},
+        {"JSON, exact", linesEndingAt(300) + json, "/E *.DAT error"},
+        {"JSON, totals", json + json, "/T *.DAT error"},
+        {"JSON, many strings", json + json, "/T *.DAT error,\"id\":77,zzz"},
+        {"search bytes only", soh + searchRun(2000, 1000) + "\1error\1" + searchRun(700, 150) + "\2", "*.DAT error"},
+        {"a cut on the first byte", soh + searchRun(300, 0) + searchRun(300, 149) + "\1error\1", "*.DAT error"},
+        {"non-text at the limit", soh + std::string(149, 'e') + "\2" + std::string(400, 'o') + "\2error\1", "*.DAT error"},
+        {"UTF-8 at the cuts", soh + mixed + "error" + mixed + "\1", "/# *.DAT error"},
+        {"UTF-8 string", soh + mixed + "\1", "*.DAT " + std::string("\xC3\xA9rr")},
+        {"UTF-8 string, many", soh + mixed + "\1", "/T *.DAT " + chinese + ",ERROR"},
+        {"a run to the end of the file", soh + mixed, "*.DAT ERROR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSamePaths({c.file}, "", "/O=D:\\OUT.TXT " + c.tail);
+    }
+}
+
 }  // namespace
 }  // namespace qfx::test

@@ -70,7 +70,7 @@ struct Maker {
     std::string binary(size_t size) {
         std::string text;
         while (text.size() < size) {
-            switch (below(5)) {
+            switch (below(6)) {
                 case 0: {
                     // Runs around the block limit, of filler (ASCII or UTF-8,
                     // a character sometimes cut at the run's end) or of
@@ -83,6 +83,18 @@ struct Maker {
                     break;
                 }
                 case 1: text += std::string(word()) + (below(2) == 0 ? "\n" : ""); break;
+                case 2: {
+                    // A run cut into many blocks: words, filler of search
+                    // bytes or not, UTF-8 characters, sometimes a broken one.
+                    const size_t run = 300 + below(3000);
+                    std::string part;
+                    while (part.size() < run) {
+                        const char* const pieces[] = {word(), "yyyy", "eeee", "\xE6\x96\x87", "\xE5\x86", ",", " "};
+                        part += pieces[below(7)];
+                    }
+                    text += part + static_cast<char>(below(2) == 0 ? 1 : 200);
+                    break;
+                }
                 default:
                     for (size_t k = below(30); k > 0; --k) text += static_cast<char>(random());
             }

@@ -1,0 +1,34 @@
+// The end of a run of ASCII text on 32-byte vectors. Built with AVX2 code
+// generation; called only where the processor has AVX2.
+#include <cstddef>
+#include <cstdint>
+
+#include "scan/long_block.h"
+
+#if defined(__x86_64__)
+#include "scan/chunk_walk.h"
+#include "scan/lanes_avx2.h"
+#endif
+
+namespace qfx {
+
+#if defined(__x86_64__)
+
+size_t asciiTextEndAvx2(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit) {
+    const NibbleLookup lookup(classes);
+    size_t p = from;
+    for (; p + 64 <= limit; p += 64) {
+        uint64_t lineFeeds = 0;
+        uint64_t text = 0;
+        uint64_t high = 0;
+        uint64_t upper = 0;
+        lookup.classify(bytes + p, lineFeeds, text, high, upper);
+        const uint64_t others = ~(text & ~lineFeeds & ~high);
+        if (others != 0) return p + firstBit(others);
+    }
+    return asciiTextEndScalar(classes, bytes, p, limit);
+}
+
+#endif
+
+}  // namespace qfx
