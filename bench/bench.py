@@ -44,6 +44,8 @@ without -i, the cheaper search they do by default):
 - utf8    /A /T UTF8.TXT 内核
 - json    /T JSON.TXT error (binary detection on: its long lines are cut
           into text blocks)
+- json-a  /A /T JSON.TXT error (its long lines searched in pieces of at
+          most a buffer)
 - idents  /A /T /R=IDENTS.LST BIG.TXT against grep -f and rg -f
 
 Before any timing each case checks QFX's Matches and Records: against
@@ -495,6 +497,10 @@ def cases(words, exact_peers=False):
                   "qfx": ["/T", "JSON.TXT", "error"],
                   "others": [("grep", grep + ["error", "JSON.TXT"]), ("rg", rg + ["error", "JSON.TXT"])],
                   "expect": lambda: {"Files": 1}})
+    found.append({"name": "json-a", "title": "one string in 1 MB lines of JSON, /A",
+                  "qfx": ["/A", "/T", "JSON.TXT", "error"],
+                  "others": [("grep", grep + ["error", "JSON.TXT"]), ("rg", rg + ["error", "JSON.TXT"])],
+                  "expect": lambda: {"Files": 1}})
     found.append({"name": "idents", "title": "3,000 four-character identifiers",
                   "qfx": ["/A", "/T", "/R=IDENTS.LST", "BIG.TXT"],
                   "others": [("grep", grep + ["-f", "IDENTS.TXT", "BIG.TXT"]),
@@ -523,7 +529,7 @@ def main():
     parser.add_argument("--only", default="",
                         help="comma-separated case names (one, words, random, tree, lines, tree-N, lines-N, "
                              "print-return, print-int, print-if, print-n, tree-return, tree-the, tree-int, "
-                             "exact, wild, utf8, json, idents)")
+                             "exact, wild, utf8, json, json-a, idents)")
     parser.add_argument("--no-check", action="store_true", help="skip the checks (timing only)")
     parser.add_argument("--markdown", action="store_true", help="print the table as Markdown")
     parser.add_argument("--exact-peers", action="store_true", help="time grep and rg without -i")

@@ -28,22 +28,6 @@ bool skipsLinesLongerThanTheBuffer(const RunSettings& settings) {
     return settings.maxLineLength != 0 && settings.maxLineLength <= kBufferSize;
 }
 
-// The end of a piece of the line that fills the buffer from its start:
-// just before the last byte that occurs in no search string, tested as the
-// strings are compared (folded when case is folded), so no occurrence is
-// split; that byte begins the next piece. When the last half buffer holds
-// search bytes only, the piece is the whole buffer.
-uint16_t pieceEnd(const Program& program) {
-    const bool* searchBytes = program.strings.searchBytes;
-    const uint8_t* folding = program.foldTable;
-    const uint8_t* bytes = program.buffer.bytes;
-    const uint16_t end = program.buffer.dataLength;
-    for (uint16_t p = end; p-- > end - kLongestBackOff;) {
-        if (!searchBytes[folding[bytes[p]]]) return p;
-    }
-    return end;
-}
-
 // A line from the buffer start that does not end within the whole buffer.
 // Under /K it is skipped
 // whole, counted once; where a line of 150 bytes or more turns the file
@@ -78,6 +62,21 @@ bool takeLineLongerThanTheBuffer(Program& program) {
 // line must wait for a refill. A line of 150 bytes or more (unless long
 // lines stay text) turns the file into text blocks from that line on.
 bool longLinesAllowed(const RunSettings& settings) { return settings.treatAllAsText || settings.longLinesStayText; }
+
+// Just before the last byte that occurs in no search string, tested as the
+// strings are compared (folded when case is folded), so no occurrence is
+// split; that byte begins the next piece. When the last half buffer holds
+// search bytes only, the piece is the whole buffer.
+uint16_t pieceEnd(const Program& program) {
+    const bool* searchBytes = program.strings.searchBytes;
+    const uint8_t* folding = program.foldTable;
+    const uint8_t* bytes = program.buffer.bytes;
+    const uint16_t end = program.buffer.dataLength;
+    for (uint16_t p = end; p-- > end - kLongestBackOff;) {
+        if (!searchBytes[folding[bytes[p]]]) return p;
+    }
+    return end;
+}
 
 bool extractTextLine(Program& program) {
     const RunSettings& settings = program.settings;

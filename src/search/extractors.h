@@ -5,6 +5,8 @@
 // still needed.
 #pragma once
 
+#include <cstdint>
+
 namespace qfx {
 
 struct Program;
@@ -14,6 +16,9 @@ bool extractTextLine(Program& program);
 // Whether a line of 150 bytes or more stays a line instead of turning the
 // file into text blocks.
 bool longLinesAllowed(const RunSettings& settings);
+// Where the piece of a line longer than the buffer that fills the buffer
+// from its start ends.
+uint16_t pieceEnd(const Program& program);
 bool extractTextBlock(Program& program);
 bool extractDescription(Program& program);
 bool extractParagraph(Program& program);

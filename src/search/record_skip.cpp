@@ -3,6 +3,8 @@
 // records before it.
 #include "search/record_skip.h"
 
+#include <cstring>
+
 #include "core/program.h"
 #include "search/extractors.h"
 #include "search/matchers.h"
@@ -98,11 +100,35 @@ bool passLongBlocks(Program& program) {
     return true;
 }
 
+// A line longer than the buffer, where long lines stay text, is searched
+// in pieces: the one that fills the buffer from its start is passed, as
+// the exact path takes and leaves it, when the next candidate lies at or
+// after its end. False when the exact extractor takes the record.
+template <Finder find>
+bool passPiece(Program& program) {
+    const ReadBuffer& buffer = program.buffer;
+    Record& record = program.record;
+    const RunSettings& settings = program.settings;
+    if (record.start != 0 || buffer.endOfFile || settings.maxLineLength != 0 || !longLinesAllowed(settings)) {
+        return false;
+    }
+    if (std::memchr(buffer.bytes, '\n', buffer.dataLength) != nullptr) return false;
+    const uint16_t end = pieceEnd(program);
+    if (nextCandidate(program, 0, find) < end) return false;
+    record.lineContinues = true;
+    record.piece = true;
+    ++program.totals.fileRecordCount;
+    record.end = end;
+    advanceRecord(program);
+    return true;
+}
+
 // Moves `start` over the whole records before the next candidate and
 // counts them.
 template <Finder find>
 void skipTo(Program& program) {
     const Extractor extractor = program.settings.activeExtractor;
+    if (extractor == extractTextLine && passPiece<find>(program)) return;
     if (!skippable(program)) return;
     const SkipState& skip = program.skip;
     const uint8_t* bytes = program.buffer.bytes;
@@ -125,6 +151,7 @@ void skipTo(Program& program) {
 // One string: the search and the count in one walk.
 void skipToOneString(Program& program) {
     const Extractor extractor = program.settings.activeExtractor;
+    if (extractor == extractTextLine && passPiece<findOneString>(program)) return;
     if (!skippable(program)) return;
     const SkipState& skip = program.skip;
     const uint8_t* bytes = program.buffer.bytes;

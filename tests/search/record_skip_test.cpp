@@ -206,5 +206,37 @@ TEST(RecordSkip, RunsOfLongBlocksPassAsTheExtractorCutsThem) {
     }
 }
 
+// Under /A a line longer than the buffer is searched in pieces: those
+// before the next occurrence are passed as the exact path takes them, at
+// the start of the line, in its middle and at its end, with windows and
+// line numbers around them.
+TEST(RecordSkip, PiecesOfLongLinesPassAsTheyAreTaken) {
+    std::string json = "[";
+    for (int k = 0; json.size() < 60000; ++k) {
+        json += "{\"id\":" + std::to_string(k) + ",\"level\":\"" + (k % 400 == 0 ? "error" : "info") + "\"},";
+    }
+    json += "]\r\n";
+    // Search bytes only: the piece is the whole buffer.
+    const std::string dense = std::string(30000, 'r') + "error\n";
+    const std::string lines = linesEndingAt(9000);
+    const struct {
+        const char* name;
+        std::string file;
+        const char* tail;
+    } cases[] = {
+        {"JSON", json + lines + json, "/A /T *.DAT error"},
+        {"JSON, line numbers", lines + json + "error\n", "/A /# *.DAT error"},
+        {"JSON, windows", lines + json + lines + "error\r\n" + json, "/A /W=2,2 *.DAT error"},
+        {"JSON, many strings", json + json, "/A /T *.DAT error,zzz,\"id\":99"},
+        {"JSON, AND", json + json, "/A /M=AND /T *.DAT error,info"},
+        {"JSON, no end", json.substr(0, 50000), "/A /T *.DAT error"},
+        {"search bytes only", dense + dense, "/A /T *.DAT error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSamePaths({c.file}, "", std::string("/O=D:\\OUT.TXT ") + c.tail);
+    }
+}
+
 }  // namespace
 }  // namespace qfx::test
