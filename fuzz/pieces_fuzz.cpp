@@ -281,9 +281,9 @@ void fuzzBlocks(Program& program, uint8_t options, const std::string& string, co
             const size_t cut =
                 qfx::longBlockEnd(classes, keepWhole, bytes, block.start, asciiEnd, end, qfx::kLongLineLimit);
             if (cut != 0 && cut != block.end) {
-                qfx::fuzz::fail("a long block cut elsewhere than the extractor cuts it",
-                                std::to_string(block.start) + ": " + std::to_string(cut) + " for " +
-                                    std::to_string(block.end));
+                qfx::fuzz::fail(
+                    "a long block cut elsewhere than the extractor cuts it",
+                    std::to_string(block.start) + ": " + std::to_string(cut) + " for " + std::to_string(block.end));
             }
             if (cut == 0 && asciiEnd >= block.start + qfx::kLongLineLimit) {
                 qfx::fuzz::fail("a long block of ASCII text left uncut", std::to_string(block.start));

@@ -88,8 +88,7 @@ bool passLongBlocks(Program& program) {
         if (asciiEnd < p + kLongLineLimit) {
             asciiEnd = skip.kernels.asciiTextEnd(skip.textClasses, bytes, p, dataEnd);
         }
-        const size_t end =
-            longBlockEnd(skip.textClasses, skip.keepWhole, bytes, p, asciiEnd, dataEnd, kLongLineLimit);
+        const size_t end = longBlockEnd(skip.textClasses, skip.keepWhole, bytes, p, asciiEnd, dataEnd, kLongLineLimit);
         if (end == 0 || end > candidate) break;
         ++run.records;
         run.resume = end;
