@@ -69,6 +69,22 @@ size_t findOneString(Program& program, size_t from, size_t limit) {
     return skip.kernels.findString(skip.oneString, program.buffer.bytes, from, limit);
 }
 
+// Where the run of ASCII text other than LF that holds `from` ends; one
+// scan holds for every later block of the same run in the same pass.
+size_t asciiTextEnd(Program& program, size_t from) {
+    SkipState& skip = program.skip;
+    const uint32_t pass = program.match.scanPass;
+    if (pass != 0 && skip.asciiPass == pass && skip.asciiOrigin <= from && skip.asciiEnd >= from) {
+        return skip.asciiEnd;
+    }
+    const size_t end =
+        skip.kernels.asciiTextEnd(skip.textClasses, program.buffer.bytes, from, program.buffer.dataLength);
+    skip.asciiPass = pass;
+    skip.asciiOrigin = static_cast<uint16_t>(from);
+    skip.asciiEnd = static_cast<uint16_t>(end);
+    return end;
+}
+
 // The blocks a long run of text is cut into, from `start`, that end
 // before the next candidate; false when none does (the exact extractor
 // takes the next record). Leaves the counters a block that is not long.
@@ -86,7 +102,7 @@ bool passLongBlocks(Program& program) {
     RecordRun run{0, p};
     for (;;) {
         if (asciiEnd < p + kLongLineLimit) {
-            asciiEnd = skip.kernels.asciiTextEnd(skip.textClasses, bytes, p, dataEnd);
+            asciiEnd = asciiTextEnd(program, p);
         }
         const size_t end = longBlockEnd(skip.textClasses, skip.keepWhole, bytes, p, asciiEnd, dataEnd, kLongLineLimit);
         if (end == 0 || end > candidate) break;
@@ -238,6 +254,7 @@ void chooseRecordSkipper(Program& program, bool reference) {
     }
     SkipState& skip = program.skip;
     skip.pass = 0;
+    skip.asciiPass = 0;
     buildTextClasses(skip.textClasses, program.textByte);
     for (int ch = 0; ch < 256; ++ch) skip.keepWhole[ch] = list.searchBytes[program.foldTable[ch]];
     const bool fold = settings.foldCase;

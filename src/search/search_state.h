@@ -159,6 +159,11 @@ struct SkipState {
     uint32_t pass = 0;
     uint16_t origin = 0;
     uint16_t found = 0;
+    // Where the run of ASCII text from `asciiOrigin` ends, in the data of
+    // `asciiPass`.
+    uint32_t asciiPass = 0;
+    uint16_t asciiOrigin = 0;
+    uint16_t asciiEnd = 0;
 };
 
 }  // namespace qfx
