@@ -8,6 +8,7 @@
 #include "core/program.h"
 #include "output/host_errors.h"
 #include "output/paging.h"
+#include "scan/line_controls.h"
 
 namespace qfx {
 
@@ -71,8 +72,8 @@ bool appendPending(Program& program, const uint8_t* bytes, size_t count, bool en
     return true;
 }
 
-// The bytes the screen line printer moves the column for in its own way.
-bool isLineControl(uint8_t ch) { return ch == 7 || ch == 8 || ch == kTab || ch == kLineFeed || ch == kCarriageReturn; }
+// A TAB's blanks, written as one run where the screen takes runs.
+constexpr uint8_t kTabBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 }  // namespace
 
@@ -104,7 +105,13 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
         if (ch == kTab) {
             // No right-edge test for a TAB: blanks past the last column are
             // not shown and the next byte starts a new line.
-            for (int n = 8 - column % 8; n > 0; --n) {
+            const int blanks = 8 - column % 8;
+            if (runs && column + blanks < width && screen.writeText(kTabBlanks, static_cast<size_t>(blanks))) {
+                column += blanks;
+                ++i;
+                continue;
+            }
+            for (int n = blanks; n > 0; --n) {
                 screenPutChar(program, ' ');
                 ++column;
             }
@@ -126,8 +133,7 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
         if (runs && !program.paging.pauseRequested) {
             const size_t room = column < width ? static_cast<size_t>(width - column) : 0;
             const size_t last = std::min(count, i + room);
-            size_t end = i;
-            while (end < last && !isLineControl(bytes[end])) ++end;
+            const size_t end = findLineControl(bytes, i, last);
             if (end - i > 1) {
                 if (screen.writeText(bytes + i, end - i)) {
                     column += static_cast<int>(end - i);

@@ -5,11 +5,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../host/linux/screen_pipes.h"
 #include "core/program.h"
 #include "host/linux/plain_screen.h"
 #include "output/output_channel.h"
+#include "output/render.h"
 #include "support/test_host.h"
 
 namespace qfx::test {
@@ -38,6 +40,22 @@ struct Printer {
         return output.drain();
     }
 
+    // A record as the live channel writes it: its number, then its text
+    // with the spans highlighted, bracketed when `brackets`.
+    std::string printRecord(const std::string& record, const std::vector<MatchSpan>& spans, uint64_t number,
+                            bool brackets) {
+        RunSettings& settings = program->settings;
+        settings.bracketOpen = brackets ? '[' : 0;
+        settings.bracketClose = brackets ? ']' : 0;
+        settings.lineNumberWidth = 4;
+        program->render.lineNumbersActive = number != 0;
+        if (number != 0) writeLineNumber(*program, number);
+        writeRecordText(*program, reinterpret_cast<const uint8_t*>(record.data()), 0, record.size(), spans.data(),
+                        static_cast<uint16_t>(spans.size()));
+        screen->flush();
+        return output.drain();
+    }
+
     Pipe output;
     Pipe keys;
     TestHost host;
@@ -62,6 +80,34 @@ TEST(PlainTextRuns, ShowWhatTheBytesShowOneByOne) {
         }
         const bool numbered = random() % 3 == 0;
         ASSERT_EQ(runs.print(bytes, numbered), reference.print(bytes, numbered))
+            << testing::PrintToString(bytes) << " after " << record << " records";
+    }
+}
+
+// Whole records: TABs at every column, control bytes, a CR inside the line,
+// highlighted spans with and without brackets, numbered and not.
+TEST(PlainTextRuns, ShowWholeRecordsAsTheBytesOneByOne) {
+    const std::string alphabet = std::string("ab \t\t\r\b\a\x1b\x0b\xe9", 11) + std::string(1, '\0');
+    Printer runs(true);
+    Printer reference(false);
+    std::mt19937 random(26);
+    for (int record = 0; record < 3000; ++record) {
+        std::string bytes(1 + random() % 60, ' ');
+        for (char& ch : bytes) {
+            ch = random() % 3 != 0 ? static_cast<char>('a' + random() % 26) : alphabet[random() % alphabet.size()];
+        }
+        // Most records end their line; some run on into the next.
+        if (random() % 4 != 0) bytes += random() % 2 == 0 ? "\n" : "\r\n";
+        std::vector<MatchSpan> spans;
+        for (size_t at = random() % 8; at < bytes.size(); at += 1 + random() % 12) {
+            const size_t length = std::min<size_t>(1 + random() % 5, bytes.size() - at);
+            spans.push_back({static_cast<uint16_t>(at), static_cast<uint16_t>(length)});
+            at += length;
+        }
+        const uint64_t number = random() % 3 == 0 ? 0 : 1 + random() % 200000;
+        const bool brackets = random() % 2 == 0;
+        ASSERT_EQ(runs.printRecord(bytes, spans, number, brackets),
+                  reference.printRecord(bytes, spans, number, brackets))
             << testing::PrintToString(bytes) << " after " << record << " records";
     }
 }
