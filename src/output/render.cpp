@@ -27,6 +27,25 @@ void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
     if (to > from) program.settings.linePrinter(program, from, static_cast<size_t>(to - from));
 }
 
+// On the plain screen an attribute shows nothing: without brackets, spans
+// that lie within the record change no byte, and the record goes to the
+// line printer as one run (the reference path keeps them). A span
+// reaching outside prints bytes of its own.
+bool spansChangeNothing(Program& program) {
+    const RunSettings& settings = program.settings;
+    if (settings.referencePath || settings.linePrinter != screenLinePrinter || settings.bracketOpen != 0 ||
+        settings.bracketClose != 0 || !program.screen.isPlain()) {
+        return false;
+    }
+    const Record& record = program.record;
+    const MatchState& match = program.match;
+    for (uint16_t i = 0; i < match.spanCount; ++i) {
+        const MatchSpan& span = match.spans[i];
+        if (span.position < record.start || size_t{span.position} + span.spanLength > record.end) return false;
+    }
+    return true;
+}
+
 // The attribute of the record text that follows.
 void setTextAttribute(Program& program, uint8_t attr) { program.screen.setAttribute(attr); }
 
@@ -82,7 +101,7 @@ bool printRecordText(Program& program, const uint8_t* base) { return program.sin
 
 bool showRecordText(Program& program, const uint8_t* base) {
     const Record& record = program.record;
-    if (program.settings.highlightStyle == HighlightStyle::None) {
+    if (program.settings.highlightStyle == HighlightStyle::None || spansChangeNothing(program)) {
         return writeRecordText(program, base, record.start, record.end, nullptr, 0);
     }
     buildDisplaySpans(program);

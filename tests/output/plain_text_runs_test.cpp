@@ -2,6 +2,7 @@
 // the bytes shown are those of the byte-by-byte path beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -25,12 +26,14 @@ public:
 };
 
 struct Printer {
+    // The reference also keeps every highlight span apart.
     explicit Printer(bool runs)
         : screen(runs ? std::unique_ptr<PlainScreen>(std::make_unique<PlainScreen>(host.breakLine, setup()))
                       : std::make_unique<ByteByByteScreen>(host.breakLine, setup())),
           program(std::make_unique<Program>(Host{host.dos, *screen})) {
         screen->initialise();
         program->settings.linePrinter = screenLinePrinter;
+        program->settings.referencePath = !runs;
     }
     PlainSetup setup() const { return PlainSetup{output.writer(), keys.reader(), false}; }
     std::string print(const std::string& record, bool numbered) {
@@ -40,18 +43,22 @@ struct Printer {
         return output.drain();
     }
 
-    // A record as the live channel writes it: its number, then its text
-    // with the spans highlighted, bracketed when `brackets`.
-    std::string printRecord(const std::string& record, const std::vector<MatchSpan>& spans, uint64_t number,
-                            bool brackets) {
+    // A record as the live channel writes it: its number, then [start,
+    // end) of `bytes` with the spans highlighted, bracketed when
+    // `brackets`.
+    std::string printRecord(const std::string& bytes, size_t start, size_t end, const std::vector<MatchSpan>& spans,
+                            uint64_t number, bool brackets) {
         RunSettings& settings = program->settings;
         settings.bracketOpen = brackets ? '[' : 0;
         settings.bracketClose = brackets ? ']' : 0;
         settings.lineNumberWidth = 4;
+        program->record.start = static_cast<uint16_t>(start);
+        program->record.end = static_cast<uint16_t>(end);
+        std::copy(spans.begin(), spans.end(), program->match.spans);
+        program->match.spanCount = static_cast<uint16_t>(spans.size());
         program->render.lineNumbersActive = number != 0;
         if (number != 0) writeLineNumber(*program, number);
-        writeRecordText(*program, reinterpret_cast<const uint8_t*>(record.data()), 0, record.size(), spans.data(),
-                        static_cast<uint16_t>(spans.size()));
+        showRecordText(*program, reinterpret_cast<const uint8_t*>(bytes.data()));
         screen->flush();
         return output.drain();
     }
@@ -98,16 +105,18 @@ TEST(PlainTextRuns, ShowWholeRecordsAsTheBytesOneByOne) {
         }
         // Most records end their line; some run on into the next.
         if (random() % 4 != 0) bytes += random() % 2 == 0 ? "\n" : "\r\n";
+        // Spans overlap, touch, and now and then reach past the record's
+        // end into the bytes after it.
+        const size_t end = random() % 5 == 0 ? bytes.size() - random() % (bytes.size() / 2 + 1) : bytes.size();
         std::vector<MatchSpan> spans;
-        for (size_t at = random() % 8; at < bytes.size(); at += 1 + random() % 12) {
+        for (size_t at = random() % 8; at < bytes.size() && spans.size() < 20; at += random() % 10) {
             const size_t length = std::min<size_t>(1 + random() % 5, bytes.size() - at);
             spans.push_back({static_cast<uint16_t>(at), static_cast<uint16_t>(length)});
-            at += length;
         }
         const uint64_t number = random() % 3 == 0 ? 0 : 1 + random() % 200000;
         const bool brackets = random() % 2 == 0;
-        ASSERT_EQ(runs.printRecord(bytes, spans, number, brackets),
-                  reference.printRecord(bytes, spans, number, brackets))
+        ASSERT_EQ(runs.printRecord(bytes, 0, end, spans, number, brackets),
+                  reference.printRecord(bytes, 0, end, spans, number, brackets))
             << testing::PrintToString(bytes) << " after " << record << " records";
     }
 }
