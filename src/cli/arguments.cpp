@@ -70,6 +70,7 @@ bool parseLoop(Program& program, const char* source, AfterSwitches after, bool e
         size_t tokenLength = 0;
         if (!tokenizer.nextToken(token, tokenLength)) return endIsSuccess;
         tokenizer.tokenScanEnd = tokenizer.position();
+        tokenizer.tokenStart = static_cast<size_t>(token - tokenizer.sourceText());
         settings.refusalReason = nullptr;
 
         const bool isSwitch = token[0] == '/';
@@ -98,7 +99,8 @@ bool parseLoop(Program& program, const char* source, AfterSwitches after, bool e
             return refused(program, origin, RefusedPart::Switch, token, switchTextLength(tokenizer, token));
         }
         if (after == AfterSwitches::Stop) return true;
-        if (!takeFileList(program, word, tokenLength)) {
+        // The word as typed: the list keeps the case of its directories.
+        if (!takeFileList(program, token, tokenLength)) {
             return refused(program, origin, RefusedPart::FileList, token, tokenLength);
         }
         settings.fileListGiven = true;
@@ -117,14 +119,13 @@ size_t readAnswer(Program& program) {
     return length > 0 ? static_cast<size_t>(length) : 0;
 }
 
-// A trimmed answer, NUL-ended in place, upper-cased when it is a file
-// list. Switches are upper-cased word by word as they are parsed, so the
-// value of a Linux path keeps the case it was typed in.
-size_t readTrimmedAnswer(Program& program, bool upperCased) {
+// A trimmed answer, NUL-ended in place. Switches are upper-cased word by
+// word as they are parsed, so the value of a Linux path keeps the case it
+// was typed in; a file list keeps the case of its directories.
+size_t readTrimmedAnswer(Program& program) {
     char* line = program.promptLine;
     const size_t length = trimmedLength(line, readAnswer(program));
     line[length] = '\0';
-    if (upperCased) upperCase(line, length);
     return length;
 }
 
@@ -168,13 +169,13 @@ bool askForMissing(Program& program) {
         startScreenLine(program);
         writeScreen(program, "Enter Switches: ");
         answered = true;
-        if (readTrimmedAnswer(program, false) > 0 && !parseSwitchesOnly(program, program.promptLine)) return false;
+        if (readTrimmedAnswer(program) > 0 && !parseSwitchesOnly(program, program.promptLine)) return false;
     }
     if (!settings.fileListGiven) {
         beginPrompt(program, answered);
         writeScreen(program, "Enter files [*.*]:\r\n");
         answered = true;
-        size_t length = readTrimmedAnswer(program, true);
+        size_t length = readTrimmedAnswer(program);
         const char* list = program.promptLine;
         if (length == 0) {
             list = kDefaultFileList;

@@ -7,6 +7,7 @@
 #include "cli/messages.h"
 #include "cli/refusals.h"
 #include "core/program.h"
+#include "host/ascii.h"
 
 namespace qfx {
 
@@ -27,7 +28,27 @@ void recordEntry(FileList& list, char* entry, bool nameOnly) {
     ++list.count;
 }
 
+// Each entry of a file list.
+void upperCaseDrivesAndNames(char* list, size_t length) {
+    size_t entryStart = 0;
+    for (size_t i = 0; i <= length; ++i) {
+        if (i < length && list[i] != ',') continue;
+        upperCaseDriveAndName(list + entryStart, i - entryStart);
+        entryStart = i + 1;
+    }
+}
+
 }  // namespace
+
+void upperCaseDriveAndName(char* path, size_t length) {
+    const bool hasDrive = length >= 2 && path[1] == ':';
+    size_t name = hasDrive ? 2 : 0;
+    for (size_t i = name; i < length; ++i) {
+        if (path[i] == '\\' || path[i] == '/') name = i + 1;
+    }
+    if (hasDrive) path[0] = upperAscii(path[0]);
+    for (size_t i = name; i < length; ++i) path[i] = upperAscii(path[i]);
+}
 
 bool hasNonEmptyEntry(const FileList& list) {
     const size_t kept = list.count < kListEntriesMax ? list.count : kListEntriesMax;
@@ -61,7 +82,10 @@ bool takeFileList(Program& program, const char* text, size_t length) {
         program.settings.pendingMessage = kFileListTooLongMessage;
         return false;
     }
-    splitList(program.fileList, text, length, false);
+    char list[kListTextMax + 1];
+    std::memcpy(list, text, length);
+    upperCaseDrivesAndNames(list, length);
+    splitList(program.fileList, list, length, false);
     if (program.fileList.count > kListEntriesMax) {
         program.settings.pendingMessage = kTooManyFilesMessage;
         return false;

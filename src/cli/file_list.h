@@ -21,6 +21,10 @@ bool takeFileList(Program& program, const char* text, size_t length);
 // name directories too. With `nameOnly` each entry keeps only its file-name
 // part.
 void splitList(FileList& list, const char* text, size_t length, bool nameOnly);
+// Upper-cases the drive letter and the file name of a typed DOS path,
+// which compare without regard to case; its directories keep the case
+// typed, as they are looked up by real name first.
+void upperCaseDriveAndName(char* path, size_t length);
 // Whether one of the kept entries is not empty.
 bool hasNonEmptyEntry(const FileList& list);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/file_list.h"
 #include "cli/messages.h"
 #include "cli/switch_handlers.h"
 #include "cli/switches.h"
@@ -152,6 +153,7 @@ bool loadRedirectedStrings(Program& program, const char* value, size_t length) {
     // No file has a name this long.
     if (length >= sizeof path) return refuse(program, kMissingFileMessage);
     std::memcpy(path, value, length);
+    if (path[0] != '/') upperCaseDriveAndName(path, length);
     recordFileLocation(program, path, length, settings.redirectName, settings.redirectDirectory);
     if (program.dos.openForReading(path, settings.redirectHandle) != kNoError) {
         settings.redirectHandle = kNoHandle;
@@ -187,7 +189,7 @@ bool handleRedirect(Program& program, const char* word, size_t length, char) {
     if (linuxPathValue(program, word, length, value, valueLength)) {
         return loadRedirectedStrings(program, value, valueLength);
     }
-    if (!switchValue(word, length, value, valueLength)) return loadRedirectedStrings(program, nullptr, 0);
+    if (!typedSwitchValue(program, word, length, value, valueLength)) return loadRedirectedStrings(program, nullptr, 0);
     return loadRedirectedStrings(program, value, valueLength);
 }
 

@@ -95,6 +95,21 @@ bool linuxPathValue(Program& program, const char* word, size_t length, const cha
     return true;
 }
 
+bool typedSwitchValue(const Program& program, const char* word, size_t length, const char*& value,
+                      size_t& valueLength) {
+    if (!switchValue(word, length, value, valueLength)) return false;
+    // Only where the source holds the word (a handler may be given one of
+    // its own).
+    const char* source = program.tokenizer.sourceText();
+    if (source == nullptr) return true;
+    const char* typed = source + program.tokenizer.tokenStart;
+    for (size_t i = 0; i < length; ++i) {
+        if (typed[i] == '\0' || upperAscii(typed[i]) != word[i]) return true;
+    }
+    value = typed + (value - word);
+    return true;
+}
+
 bool number16(const char* value, size_t length, uint16_t& out) {
     uint64_t number = 0;
     if (!number64(value, length, number) || number > UINT16_MAX) return false;

@@ -25,6 +25,10 @@ bool switchValue(const char* word, size_t length, const char*& value, size_t& va
 // tokenizer behind it. False (and nothing moved) for any other word: a
 // DOS value ends at a "/", so /O=X.OUT/T is /O=X.OUT and /T.
 bool linuxPathValue(Program& program, const char* word, size_t length, const char*& value, size_t& valueLength);
+// As switchValue, with the value in the case typed (the word being parsed
+// is an upper-cased copy), so that a path keeps the case of its
+// directories.
+bool typedSwitchValue(const Program& program, const char* word, size_t length, const char*& value, size_t& valueLength);
 
 // A 16-bit number at the start of a value: at least one digit, at most
 // 65535.

@@ -1,6 +1,7 @@
 // The switches that shape the output: /H, /J, /N, /O, /P, /T, /? and /#.
 #include <cstring>
 
+#include "cli/file_list.h"
 #include "cli/switch_handlers.h"
 #include "cli/switches.h"
 #include "core/program.h"
@@ -49,6 +50,7 @@ bool takeOutputFile(Program& program, const char* value, size_t length) {
     // No file has a longer path; the host would refuse it as well.
     if (length >= sizeof path) return outputOpenFailed(program, kErrPathNotFound);
     std::memcpy(path, value, length);
+    if (path[0] != '/') upperCaseDriveAndName(path, length);
     recordFileLocation(program, path, length, settings.outputName, settings.outputDirectory);
     return openOutputFile(program, path);
 }
@@ -82,7 +84,7 @@ bool handleOutput(Program& program, const char* word, size_t length, char) {
     const char* value = nullptr;
     size_t valueLength = 0;
     if (linuxPathValue(program, word, length, value, valueLength)) return takeOutputFile(program, value, valueLength);
-    if (!switchValue(word, length, value, valueLength)) return takeOutputFile(program, nullptr, 0);
+    if (!typedSwitchValue(program, word, length, value, valueLength)) return takeOutputFile(program, nullptr, 0);
     return takeOutputFile(program, value, valueLength);
 }
 

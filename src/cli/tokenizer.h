@@ -48,6 +48,9 @@ public:
     // date switches read the raw text again from them.
     size_t tokenScanStart = 0;
     size_t tokenScanEnd = 0;
+    // Where that word itself begins: the parse loop upper-cases a copy, the
+    // source keeps the case typed.
+    size_t tokenStart = 0;
     // Set by a handler that moved the position itself.
     bool keepTokenizerPosition = false;
 

@@ -273,9 +273,9 @@ void finishRun(Program& program) {
     }
     // A walk cut short leaves its group's drive in the tree.
     if (program.treeWalk.treeDirectoryChanged) {
-        guarded(program, [&] { changeToPath(program, program.treeWalk.treeSavedDirectory); });
+        guarded(program, [&] { changeToPath(program, program.treeWalk.treeSavedDirectory, NameOrder::Shown); });
     }
-    guarded(program, [&] { changeToPath(program, settings.startDirectory); });
+    guarded(program, [&] { changeToPath(program, settings.startDirectory, NameOrder::Shown); });
     if (settings.pageLength != 0 && program.dos.programPathKnown()) {
         guarded(program, [&] { exitPrompt(program); });
     }

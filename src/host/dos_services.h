@@ -31,6 +31,13 @@ protected:
     NameTest& operator=(const NameTest&) = default;
 };
 
+// How the names of a path's directories are looked up: as the user typed
+// them (the real name exactly, then the first real name equal but for case,
+// then the 8.3 name), or as the host showed them, for the program's own
+// texts of where it stood (the 8.3 name first, which no other entry can
+// take from it).
+enum class NameOrder : uint8_t { Typed, Shown };
+
 class DosServices {
 public:
     explicit DosServices(BreakLine& breakLine) : breakLine_(breakLine) {}
@@ -120,13 +127,16 @@ public:
     // characters). `path` is
     // absolute ("\", "\A\B") or relative ("SUB", "..", "A\B"), without a
     // drive part and without a trailing backslash except for the root.
-    DosError changeDirectory(const char* path) {
+    // Its names are looked up as typed unless `order` says they are texts
+    // the host gave.
+    DosError changeDirectory(const char* path, NameOrder order = NameOrder::Typed) {
         pollBreak();
-        return changeDirectoryImpl(path);
+        return changeDirectoryImpl(path, order);
     }
     // Makes the subdirectory `name` of the current directory current, as
     // the tree walk descends: never through a link to a directory, even one
-    // that took the directory's place after it was listed.
+    // that took the directory's place after it was listed. `name` is the
+    // 8.3 name the search gave.
     DosError enterSubdirectory(const char* name) {
         pollBreak();
         return enterSubdirectoryImpl(name);
@@ -161,8 +171,9 @@ public:
     }
 
     // --- Files ------------------------------------------------------------
-    // Paths may carry a drive and a directory part; a bare name is looked up
-    // in the current directory. "NUL" is the null device.
+    // Paths may carry a drive and a directory part, whose names are looked
+    // up as typed; a bare name is looked up in the current directory, by
+    // its 8.3 name first. "NUL" is the null device.
     bool pathExists(const char* path) {
         pollBreak();
         return pathExistsImpl(path);
@@ -286,7 +297,7 @@ private:
     virtual void selectDriveImpl(char letter) = 0;
     virtual bool currentDirectoryImpl(char drive, char* out) = 0;
     virtual bool currentRealDirectoryImpl(char* out, size_t size) = 0;
-    virtual DosError changeDirectoryImpl(const char* path) = 0;
+    virtual DosError changeDirectoryImpl(const char* path, NameOrder order) = 0;
     virtual DosError enterSubdirectoryImpl(const char* name) = 0;
     virtual DosError findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) = 0;
     virtual DosError findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) = 0;

@@ -28,7 +28,7 @@ private:
     void selectDriveImpl(char) override { refused(); }
     bool currentDirectoryImpl(char, char*) override { refused(); }
     bool currentRealDirectoryImpl(char*, size_t) override { refused(); }
-    DosError changeDirectoryImpl(const char*) override { refused(); }
+    DosError changeDirectoryImpl(const char*, NameOrder) override { refused(); }
     DosError enterSubdirectoryImpl(const char*) override { refused(); }
     DosError findFirstImpl(const char*, uint8_t, FindRecord&) override { refused(); }
     DosError findAfterImpl(const char*, uint8_t, const char*, FindRecord&) override { refused(); }

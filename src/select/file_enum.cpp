@@ -111,7 +111,7 @@ bool runFileList(Program& program) {
         processSpec(program, fileNamePart(entry));
         // Puts back the saved directory of the last drive named; never
         // announced.
-        changeToPath(program, state.entryDirectory);
+        changeToPath(program, state.entryDirectory, NameOrder::Shown);
         state.pathChanges = 0;
     }
     printDirectorySubtotal(program);

@@ -81,8 +81,8 @@ void recordFileLocation(Program& program, const char* path, size_t length, char*
     copyText(target, sizeof target, path, prefix);
     changeToPath(program, target);
     if (!program.dos.currentDirectory(0, directory)) directory[0] = '\0';
-    if (hasDrive && driveBefore[0] != '\0') changeToPath(program, driveBefore);
-    changeToPath(program, before);
+    if (hasDrive && driveBefore[0] != '\0') changeToPath(program, driveBefore, NameOrder::Shown);
+    changeToPath(program, before, NameOrder::Shown);
 }
 
 const char* fileNamePart(const char* entry) {
@@ -94,7 +94,7 @@ const char* fileNamePart(const char* entry) {
 
 // A directory part longer than the 67 characters of a directory text is
 // refused like a directory that cannot be entered.
-bool changeToPath(Program& program, const char* path) {
+bool changeToPath(Program& program, const char* path, NameOrder order) {
     EnumState& state = program.enumeration;
     state.pathChanges = 0;
     if (hasDrivePart(path)) {
@@ -114,7 +114,7 @@ bool changeToPath(Program& program, const char* path) {
     // SUB\ changes to SUB, \ to the root.
     const size_t length = std::strlen(directory);
     if (length > 1) directory[length - 1] = '\0';
-    if (program.dos.changeDirectory(directory) != kNoError) return reportPathFailure(program, path);
+    if (program.dos.changeDirectory(directory, order) != kNoError) return reportPathFailure(program, path);
     ++state.pathChanges;
     return true;
 }

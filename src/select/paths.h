@@ -4,12 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/dos_services.h"
+
 namespace qfx {
 
 struct Program;
 
-// Makes the drive part and the directory part of `path` current.
-bool changeToPath(Program& program, const char* path);
+// Makes the drive part and the directory part of `path` current: a path
+// the user typed, or with NameOrder::Shown one the program saved from the
+// host's own text of a current directory.
+bool changeToPath(Program& program, const char* path, NameOrder order = NameOrder::Typed);
 bool saveEntryDrive(Program& program, const char* entry);
 // Tests FindRecord.name; writes the messages when it is invalid.
 bool checkEntryName(Program& program);

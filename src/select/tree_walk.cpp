@@ -182,7 +182,7 @@ bool leaveDirectory(Program& program) {
 
 // The group's drive gets back its directory from before the group.
 void returnFromGroup(Program& program) {
-    changeToPath(program, program.treeWalk.treeSavedDirectory);
+    changeToPath(program, program.treeWalk.treeSavedDirectory, NameOrder::Shown);
     program.treeWalk.treeDirectoryChanged = false;
 }
 

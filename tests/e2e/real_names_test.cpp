@@ -2,6 +2,7 @@
 // one a shell opens, on C: (relative to the start directory) and on Z:
 // (absolute), whatever bytes the names hold; the same files come in the
 // same order as without the setting, whose output is unchanged.
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -127,6 +128,54 @@ TEST(RealNames, PatternsAndDirectoriesSelectByRealName) {
             EXPECT_EQ(run.exitCode, 0) << run.out;
             EXPECT_EQ(recordsOf(run.out), c.records) << run.out;
         }
+    }
+}
+
+// Directories and files whose names differ only in case, made in either
+// order: a directory typed on the command line, at the prompt, under /S or
+// in /O and /R is the one of that real name; each file is found once, in
+// the order of the 8.3 names (Docs is DOCS, docs is DOCS~1).
+TEST(RealNames, TypedDirectoriesDifferingInCaseAreTheOnesNamed) {
+    for (const bool lowerFirst : {false, true}) {
+        SCOPED_TRACE(lowerFirst ? "docs made first" : "Docs made first");
+        TempDir dir;
+        for (const char* top :
+             lowerFirst ? std::vector<const char*>{"docs", "Docs"} : std::vector<const char*>{"Docs", "docs"}) {
+            for (const char* name : {"Read.txt", "read.txt", "in/x.txt"}) {
+                dir.write(std::string(top) + "/" + name, std::string("key in ") + top + "/" + name + "\n");
+            }
+        }
+        dir.write("docs/strings", "key\n");
+        const std::vector<std::string> lower = {"key in docs/Read.txt", "key in docs/read.txt"};
+        const std::vector<std::string> upper = {"key in Docs/Read.txt", "key in Docs/read.txt"};
+        const struct {
+            std::vector<std::string> args;
+            std::vector<std::string> records;
+        } cases[] = {
+            {{"docs\\*.txt", "key"}, lower},
+            {{"Docs\\*.txt", "key"}, upper},
+            {{"DOCS\\*.TXT", "key"}, upper},
+            {{"docs\\read.txt", "key"}, lower},
+            {{"/SN", "docs\\*.txt", "key"}, {lower[0], lower[1], "key in docs/in/x.txt"}},
+            {{"/SN", "docs\\in\\*.txt,\\Docs\\in\\*.txt", "key"}, {"key in docs/in/x.txt", "key in Docs/in/x.txt"}},
+            {{"/SN", "*.txt", "key"},
+             {upper[0], upper[1], "key in Docs/in/x.txt", lower[0], lower[1], "key in docs/in/x.txt"}},
+            {{"/R=docs\\strings", "Docs\\*.txt"}, upper},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+            for (const char* threads : {"1", "4"}) {
+                const ProcessResult run = runQfx(dir, c.args, {{"QFX_THREADS", threads}});
+                EXPECT_EQ(run.exitCode, 0) << run.out;
+                EXPECT_EQ(recordsOf(run.out), c.records) << run.out;
+            }
+        }
+        const ProcessResult prompted = runShell(dir, "printf 'docs\\\\*.txt\\nkey\\n' | \"$0\" /A");
+        EXPECT_EQ(recordsOf(prompted.out), lower) << prompted.out;
+        const ProcessResult output = runQfx(dir, {"/O=docs\\found.lst", "Docs\\*.txt", "key"});
+        EXPECT_EQ(output.exitCode, 0) << output.out;
+        EXPECT_NE(dir.read("docs/found.lst").find("key in Docs/read.txt"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(dir.at("Docs/found.lst")));
     }
 }
 

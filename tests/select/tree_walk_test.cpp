@@ -114,6 +114,51 @@ TEST(TreeWalk, LaterGroupIsWalkedInItsOwnTree) {
     EXPECT_EQ(r.results(), heading("C:\\X\\Y\\Z\\T.TXT") + heading("C:\\R.DOC") + heading("C:\\W\\S.DOC"));
 }
 
+// Directories whose real names differ only in case, as Linux has them: the
+// first in byte order keeps the 8.3 name, the other gets an alias. A
+// directory the user types is the one of that real name, else the first
+// whose real name equals it but for case, else the one shown so; the walk
+// goes back into its own directories by their 8.3 names, even where
+// another's real name is that text (a name kept from before in the run),
+// so each is walked once and the directories are put back.
+TEST(TreeWalk, TypedDirectoriesByRealNameTheWalkByItsOwnNames) {
+    const std::string docs = heading("C:\\CUR\\DOCS\\T.TXT") + heading("C:\\CUR\\DOCS\\IN\\T.TXT");
+    const std::string alias = heading("C:\\CUR\\DOCS~1\\T.TXT") + heading("C:\\CUR\\DOCS~1\\IN\\T.TXT");
+    const struct {
+        const char* aliasRealName;  // of DOCS~1; DOCS is "Docs"
+        const char* arguments;
+        std::string results;
+        const char* start = "C:\\CUR\\";  // and where C: is after the run
+    } cases[] = {
+        {"docs", "/SN docs\\*.TXT key", alias},
+        {"docs", "/SN Docs\\*.TXT key", docs},
+        {"docs", "/SN dOCs\\*.TXT key", docs},
+        {"docs", "/SN DOCS~1\\*.TXT key", alias},
+        {"docs", "docs\\*.TXT key", heading("C:\\CUR\\DOCS~1\\T.TXT")},
+        {"docs", "/SN C:docs\\IN\\*.TXT,\\CUR\\Docs\\IN\\*.TXT key",
+         heading("C:\\CUR\\DOCS~1\\IN\\T.TXT") + heading("C:\\CUR\\DOCS\\IN\\T.TXT")},
+        {"docs", "/SN *.TXT key", docs + alias},
+        {"DOCS", "/SN DOCS\\*.TXT key", alias},
+        {"DOCS", "/SN *.TXT key", docs + alias},
+        {"DOCS", "/SN \\CUR\\*.TXT key", docs + alias, "C:\\CUR\\DOCS\\"},
+        {"DOCS", "/SN ..\\*.TXT key", docs + alias, "C:\\CUR\\DOCS\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.aliasRealName) + " " + c.arguments);
+        TreeRun r;
+        for (const char* directory : {"C:\\CUR\\DOCS", "C:\\CUR\\DOCS~1"}) {
+            r.file(std::string(directory) + "\\T.TXT");
+            r.file(std::string(directory) + "\\IN\\T.TXT");
+        }
+        r.host.dos.setRealName("C:\\CUR\\DOCS", "Docs");
+        r.host.dos.setRealName("C:\\CUR\\DOCS~1", c.aliasRealName);
+        r.host.dos.setCurrentDirectoryOf('C', c.start);
+        EXPECT_EQ(r.run(c.arguments), kExitNormal);
+        EXPECT_EQ(r.results(), c.results);
+        EXPECT_EQ(r.directoryOf('C'), c.start);
+    }
+}
+
 // An empty entry joins a bare name to the entry after it: the bare name is
 // searched in each directory of the walk, which stays in its tree. Started
 // from the root, the walk used to be pulled back there and never ended.

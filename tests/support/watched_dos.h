@@ -35,7 +35,9 @@ private:
     void selectDriveImpl(char letter) override { inner_.selectDrive(letter); }
     bool currentDirectoryImpl(char drive, char* out) override { return inner_.currentDirectory(drive, out); }
     bool currentRealDirectoryImpl(char* out, size_t size) override { return inner_.currentRealDirectory(out, size); }
-    DosError changeDirectoryImpl(const char* path) override { return entered(inner_.changeDirectory(path)); }
+    DosError changeDirectoryImpl(const char* path, NameOrder order) override {
+        return entered(inner_.changeDirectory(path, order));
+    }
     DosError enterSubdirectoryImpl(const char* name) override { return entered(inner_.enterSubdirectory(name)); }
     DosError findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) override {
         return found(inner_.findFirst(pattern, mask, out), out);

@@ -346,13 +346,27 @@ void DirectoryListing::nameAndSort(ListingScratch& scratch, NameMemory& memory) 
 }
 
 const ListedEntry* DirectoryListing::find(std::string_view dosName) const {
+    if (const ListedEntry* shown = findShown(dosName)) return shown;
+    return findRealName(dosName);
+}
+
+// Real names are unique, so an entry shown under the name that has it as
+// its real name too is the one, found without reading the whole listing;
+// only a name that differs goes through the real names.
+const ListedEntry* DirectoryListing::findTyped(std::string_view name) const {
+    const ListedEntry* shown = findShown(name);
+    if (shown != nullptr && realName(*shown) == name) return shown;
+    if (const ListedEntry* real = findRealName(name)) return real;
+    return shown;
+}
+
+const ListedEntry* DirectoryListing::findShown(std::string_view dosName) const {
     ShortName key;
-    if (dosName.empty()) return nullptr;
-    if (dosName.size() >= sizeof key.text) return findRealName(dosName);
+    if (dosName.empty() || dosName.size() >= sizeof key.text) return nullptr;
     for (size_t i = 0; i < dosName.size(); ++i) key.text[i] = upperAscii(dosName[i]);
     size_t at = searchShortName(entries_, key.text, false);
     if (at < entries_.size() && std::strcmp(entries_[at].shortName.text, key.text) == 0) return &entries_[at];
-    return findRealName(dosName);
+    return nullptr;
 }
 
 const ListedEntry* DirectoryListing::findExact(std::string_view name) const {

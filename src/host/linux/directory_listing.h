@@ -170,6 +170,10 @@ public:
     // case); failing that, the entry of that real name (exactly, then in
     // any case), so that a long name typed by the user is found too; or null.
     const ListedEntry* find(std::string_view dosName) const;
+    // The entry a name typed by the user names: the entry of exactly that
+    // real name, or the first whose real name equals it but for a-z case,
+    // or the one shown under it; or null.
+    const ListedEntry* findTyped(std::string_view name) const;
     // The entry of exactly this real name (a component of a Linux path), or
     // null.
     const ListedEntry* findExact(std::string_view realName) const;
@@ -196,6 +200,7 @@ private:
     void addEntry(int directoryFd, const char* name, uint8_t type);
     void nameAndSort(ListingScratch& scratch, NameMemory& memory);
     const ListedEntry* findRealName(std::string_view name) const;
+    const ListedEntry* findShown(std::string_view dosName) const;
 
     DirectoryIdentity identity_;
     uint64_t generation_ = 0;

@@ -236,11 +236,13 @@ bool LinuxDos::currentRealDirectoryImpl(char* out, size_t size) {
     return true;
 }
 
-DosError LinuxDos::changeDirectoryImpl(const char* path) { return makeCurrent(path, Links::Follow); }
+DosError LinuxDos::changeDirectoryImpl(const char* path, NameOrder order) {
+    return makeCurrent(path, Links::Follow, order);
+}
 
 // The listing taken on entering serves the walk's first search there.
 DosError LinuxDos::enterSubdirectoryImpl(const char* name) {
-    const DosError error = makeCurrent(name, Links::Refuse);
+    const DosError error = makeCurrent(name, Links::Refuse, NameOrder::Shown);
     visitEntered_ = error == kNoError && visited_ != nullptr;
     return error;
 }
@@ -250,10 +252,10 @@ DosError LinuxDos::enterSubdirectoryImpl(const char* name) {
 // current, nor one whose DOS text or real path would pass the longest
 // path kept. One that may be entered but not listed is. A directory
 // already held (one above, as after "..") was listed when it was entered.
-DosError LinuxDos::makeCurrent(const char* path, Links links) {
+DosError LinuxDos::makeCurrent(const char* path, Links links, NameOrder order) {
     visitEntered_ = false;
     Walked at;
-    if (walk(path, true, links, at) != kNoError) {
+    if (walk(path, true, links, at, order) != kNoError) {
         resetWork();
         return fail(kErrPathNotFound);
     }
@@ -430,11 +432,13 @@ DosError LinuxDos::openLevel(const ListedEntry& entry, std::string_view realName
 // The entry a component names in the last level: through its listing, or,
 // in a directory that may be entered but not listed, directly by the name
 // as typed and then in lower case. Null when there is none.
-const ListedEntry* LinuxDos::lookUp(std::string_view component, bool realNameOnly, std::string_view& realName,
-                                    DirectoryListing*& listing) {
+const ListedEntry* LinuxDos::lookUp(std::string_view component, bool realNameOnly, NameOrder order,
+                                    std::string_view& realName, DirectoryListing*& listing) {
     listing = listingOf(work_.back());
     if (listing == nullptr) return errno == EACCES ? lookUpDirectly(component, realName) : nullptr;
-    const ListedEntry* entry = realNameOnly ? listing->findExact(component) : listing->find(component);
+    const ListedEntry* entry = realNameOnly                ? listing->findExact(component)
+                               : order == NameOrder::Typed ? listing->findTyped(component)
+                                                           : listing->find(component);
     if (entry == nullptr || entry->gone) return nullptr;
     realName = listing->realName(*entry);
     return entry;
@@ -465,10 +469,12 @@ const ListedEntry* LinuxDos::lookUpDirectly(std::string_view component, std::str
 }
 
 // Follows a path from its drive's root or current directory, component by
-// component through the 8.3 names, holding every directory on the way
-// open; ".." goes back by name and never above the drive's root. work_
-// and workDos_ are left at the directory reached.
-DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out) {
+// component, holding every directory on the way open; ".." goes back by
+// name and never above the drive's root. Directories are looked up in
+// `order`; a last component that need not be a directory (the bare name of
+// a found file, on the path of every file searched) by its 8.3 name first.
+// work_ and workDos_ are left at the directory reached.
+DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out, NameOrder order) {
     resetWork();
     DosPath parts = splitDosPath(path);
     out = Walked{};
@@ -499,8 +505,9 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
         }
         std::string_view realName;
         DirectoryListing* listing = nullptr;
-        const ListedEntry* entry = lookUp(component, parts.linux, realName, listing);
-        if (!lastIsDirectory && noComponentLeft(rest, parts.separator)) {
+        const bool last = !lastIsDirectory && noComponentLeft(rest, parts.separator);
+        const ListedEntry* entry = lookUp(component, parts.linux, last ? NameOrder::Shown : order, realName, listing);
+        if (last) {
             out.last = component;
             out.entry = entry;
             out.listing = entry != nullptr ? listing : nullptr;

@@ -56,7 +56,7 @@ private:
     void selectDriveImpl(char letter) override;
     bool currentDirectoryImpl(char drive, char* out) override;
     bool currentRealDirectoryImpl(char* out, size_t size) override;
-    DosError changeDirectoryImpl(const char* path) override;
+    DosError changeDirectoryImpl(const char* path, NameOrder order) override;
     DosError enterSubdirectoryImpl(const char* name) override;
     DosError findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) override;
     DosError findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) override;
@@ -125,11 +125,12 @@ private:
     DosError openLevel(const ListedEntry& entry, std::string_view realName, Links links);
     // A component of a Linux path (`realNameOnly`) names its entry by the
     // real name exactly; a DOS component by 8.3 or real name in any case.
-    const ListedEntry* lookUp(std::string_view component, bool realNameOnly, std::string_view& realName,
-                              DirectoryListing*& listing);
+    const ListedEntry* lookUp(std::string_view component, bool realNameOnly, NameOrder order,
+                              std::string_view& realName, DirectoryListing*& listing);
     const ListedEntry* lookUpDirectly(std::string_view component, std::string_view& realName);
-    DosError walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out);
-    DosError makeCurrent(const char* path, Links links);
+    DosError walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out,
+                  NameOrder order = NameOrder::Typed);
+    DosError makeCurrent(const char* path, Links links, NameOrder order);
     void askAhead(DirectoryListing& listing, const Level& level, size_t position, bool list);
     DosError startFind(const char* pattern, uint8_t mask, const char* after, const NameTest* test, FindRecord& out);
     bool admitted(const ListedEntry& entry, std::string_view realName) const;

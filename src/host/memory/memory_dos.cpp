@@ -64,11 +64,15 @@ struct Location {
     std::string_view name;
 };
 
-// By the name shown, then by the real name: exactly, then in any case.
-Node* childNamed(Node* directory, std::string_view name) {
+Node* shownAs(Node* directory, std::string_view name) {
     for (auto& child : directory->children) {
         if (sameDosName(child->name, name)) return child.get();
     }
+    return nullptr;
+}
+
+// By the real name exactly, then in any case (the first such).
+Node* realNamed(Node* directory, std::string_view name) {
     for (auto& child : directory->children) {
         if (child->shownRealName() == name) return child.get();
     }
@@ -76,6 +80,17 @@ Node* childNamed(Node* directory, std::string_view name) {
         if (sameDosName(child->shownRealName(), name)) return child.get();
     }
     return nullptr;
+}
+
+// Shown: by the name shown, then by the real name; typed: by the real name,
+// then by the name shown.
+Node* childNamed(Node* directory, std::string_view name, NameOrder order = NameOrder::Shown) {
+    if (order == NameOrder::Typed) {
+        if (Node* real = realNamed(directory, name)) return real;
+        return shownAs(directory, name);
+    }
+    if (Node* shown = shownAs(directory, name)) return shown;
+    return realNamed(directory, name);
 }
 
 Node* addChild(Node* directory, std::string_view name) {
@@ -292,8 +307,9 @@ struct MemoryDos::State {
     }
 
     // Follows the directory components of a path; the last component is
-    // left unresolved unless it is "." or "..".
-    DosError locate(std::string_view path, Location& out) {
+    // left unresolved unless it is "." or "..". Directories are looked up
+    // in `order`.
+    DosError locate(std::string_view path, Location& out, NameOrder order = NameOrder::Typed) {
         DosPath parts = splitDosPath(path);
         out.drive = drive(parts.drive != 0 ? parts.drive : currentDrive);
         if (out.drive == nullptr) return kErrPathNotFound;
@@ -312,7 +328,7 @@ struct MemoryDos::State {
                 out.name = component;
                 return kNoError;
             }
-            directory = childNamed(directory, component);
+            directory = childNamed(directory, component, order);
             if (directory == nullptr || !directory->directory || !directory->enterable) return kErrPathNotFound;
         }
         out.directory = directory;
@@ -324,7 +340,7 @@ struct MemoryDos::State {
 
     Node* find(std::string_view path) {
         Location at;
-        if (locate(path, at) != kNoError) return nullptr;
+        if (locate(path, at, NameOrder::Shown) != kNoError) return nullptr;
         return entry(at);
     }
 
@@ -623,10 +639,10 @@ bool MemoryDos::currentRealDirectoryImpl(char* out, size_t size) {
     return true;
 }
 
-DosError MemoryDos::changeDirectoryImpl(const char* path) {
+DosError MemoryDos::changeDirectoryImpl(const char* path, NameOrder order) {
     Location at;
-    if (state_->locate(path, at) != kNoError) return state_->fail(kErrPathNotFound);
-    Node* target = state_->entry(at);
+    if (state_->locate(path, at, order) != kNoError) return state_->fail(kErrPathNotFound);
+    Node* target = at.name.empty() ? at.directory : childNamed(at.directory, at.name, order);
     if (target == nullptr || !target->directory || !target->enterable) return state_->fail(kErrPathNotFound);
     if (directoryText(*at.drive, target).size() > kMaxDirText ||
         realDirectoryText(*at.drive, target).size() > kMaxPathText) {
@@ -637,7 +653,7 @@ DosError MemoryDos::changeDirectoryImpl(const char* path) {
 }
 
 // The in-memory tree holds no links, so entering is changing into it.
-DosError MemoryDos::enterSubdirectoryImpl(const char* name) { return changeDirectoryImpl(name); }
+DosError MemoryDos::enterSubdirectoryImpl(const char* name) { return changeDirectoryImpl(name, NameOrder::Shown); }
 
 // --- Directory search -------------------------------------------------------
 

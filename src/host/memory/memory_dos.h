@@ -96,7 +96,7 @@ private:
     void selectDriveImpl(char letter) override;
     bool currentDirectoryImpl(char drive, char* out) override;
     bool currentRealDirectoryImpl(char* out, size_t size) override;
-    DosError changeDirectoryImpl(const char* path) override;
+    DosError changeDirectoryImpl(const char* path, NameOrder order) override;
     DosError enterSubdirectoryImpl(const char* name) override;
     DosError findFirstImpl(const char* pattern, uint8_t mask, FindRecord& out) override;
     DosError findAfterImpl(const char* pattern, uint8_t mask, const char* after, FindRecord& out) override;
