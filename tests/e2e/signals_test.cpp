@@ -1,6 +1,7 @@
 // Signals to the real binary: a break that finds it blocked on output,
 // breaks in quick succession, SIGHUP as a break and under nohup, and the
 // file size limit.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -115,12 +116,17 @@ TEST(Signals, TwoBreaksCloseTogetherEndTheRunAsOneDoes) {
 TEST(Signals, TimeoutEndsTheRunWithTheSummary) {
     TempDir dir;
     writeManyFiles(dir);
-    const char* const limits[] = {"0.03", "0.05", "0.08", "0.12"};
+    const std::string command = "\"$0\" /S /N '*.*' needle";
+    // The limits are parts of how long a whole run takes here and now, so
+    // that they fall inside runs on a fast machine and a loaded one alike.
+    const auto begin = std::chrono::steady_clock::now();
+    runShell(dir, "exec " + command);
+    const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double parts[] = {0.3, 0.45, 0.6, 0.75};
     int stopped = 0;
     for (int run = 0; run < 20; ++run) {
-        const std::string limit = limits[run % 4];
-        const ProcessResult result =
-            runShell(dir, "exec timeout --preserve-status " + limit + " \"$0\" /S /N '*.*' needle");
+        const std::string limit = std::to_string(std::max(0.005, whole * parts[run % 4]));
+        const ProcessResult result = runShell(dir, "exec timeout --preserve-status " + limit + " " + command);
         // On a loaded machine the signal can come before QFX has set its
         // handlers, which it does before writing anything: such a run never
         // began and says nothing of how a break ends one.
