@@ -17,7 +17,9 @@
 #include "core/exits.h"
 #include "fuzz_world.h"
 #include "output/shell_quote.h"
+#include "scan/pair_filter.h"
 #include "scan/scan_kernels.h"
+#include "scan/string_walk.h"
 #include "scan/utf8_text.h"
 #include "search/extractors.h"
 #include "search/match_state.h"
@@ -288,6 +290,21 @@ void fuzzBlocks(Program& program, uint8_t options, const std::string& string, co
             if (cut == 0 && asciiEnd >= block.start + qfx::kLongLineLimit) {
                 qfx::fuzz::fail("a long block of ASCII text left uncut", std::to_string(block.start));
             }
+        }
+    }
+    // The walk to the string: every level passes what the scalar one does.
+    qfx::PairFilter filter;
+    qfx::buildPairFilter(filter, reinterpret_cast<const uint8_t*>(string.data()), string.size(),
+                         program.settings.foldCase);
+    const qfx::RecordRun reference =
+        qfx::passBlocksToStringScalar(filter, classes, bytes, 0, end, qfx::kLongLineLimit - 1);
+    for (int level = 1; level <= static_cast<int>(qfx::detectSimdLevel()); ++level) {
+        const qfx::ScanKernels kernels = qfx::kernelsFor(static_cast<qfx::SimdLevel>(level));
+        const qfx::RecordRun run = kernels.passBlocksToString(filter, classes, bytes, 0, end, qfx::kLongLineLimit - 1);
+        if (run.records != reference.records || run.resume != reference.resume) {
+            qfx::fuzz::fail("the walk to the string passes other blocks than the scalar one",
+                            "level " + std::to_string(level) + ": " + std::to_string(run.records) + " to " +
+                                std::to_string(run.resume));
         }
     }
 }

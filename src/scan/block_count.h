@@ -29,18 +29,23 @@ struct TextClasses {
 
 void buildTextClasses(TextClasses& classes, const bool* textByte);
 
-// Where the UTF-8 sequences of 64 bytes may lie, as bits: the bytes from
-// 80, those with bit 6, 5 or 4 set, and C0 and C1, E0 and ED (whose
-// sequences are held to narrower second bytes, or none).
-struct LeadBytes {
+// The bits of 64 bytes the vector block counters take (bit i for byte i):
+// LFs, text bytes by the table, and the well-formed UTF-8 sequences that
+// begin there: all of them, those of three or four bytes, those of four.
+// The sequences are told only when the three bytes after the chunk may be
+// read; otherwise they are left 0 and `high` holds the bytes from 80 for
+// the walk to tell them one by one.
+struct ChunkBits {
+    uint64_t lineFeeds = 0;
+    uint64_t text = 0;
     uint64_t high = 0;
-    uint64_t bit6 = 0;
-    uint64_t bit5 = 0;
-    uint64_t bit4 = 0;
-    uint64_t overlong = 0;
-    uint64_t e0 = 0;
-    uint64_t ed = 0;
+    uint64_t starts = 0;
+    uint64_t starts3 = 0;
+    uint64_t starts4 = 0;
 };
+
+// How far past its 64 bytes the sequences of a chunk are told from.
+constexpr size_t kSequenceLookAhead = 3;
 
 // Passes the blocks that begin at or after `from` (where a block may
 // begin) and end before `limit`, the byte that ends a block by not being

@@ -80,10 +80,11 @@ struct LineWalk {
 // `longRun` (at least 128) only in a chunk after one without a break.
 // Where the run began and where the next block begins are kept as a chunk
 // and its bits, and worked out only when needed. The bytes of a UTF-8
-// sequence are text: each chunk with a byte from C0 tells its sequences,
-// reading up to `horizon`, and hands on the bits of one that runs into
-// the next chunk. Where `horizon` may cut a sequence off, the chunk is
-// walked byte by byte, and the walk stops where it does.
+// sequence are text: the vector forms tell where the sequences begin,
+// reading up to three bytes past the chunk, and the walk hands on the
+// bits of one that runs into the next chunk. The last chunk before
+// `horizon` tells them byte by byte; where `horizon` cuts a sequence off,
+// it is walked byte by byte, and the walk stops where it does.
 struct BlockWalk {
     const TextClasses& classes;
     const uint8_t* data;
@@ -112,39 +113,24 @@ struct BlockWalk {
     size_t runStart() const { return lastBreakChunk + afterLastBit(lastBreaks); }
     RecordRun result() const { return RecordRun{records, resume()}; }
 
-    // The bytes of the chunk at p that UTF-8 sequences take; false when
-    // one is cut off at `horizon`. Sequences of two and three bytes are
-    // told by the bits, with the bytes after the chunk read one by one;
-    // those of four, rare, byte by byte.
-    [[gnu::always_inline]] bool sequenceBytes(size_t p, const LeadBytes& leads, uint64_t& taken) {
+    // Whether the sequences of the chunk at p can be told from its bits.
+    bool startsKnown(size_t p) const { return p + 64 + kSequenceLookAhead <= horizon; }
+
+    // The bytes of a chunk that the UTF-8 sequences told by its bits take,
+    // and the bits of those that run into the next chunk.
+    [[gnu::always_inline]] uint64_t sequenceBytes(const ChunkBits& bits) {
+        const uint64_t taken = sequenceCarry | bits.starts | bits.starts << 1 | bits.starts3 << 2 | bits.starts4 << 3;
+        sequenceCarry = bits.starts >> 63 | bits.starts3 >> 62 | bits.starts4 >> 61;
+        return taken;
+    }
+
+    // The same for the last chunk before `horizon`, byte by byte; false
+    // when `horizon` cuts a sequence off.
+    bool sequenceBytesNearHorizon(size_t p, uint64_t high, uint64_t& taken) {
         taken = sequenceCarry;
         sequenceCarry = 0;
-        const uint64_t upper = leads.high & leads.bit6;
-        const uint64_t wide = upper & leads.bit5;
-        const uint64_t two = upper & ~leads.bit5 & ~leads.overlong;
-        const uint64_t three = wide & ~leads.bit4;
-        // The sequences at the last two bytes reach past the chunk.
-        if ((upper >> 62) != 0 && p + 66 > horizon) return false;
-        const auto following = [&](size_t at) { return uint64_t{(data[at] & 0xC0) == 0x80}; };
-        const auto followingLow = [&](size_t at) { return uint64_t{data[at] >= 0x80 && data[at] < 0xA0}; };
-        uint64_t after1 = 0, after2 = 0, afterLow = 0, afterHigh = 0;
-        if ((upper >> 62) != 0) {
-            after1 = following(p + 64);
-            after2 = following(p + 65);
-            afterLow = followingLow(p + 64);
-            afterHigh = after1 & ~afterLow;
-        }
-        const uint64_t cont = leads.high & ~leads.bit6;
-        const uint64_t next = cont >> 1 | after1 << 63;
-        const uint64_t second = cont >> 2 | after1 << 62 | after2 << 63;
-        const uint64_t nextLow = (cont & ~leads.bit5) >> 1 | afterLow << 63;
-        const uint64_t nextHigh = (cont & leads.bit5) >> 1 | afterHigh << 63;
-        const uint64_t twoBytes = two & next;
-        const uint64_t threeBytes = three & next & second & ~(leads.e0 & ~nextHigh) & ~(leads.ed & ~nextLow);
-        taken |= twoBytes | twoBytes << 1 | threeBytes | threeBytes << 1 | threeBytes << 2;
-        sequenceCarry = twoBytes >> 63 | (threeBytes >> 62 & 1) | (threeBytes >> 63) * 3;
-        for (uint64_t starts = wide & leads.bit4 & (next | uint64_t{1} << 63); starts != 0; starts &= starts - 1) {
-            const size_t at = firstBit(starts);
+        for (uint64_t leads = high & ~taken; leads != 0; leads &= leads - 1) {
+            const size_t at = firstBit(leads);
             const int length = utf8SequenceAt(data, p + at, horizon);
             if (length == kUtf8CutShort) return false;
             if (length == 0) continue;
@@ -159,18 +145,21 @@ struct BlockWalk {
         return true;
     }
 
-    [[gnu::always_inline]] bool chunk(size_t p, uint64_t lineFeeds, uint64_t text, const LeadBytes& leads) {
-        if (((leads.high & leads.bit6) | sequenceCarry) != 0) {
+    [[gnu::always_inline]] bool chunk(size_t p, const ChunkBits& bits) {
+        uint64_t text = bits.text;
+        if (startsKnown(p)) {
+            if ((bits.starts | sequenceCarry) != 0) text |= sequenceBytes(bits);
+        } else if ((bits.high | sequenceCarry) != 0) {
             const uint64_t carried = sequenceCarry;
             uint64_t taken = 0;
-            if (!sequenceBytes(p, leads, taken)) {
+            if (!sequenceBytesNearHorizon(p, bits.high, taken)) {
                 sequenceCarry = carried;
                 bytes(data, p, p + 64);
                 return false;
             }
             text |= taken;
         }
-        return wholeChunk(p, lineFeeds, text);
+        return wholeChunk(p, bits.lineFeeds, text);
     }
 
     [[gnu::always_inline]] bool wholeChunk(size_t p, uint64_t lineFeeds, uint64_t text) {

@@ -25,11 +25,9 @@ RecordRun passBlocksSse2(const TextClasses& classes, const uint8_t* bytes, size_
     return walkTo(
         BlockWalk(classes, bytes, from, limit, longRun), bytes, from,
         limit, [&](BlockWalk & walk, size_t p) __attribute__((always_inline)) {
-            uint64_t lineFeeds = 0;
-            uint64_t text = 0;
-            LeadBytes leads;
-            sse2Classify(ranges, bytes + p, lineFeeds, text, leads);
-            return walk.chunk(p, lineFeeds, text, leads);
+            ChunkBits bits;
+            sse2Classify(ranges, bytes + p, walk.startsKnown(p), bits);
+            return walk.chunk(p, bits);
         });
 }
 

@@ -5,6 +5,7 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +27,65 @@ inline uint64_t avx2LineFeeds(const uint8_t* chunk) {
     return movemask64(_mm256_cmpeq_epi8(load32(chunk), lf), _mm256_cmpeq_epi8(load32(chunk + 32), lf));
 }
 
+// The low and the high nibble of each of 32 bytes.
+struct Nibbles {
+    __m256i low;
+    __m256i high;
+
+    explicit Nibbles(__m256i v)
+        : low(_mm256_and_si256(v, _mm256_set1_epi8(0x0F))),
+          high(_mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F))) {}
+};
+
+// Where the well-formed UTF-8 sequences of 32 bytes begin, in byte masks:
+// all of them, those of three or four bytes, those of four.
+struct SequenceStarts {
+    __m256i any;
+    __m256i three;
+    __m256i four;
+};
+
+// The sequences by nibble tables: a byte's high nibble, its low nibble and
+// the high nibble of the byte after it each pick a row of classes, and a
+// class in all three rows is a lead byte with an allowed second byte:
+//   bit 0 C2-CF, bit 1 D0-DF, bit 2 E1-EC and EE-EF, each then 80-BF;
+//   bit 3 E0 then A0-BF, bit 4 ED then 80-9F;
+//   bit 5 F1-F3 then 80-BF, bit 6 F0 then 90-BF, bit 7 F4 then 80-8F.
+// The third and fourth bytes only have to be continuation bytes.
+struct Utf8Lookup {
+    __m256i leadHigh = broadcast({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x02, 0x1C, 0xE0});
+    __m256i leadLow =
+        broadcast({0x4A, 0x26, 0x27, 0x27, 0x87, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x13, 0x07, 0x07});
+    __m256i secondHigh = broadcast({0, 0, 0, 0, 0, 0, 0, 0, 0xB7, 0x77, 0x6F, 0x6F, 0, 0, 0, 0});
+
+    static __m256i broadcast(const std::array<uint8_t, 16>& row) {
+        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data())));
+    }
+
+    // The sequences that begin in the 32 bytes at `at`, whose nibbles are
+    // given, reading up to three bytes past them.
+    SequenceStarts starts(const uint8_t* at, const Nibbles& lead) const {
+        const __m256i nibble = _mm256_set1_epi8(0x0F);
+        const __m256i next = load32(at + 1);
+        // Continuation bytes, 80 to BF, are those below C0 as signed bytes.
+        const __m256i continuation = _mm256_set1_epi8(static_cast<char>(0xC0));
+        const __m256i third = _mm256_cmpgt_epi8(continuation, load32(at + 2));
+        const __m256i fourth = _mm256_cmpgt_epi8(continuation, load32(at + 3));
+        const __m256i classes = _mm256_and_si256(
+            _mm256_and_si256(_mm256_shuffle_epi8(leadHigh, lead.high), _mm256_shuffle_epi8(leadLow, lead.low)),
+            _mm256_shuffle_epi8(secondHigh, _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)));
+        // Each lead byte has classes of one length only, in bits 0-1, 2-4 or
+        // 5-7: saturating additions carry "any", "three or four" and "four"
+        // into the sign.
+        const __m256i any = _mm256_adds_epu8(classes, _mm256_set1_epi8(0x7F));
+        const __m256i longer = _mm256_adds_epu8(classes, _mm256_set1_epi8(0x7C));
+        const __m256i four = _mm256_adds_epu8(classes, _mm256_set1_epi8(0x60));
+        const __m256i cut = _mm256_or_si256(_mm256_andnot_si256(third, longer), _mm256_andnot_si256(fourth, four));
+        return SequenceStarts{_mm256_andnot_si256(cut, any), _mm256_andnot_si256(cut, longer),
+                              _mm256_andnot_si256(cut, four)};
+    }
+};
+
 // Any set of text bytes: the low nibble picks a row of the table for the
 // byte's half (the sign bit chooses between the two tables), the high
 // nibble a bit of that row.
@@ -40,48 +100,38 @@ struct NibbleLookup {
           bits(_mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64,
                                 -128, 1, 2, 4, 8, 16, 32, 64, -128)) {}
 
-    __m256i text(__m256i v) const {
-        const __m256i nibble = _mm256_set1_epi8(0x0F);
-        const __m256i lowNibble = _mm256_and_si256(v, nibble);
-        const __m256i highNibble = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
+    __m256i text(__m256i v) const { return text(v, Nibbles(v)); }
+
+    __m256i text(__m256i v, const Nibbles& nibbles) const {
         const __m256i row =
-            _mm256_blendv_epi8(_mm256_shuffle_epi8(low, lowNibble), _mm256_shuffle_epi8(high, lowNibble), v);
-        const __m256i bit = _mm256_shuffle_epi8(bits, highNibble);
+            _mm256_blendv_epi8(_mm256_shuffle_epi8(low, nibbles.low), _mm256_shuffle_epi8(high, nibbles.low), v);
+        const __m256i bit = _mm256_shuffle_epi8(bits, nibbles.high);
         return _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
     }
 
-    // The LF bits and the text bits of 64 bytes, and where UTF-8
-    // sequences may lie in them.
-    void classify(const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text, LeadBytes& leads) const {
+    // The LF bits, the text bits and the bytes from 80 of 64 bytes, and
+    // with `startsKnown` the UTF-8 sequences that begin there.
+    void classify(const uint8_t* chunk, bool startsKnown, ChunkBits& bits) const {
         const __m256i lf = _mm256_set1_epi8('\n');
         const __m256i first = load32(chunk);
         const __m256i second = load32(chunk + 32);
-        lineFeeds = movemask64(_mm256_cmpeq_epi8(first, lf), _mm256_cmpeq_epi8(second, lf));
-        text = movemask64(this->text(first), this->text(second));
-        leads.high = movemask64(first, second);
-        if (leads.high == 0) {
-            leads = LeadBytes{};
+        bits.lineFeeds = movemask64(_mm256_cmpeq_epi8(first, lf), _mm256_cmpeq_epi8(second, lf));
+        const Nibbles firstNibbles(first);
+        const Nibbles secondNibbles(second);
+        bits.text = movemask64(text(first, firstNibbles), text(second, secondNibbles));
+        if (!startsKnown) {
+            bits.high = movemask64(first, second);
             return;
         }
-        // Bits 6, 5 and 4 of each byte moved into its sign.
-        const __m256i first6 = _mm256_add_epi8(first, first);
-        const __m256i second6 = _mm256_add_epi8(second, second);
-        const __m256i first5 = _mm256_add_epi8(first6, first6);
-        const __m256i second5 = _mm256_add_epi8(second6, second6);
-        leads.bit6 = movemask64(first6, second6);
-        leads.bit5 = movemask64(first5, second5);
-        leads.bit4 = movemask64(_mm256_add_epi8(first5, first5), _mm256_add_epi8(second5, second5));
-        const auto equal = [&](int value) {
-            const __m256i byte = _mm256_set1_epi8(static_cast<char>(value));
-            return movemask64(_mm256_cmpeq_epi8(first, byte), _mm256_cmpeq_epi8(second, byte));
-        };
-        const __m256i one = _mm256_set1_epi8(1);
-        const __m256i c1 = _mm256_set1_epi8(static_cast<char>(0xC1));
-        leads.overlong = movemask64(_mm256_cmpeq_epi8(_mm256_or_si256(first, one), c1),
-                                    _mm256_cmpeq_epi8(_mm256_or_si256(second, one), c1));
-        leads.e0 = equal(0xE0);
-        leads.ed = equal(0xED);
+        if (_mm256_movemask_epi8(_mm256_or_si256(first, second)) == 0) return;
+        const SequenceStarts low = sequences.starts(chunk, firstNibbles);
+        const SequenceStarts high = sequences.starts(chunk + 32, secondNibbles);
+        bits.starts = movemask64(low.any, high.any);
+        bits.starts3 = movemask64(low.three, high.three);
+        bits.starts4 = movemask64(low.four, high.four);
     }
+
+    Utf8Lookup sequences;
 };
 
 // The positions where both bytes of a pair filter match.

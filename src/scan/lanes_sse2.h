@@ -40,18 +40,47 @@ struct RangeLookup {
     }
 };
 
-// Text by ranges: (byte - start) <= span, unsigned; and where UTF-8
-// sequences may lie.
-inline void sse2Classify(const RangeLookup& ranges, const uint8_t* chunk, uint64_t& lineFeeds, uint64_t& text,
-                         LeadBytes& leads) {
+// Where the well-formed UTF-8 sequences of 16 bytes begin, in byte masks:
+// all of them, those of three or four bytes, those of four.
+struct SequenceStarts {
+    __m128i any;
+    __m128i three;
+    __m128i four;
+};
+
+// The sequences that begin in the 16 bytes at `at`, reading up to three
+// bytes past them. As signed bytes each range of lead bytes is an
+// interval, and so are the continuation bytes (80 to BF are those below
+// C0) and the narrower second bytes of E0, ED, F0 and F4.
+inline SequenceStarts sse2SequenceStarts(const uint8_t* at) {
+    const auto byte = [](int value) { return _mm_set1_epi8(static_cast<char>(value)); };
+    const auto between = [](__m128i v, __m128i below, __m128i above) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmpgt_epi8(above, v));
+    };
+    const __m128i lead = load16(at);
+    const __m128i next = load16(at + 1);
+    const __m128i continuation = byte(0xC0);
+    const __m128i second = _mm_cmpgt_epi8(continuation, next);
+    const __m128i third = _mm_cmpgt_epi8(continuation, load16(at + 2));
+    const __m128i fourth = _mm_cmpgt_epi8(continuation, load16(at + 3));
+    const __m128i belowA0 = _mm_cmpgt_epi8(byte(0xA0), next);
+    const __m128i below90 = _mm_cmpgt_epi8(byte(0x90), next);
+    const __m128i narrowFails = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(lead, byte(0xE0)), belowA0),
+                                                          _mm_andnot_si128(belowA0, _mm_cmpeq_epi8(lead, byte(0xED)))),
+                                             _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(lead, byte(0xF0)), below90),
+                                                          _mm_andnot_si128(below90, _mm_cmpeq_epi8(lead, byte(0xF4)))));
+    const __m128i two = _mm_and_si128(between(lead, byte(0xC1), byte(0xE0)), second);
+    const __m128i secondAndThird = _mm_andnot_si128(narrowFails, _mm_and_si128(second, third));
+    const __m128i three = _mm_and_si128(between(lead, byte(0xDF), byte(0xF0)), secondAndThird);
+    const __m128i four = _mm_and_si128(between(lead, byte(0xEF), byte(0xF5)), _mm_and_si128(secondAndThird, fourth));
+    const __m128i longer = _mm_or_si128(three, four);
+    return SequenceStarts{_mm_or_si128(two, longer), longer, four};
+}
+
+// Text by ranges: (byte - start) <= span, unsigned; the bytes from 80;
+// and with `startsKnown` the UTF-8 sequences that begin there.
+inline void sse2Classify(const RangeLookup& ranges, const uint8_t* chunk, bool startsKnown, ChunkBits& bits) {
     const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i one = _mm_set1_epi8(1);
-    const __m128i c1 = _mm_set1_epi8(static_cast<char>(0xC1));
-    const __m128i e0 = _mm_set1_epi8(static_cast<char>(0xE0));
-    const __m128i ed = _mm_set1_epi8(static_cast<char>(0xED));
-    lineFeeds = 0;
-    text = 0;
-    leads = LeadBytes{};
     for (size_t k = 0; k < 4; ++k) {
         const __m128i v = load16(chunk + 16 * k);
         __m128i inText = _mm_setzero_si128();
@@ -60,20 +89,16 @@ inline void sse2Classify(const RangeLookup& ranges, const uint8_t* chunk, uint64
             const __m128i capped = _mm_min_epu8(offset, ranges.span[r]);
             inText = _mm_or_si128(inText, _mm_cmpeq_epi8(capped, offset));
         }
-        lineFeeds |= bitsOf(_mm_cmpeq_epi8(v, lf), k);
-        text |= bitsOf(inText, k);
-        const uint64_t high = bitsOf(v, k);
-        leads.high |= high;
-        if (high == 0) continue;
-        // Bits 6, 5 and 4 of each byte moved into its sign.
-        const __m128i v6 = _mm_add_epi8(v, v);
-        const __m128i v5 = _mm_add_epi8(v6, v6);
-        leads.bit6 |= bitsOf(v6, k);
-        leads.bit5 |= bitsOf(v5, k);
-        leads.bit4 |= bitsOf(_mm_add_epi8(v5, v5), k);
-        leads.overlong |= bitsOf(_mm_cmpeq_epi8(_mm_or_si128(v, one), c1), k);
-        leads.e0 |= bitsOf(_mm_cmpeq_epi8(v, e0), k);
-        leads.ed |= bitsOf(_mm_cmpeq_epi8(v, ed), k);
+        bits.lineFeeds |= bitsOf(_mm_cmpeq_epi8(v, lf), k);
+        bits.text |= bitsOf(inText, k);
+        bits.high |= bitsOf(v, k);
+    }
+    if (bits.high == 0 || !startsKnown) return;
+    for (size_t k = 0; k < 4; ++k) {
+        const SequenceStarts starts = sse2SequenceStarts(chunk + 16 * k);
+        bits.starts |= bitsOf(starts.any, k);
+        bits.starts3 |= bitsOf(starts.three, k);
+        bits.starts4 |= bitsOf(starts.four, k);
     }
 }
 

@@ -30,11 +30,9 @@ RecordRun passBlocksToStringSse2(const PairFilter& filter, const TextClasses& cl
     return walkToString(
         BlockWalk(classes, bytes, from, dataEnd, longRun), filter, bytes, from, dataEnd, dataEnd,
         [&](BlockWalk & walk, size_t p) __attribute__((always_inline)) {
-            uint64_t lineFeeds = 0;
-            uint64_t text = 0;
-            LeadBytes leads;
-            sse2Classify(ranges, bytes + p, lineFeeds, text, leads);
-            return walk.chunk(p, lineFeeds, text, leads);
+            ChunkBits bits;
+            sse2Classify(ranges, bytes + p, walk.startsKnown(p), bits);
+            return walk.chunk(p, bits);
         },
         [&](size_t p) { return test.hits64(bytes + p); }, findStringSse2);
 }

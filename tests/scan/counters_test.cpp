@@ -2,12 +2,17 @@
 // matter, and every vector form against the scalar one on seeded data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
+#include "scan/pair_filter.h"
 #include "scan/scan_kernels.h"
 #include "scan/scan_levels.h"
+#include "scan/string_walk.h"
 
 namespace qfx::test {
 namespace {
@@ -116,6 +121,60 @@ TEST(Counters, VectorFormsGiveTheScalarResults) {
             ASSERT_EQ(kernels.asciiTextEnd(classes, bytes.data(), from, limit),
                       asciiTextEndScalar(classes, bytes.data(), from, limit))
                 << levelName(kernels) << " round " << round;
+        }
+    }
+}
+
+// Every lead byte with second, third and fourth bytes at the edges of the
+// ranges that make a sequence well formed, at the places of a chunk where
+// a sequence runs into the next one or into the end of what may be read,
+// alone and with the walk to a string that does not occur.
+TEST(Counters, VectorFormsTellEverySequenceAsTheScalarOne) {
+    const TextClasses classes = defaultClasses();
+    const std::string absentString = "zq";  // the filter points into it
+    PairFilter absent;
+    buildPairFilter(absent, bytesOf(absentString), absentString.size(), false);
+    const uint8_t seconds[] = {0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+    const uint8_t thirds[] = {0x80, 0xBF, 0x41, 0xC2};
+    const uint8_t fourths[] = {0x80, 0x41};
+    std::vector<std::vector<uint8_t>> sequences;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (uint8_t second : seconds) {
+            for (size_t t = 0; t < (lead >= 0xE0 ? std::size(thirds) : 1); ++t) {
+                for (size_t f = 0; f < (lead >= 0xF0 ? std::size(fourths) : 1); ++f) {
+                    sequences.push_back({static_cast<uint8_t>(lead), second, thirds[t], fourths[f]});
+                }
+            }
+        }
+    }
+    // Text with a byte that is not every 16, so that blocks stay short and
+    // whether a sequence joins its neighbours shows in the count.
+    std::vector<uint8_t> base(200);
+    for (size_t i = 0; i < base.size(); ++i) base[i] = i % 16 == 15 ? 0x01 : 'a';
+    const size_t places[] = {58, 60, 61, 62, 63, 64, 65, 122, 124, 125, 126, 127, 128};
+    for (const std::vector<uint8_t>& sequence : sequences) {
+        for (size_t at : places) {
+            std::vector<uint8_t> bytes = base;
+            std::copy(sequence.begin(), sequence.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            for (size_t limit : {bytes.size(), at + 1, at + 2, at + 3, at + 4, at + 6}) {
+                const RecordRun blocks = passBlocksScalar(classes, bytes.data(), 0, limit, 149);
+                const RecordRun toString = passBlocksToStringScalar(absent, classes, bytes.data(), 0, limit, 149);
+                for (const ScanKernels& kernels : vectorLevels()) {
+                    const RecordRun run = kernels.passBlocks(classes, bytes.data(), 0, limit, 149);
+                    const RecordRun walk = kernels.passBlocksToString(absent, classes, bytes.data(), 0, limit, 149);
+                    const auto where = [&] {
+                        char text[64];
+                        std::snprintf(text, sizeof text, "%s: %02X %02X %02X %02X at %zu, limit %zu",
+                                      levelName(kernels), sequence[0], sequence[1], sequence[2], sequence[3], at,
+                                      limit);
+                        return std::string(text);
+                    };
+                    ASSERT_EQ(run.records, blocks.records) << where();
+                    ASSERT_EQ(run.resume, blocks.resume) << where();
+                    ASSERT_EQ(walk.records, toString.records) << where();
+                    ASSERT_EQ(walk.resume, toString.resume) << where();
+                }
+            }
         }
     }
 }
