@@ -7,8 +7,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
 
 #include "host/spin_pause.h"
 
@@ -29,8 +28,7 @@ public:
 
     // Waits until `ready()` holds. `ready` reads what other threads change
     // through atomics and may claim what it finds (it is called again only
-    // while it returns false); while blocked it is called under this
-    // hand-off's lock, so it must take no lock a notifier holds.
+    // while it returns false).
     template <class Ready>
     void wait(Ready&& ready) {
         waitUntil(ready, Clock::time_point::max());
@@ -42,33 +40,31 @@ public:
         if (ready()) return true;
         if (lookAWhile(ready)) return true;
         handoffPoint();
-        std::unique_lock<std::mutex> guard(lock_);
         sleepers_.fetch_add(1);
-        bool done = ready();
-        while (!done) {
-            if (deadline == Clock::time_point::max()) {
-                woken_.wait(guard);
-            } else if (woken_.wait_until(guard, deadline) == std::cv_status::timeout) {
-                done = ready();
-                break;
-            }
+        bool done = false;
+        for (;;) {
+            // A wake after this look changes the round, and a sleep on a
+            // round gone returns at once.
+            const uint32_t round = round_.load();
             done = ready();
+            if (done || !sleep(round, deadline)) break;
         }
+        if (!done) done = ready();
         sleepers_.fetch_sub(1);
         return done;
     }
 
     // After the change a waiter looks for: one waiter, or every one, is
-    // woken if any sleeps.
+    // woken if any sleeps. The waker never waits for the woken to run.
     void notifyOne() {
         if (!anySleeper()) return;
-        { std::lock_guard<std::mutex> guard(lock_); }
-        woken_.notify_one();
+        round_.fetch_add(1);
+        wake(1);
     }
     void notifyAll() {
         if (!anySleeper()) return;
-        { std::lock_guard<std::mutex> guard(lock_); }
-        woken_.notify_all();
+        round_.fetch_add(1);
+        wake(kEveryone);
     }
 
     // The threads blocked here (or counted on their way to block).
@@ -98,8 +94,16 @@ private:
         return sleepers_.fetch_add(0) != 0;
     }
 
-    std::mutex lock_;
-    std::condition_variable woken_;
+    static constexpr int kEveryone = 1 << 30;
+
+    // Blocks while the round is still `round`, until `deadline` (never, for
+    // the time point's maximum): false once the deadline has passed.
+    bool sleep(uint32_t round, Clock::time_point deadline);
+    void wake(int count);
+
+    // The kernel's wait word: a condition variable made its waker wait for
+    // those it had woken to run, which cost the walk most of its wakes.
+    std::atomic<uint32_t> round_{0};
     std::atomic<unsigned> sleepers_{0};
 };
 
