@@ -99,6 +99,10 @@ public:
         (void)count;
         return false;
     }
+    // The line printer's line end, LF then CR, written as by a poll of the
+    // keyboard and a writeChar of each, when that poll could take no key.
+    // False, and nothing written, otherwise.
+    virtual bool writeLineEnd() { return false; }
     // Each byte as by writeChar.
     void writeString(const char* text);
     // Moves the cursor right by (width - length) / 2 (centred) or

@@ -143,6 +143,12 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
                 runs = false;
             }
         }
+        if (ch == kLineFeed && runs && !program.paging.pauseRequested && screen.writeLineEnd()) {
+            column = 0;
+            countOutputLine(program);
+            ++i;
+            continue;
+        }
         pollAndPause(program);
         screenPutChar(program, ch);
         if (ch == kCarriageReturn) {

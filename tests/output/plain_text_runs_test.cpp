@@ -23,6 +23,7 @@ class ByteByByteScreen final : public PlainScreen {
 public:
     using PlainScreen::PlainScreen;
     bool writeText(const uint8_t*, size_t) override { return false; }
+    bool writeLineEnd() override { return false; }
 };
 
 struct Printer {

@@ -31,6 +31,8 @@ public:
     bool standardInputIsTerminal() const override { return current_->standardInputIsTerminal(); }
     uint8_t attribute() const override { return current_->attribute(); }
     void writeRepeated(uint8_t ch, int count) override { current_->writeRepeated(ch, count); }
+    bool writeText(const uint8_t* bytes, size_t count) override { return current_->writeText(bytes, count); }
+    bool writeLineEnd() override { return current_->writeLineEnd(); }
     bool keyAvailable() override { return current_->keyAvailable(); }
     int readKey() override { return current_->readKey(); }
     void beginAnswer() override { current_->beginAnswer(); }

@@ -106,12 +106,24 @@ void PlainScreen::writeRepeated(uint8_t ch, int count) {
 
 bool PlainScreen::writeText(const uint8_t* bytes, size_t count) {
     if (answerOpen_ || keys_.polledKeysPossible()) return false;
-    pollsMade(count);
+    // A run counts as one poll: the clock is still read many times within
+    // each send interval.
+    pollsMade(1);
     if (count == 0) return true;
     startText();
     emit(reinterpret_cast<const char*>(bytes), count);
     const size_t room = static_cast<size_t>(kPlainColumns - 1 - column_);
     column_ += static_cast<int>(std::min(count, room));
+    return true;
+}
+
+// The CR after the LF is part of the line end, as endLine has it.
+bool PlainScreen::writeLineEnd() {
+    if (answerOpen_ || keys_.polledKeysPossible()) return false;
+    pollsMade(1);
+    breakLine_.poll();
+    endLine();
+    takeReturn_ = false;
     return true;
 }
 

@@ -45,6 +45,7 @@ public:
     void writeRepeated(uint8_t ch, int count) override;
     // Taken whenever the keys come from a stream or a shared terminal.
     bool writeText(const uint8_t* bytes, size_t count) override;
+    bool writeLineEnd() override;
     // Nothing to show: cells are not kept.
     // One area only: addressing leaves the position alone.
     // Sends the output on when it has waited kSendIntervalMs, so a reader
