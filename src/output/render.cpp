@@ -46,6 +46,18 @@ bool spansChangeNothing(Program& program) {
     return true;
 }
 
+// The field as the plain screen shows it (the attributes show nothing, a
+// move right leaves blanks) in one run: blanks up to the number, the
+// number and a blank.
+bool writePlainField(ScreenServices& screen, const char* digits, size_t count, size_t width) {
+    uint8_t field[kMaxLineNumberWidth + 1];
+    const size_t blanks = count < width ? width - count : 0;
+    std::memset(field, ' ', blanks);
+    std::memcpy(field + blanks, digits, count);
+    field[blanks + count] = ' ';
+    return screen.writeText(field, blanks + count + 1);
+}
+
 // The attribute of the record text that follows.
 void setTextAttribute(Program& program, uint8_t attr) { program.screen.setAttribute(attr); }
 
@@ -73,6 +85,7 @@ void writeLineNumber(Program& program, uint64_t number) {
 
     if (toScreen) {
         ScreenServices& screen = program.screen;
+        if (!settings.referencePath && screen.isPlain() && writePlainField(screen, digits, count, width)) return;
         if (settings.highlightLineNumbers) screen.setAttribute(program.attributes.highlightAttr);
         // A number wider than the field is written whole from column 0.
         if (count < width) {
