@@ -335,6 +335,14 @@ def count_words(path, words):
     return total
 
 
+# A well-formed UTF-8 character of two to four bytes: its bytes are text
+# bytes, as printable ASCII is.
+UTF8_CHARACTER = re.compile(
+    rb"[\xC2-\xDF][\x80-\xBF]|\xE0[\xA0-\xBF][\x80-\xBF]|[\xE1-\xEC\xEE\xEF][\x80-\xBF]{2}"
+    rb"|\xED[\x80-\x9F][\x80-\xBF]|\xF0[\x90-\xBF][\x80-\xBF]{2}|[\xF1-\xF3][\x80-\xBF]{3}"
+    rb"|\xF4[\x80-\x8F][\x80-\xBF]{2}")
+
+
 def count_blocks(path):
     """Text blocks of a binary file without runs of 149 or more text bytes:
     one per LF, one per other text byte that a non-text byte follows."""
@@ -344,9 +352,11 @@ def count_blocks(path):
     classes[10] = ord("L")
     with open(path, "rb") as data:
         content = data.read()
-    if not content.endswith(b"\r\n"):
-        content += b"\r\n"  # the line end QFX appends
-    kinds = content.translate(bytes(classes))
+    if not content.endswith(b"\n"):
+        content += b"\r\n"  # the line end QFX appends to a last line without one
+    kinds = bytearray(content.translate(bytes(classes)))
+    for character in UTF8_CHARACTER.finditer(content):
+        kinds[character.start():character.end()] = b"T" * (character.end() - character.start())
     if b"T" * 149 in kinds:
         return None
     return kinds.count(b"L") + kinds.count(b"TN")

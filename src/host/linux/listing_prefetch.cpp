@@ -18,9 +18,9 @@ namespace {
 constexpr auto kPassedBy = std::chrono::milliseconds(50);
 // Descriptors waiting to be closed for which a thread asleep is woken.
 constexpr size_t kCloseBatch = 16;
-// How long a thread without work sleeps before it looks again: the walk
-// asks for more every few tens of microseconds.
-constexpr auto kNap = std::chrono::microseconds(200);
+// How long a thread without work sleeps at most: a request wakes it at
+// once, and descriptors too few to wake it for are closed after this.
+constexpr auto kNap = std::chrono::milliseconds(1);
 
 }  // namespace
 
@@ -232,7 +232,8 @@ void ListingPrefetcher::request(int parentFd, const DirectoryIdentity& parent, s
         std::lock_guard<HandoffLock> guard(lock_);
         queueUnder(parentFd, parent, names, list, true);
     }
-    // No wake: the threads look again after each nap.
+    // A thread asleep is woken: the hand-off costs the walk no wait for it.
+    work_.notifyOne();
 }
 
 bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view name, ReadAhead& out) {
@@ -314,9 +315,8 @@ void ListingPrefetcher::run() {
     for (;;) {
         size_t index = 0;
         for (;;) {
-            // Asleep a while at a time, so that the walk need not wake a
-            // thread for each directory it asks for: waking one cost the
-            // walk more than the reading ahead saved it.
+            // Woken for each request; the deadline lets a thread close
+            // descriptors waiting for it that are too few to wake it for.
             if (!work_.waitUntil(workWaits, Handoff::Clock::now() + kNap)) continue;
             if (stopping_.load()) return;
             if (closing_.load() > 0) closeWaiting(closing);
