@@ -1,6 +1,8 @@
 // UTF-8 encoding and decoding.
 #include "host/utf8.h"
 
+#include "scan/utf8_text.h"
+
 namespace qfx {
 
 namespace {
@@ -34,35 +36,16 @@ size_t encodeUtf8(char32_t codePoint, char* into) {
 }
 
 size_t decodeUtf8(const uint8_t* bytes, size_t available, char32_t& codePoint) {
+    // Well-formed as the search's text blocks take it, so a character shown
+    // whole is one the search counted as text.
     if (available < 2) return 0;
-    const uint8_t lead = bytes[0];
-    size_t length = 0;
-    char32_t value = 0;
-    char32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1F;
-        smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0F;
-        smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07;
-        smallest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (available < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if (!isContinuation(bytes[i])) return 0;
-        value = (value << 6) | (bytes[i] & 0x3F);
-    }
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    if (value < smallest || surrogate || value > 0x10FFFF) return 0;
+    const int length = utf8SequenceAt(bytes, 0, available);
+    if (length <= 0) return 0;
+    static constexpr uint8_t kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t value = bytes[0] & kLeadBits[length];
+    for (int i = 1; i < length; ++i) value = (value << 6) | (bytes[i] & 0x3F);
     codePoint = value;
-    return length;
+    return static_cast<size_t>(length);
 }
 
 size_t lastUtf8Length(const uint8_t* bytes, size_t length) {
