@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e/e2e.h"
@@ -142,10 +143,17 @@ TEST(EveryCore, ShortOfMemoryOrThreadsFewerThreadsSearch) {
     // As another user, whom the limit of processes binds (root it does not).
     if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0) return;
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    expectOneThreads(
-        "QFX_THREADS=15 exec setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=3 \"$0\" /S '*.*' "
-        "needle",
-        "ulimit -u 3");
+    // A copy of the binary that user may run: the build may lie under a
+    // directory only root may enter.
+    TempDir binaryDir;
+    ASSERT_EQ(chmod(binaryDir.path().c_str(), 0755), 0);
+    const std::string binary = binaryDir.at("qfx");
+    std::filesystem::copy_file(qfxBinary(), binary);
+    const std::string asNobody = "exec setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const int probe = runShell(dir, asNobody + "'" + binary + "' --version").exitCode;
+    if (probe == 126 || probe == 127) GTEST_SKIP() << "the user cannot run a binary from the temporary directory";
+    expectOneThreads("QFX_THREADS=15 " + asNobody + "prlimit --nproc=3 '" + binary + "' /S '*.*' needle",
+                     "ulimit -u 3");
 }
 
 }  // namespace
