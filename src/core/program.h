@@ -12,7 +12,7 @@
 #include "core/run_settings.h"
 #include "host/host.h"
 #include "output/output_state.h"
-#include "search/ahead_state.h"
+#include "parallel/parallel_state.h"
 #include "search/match_state.h"
 #include "search/search_state.h"
 #include "select/select_state.h"

@@ -21,7 +21,7 @@
 #include "search/matchers.h"
 #include "search/plain_index.h"
 #include "search/record_skip.h"
-#include "search/search_ahead.h"
+#include "parallel/parallel_search.h"
 #include "search/search_file.h"
 #include "search/string_list.h"
 #include "select/paths.h"

@@ -17,7 +17,7 @@
 
 #include "host/found_files.h"
 #include "host/linux/descriptor_budget.h"
-#include "host/linux/read_ahead.h"
+#include "host/linux/file_read_buffer.h"
 
 namespace qfx {
 

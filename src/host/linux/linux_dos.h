@@ -15,8 +15,8 @@
 #include "host/dos_services.h"
 #include "host/linux/directory_listing.h"
 #include "host/linux/found_file_reader.h"
-#include "host/linux/listing_prefetch.h"
-#include "host/linux/read_ahead.h"
+#include "host/linux/directory_prefetcher.h"
+#include "host/linux/file_read_buffer.h"
 
 namespace qfx {
 

@@ -6,7 +6,7 @@
 // recordings out in the walk's order. While files wait, the walk's own output (directory
 // lines, messages, keyboard polls, file sizes) is recorded too, in its
 // place between them.
-#include "search/search_ahead.h"
+#include "parallel/parallel_search.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
 // Directories opened and read ahead of the tree walk.
-#include "host/linux/listing_prefetch.h"
+#include "host/linux/directory_prefetcher.h"
 
 #include <fcntl.h>
 #include <unistd.h>

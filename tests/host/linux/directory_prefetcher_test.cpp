@@ -1,7 +1,7 @@
 // Directories read ahead of the tree walk: what the walk takes is what it
 // would have read itself, on a tree with aliases, hidden directories,
 // links, paths too long to enter and changes between walks.
-#include "host/linux/listing_prefetch.h"
+#include "host/linux/directory_prefetcher.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // A regular file read ahead.
-#include "host/linux/read_ahead.h"
+#include "host/linux/file_read_buffer.h"
 
 #include <unistd.h>
 
