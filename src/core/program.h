@@ -78,8 +78,8 @@ struct Program {
     // output channel, or a recording that keeps it for later.
     OutputSink* sink = &liveOutput();
 
-    // The files searched ahead of the output, on other threads.
-    SearchAhead ahead;
+    // The search of the walk's files on the searching threads.
+    ParallelSearch parallel;
 
     // Statistics.
     RunTotals totals;

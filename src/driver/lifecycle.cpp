@@ -18,10 +18,10 @@
 #include "output/paging.h"
 #include "output/render.h"
 #include "output/summary.h"
+#include "parallel/parallel_search.h"
 #include "search/matchers.h"
 #include "search/plain_index.h"
 #include "search/record_skip.h"
-#include "parallel/parallel_search.h"
 #include "search/search_file.h"
 #include "search/string_list.h"
 #include "select/paths.h"
@@ -247,12 +247,12 @@ void runPhase(Program& program) {
     chooseRecordSkipper(program, settings.referencePath);
     chooseEntrySearcher(program);
     settings.runDriver(program);
-    finishSearchAhead(program);
+    finishParallelSearch(program);
 }
 
 void finishRun(Program& program) {
     RunSettings& settings = program.settings;
-    stopSearchAhead(program);
+    stopParallelSearch(program);
     // A file whose search was stopped counts in the summary as far as it
     // was read.
     guarded(program, [&] { closeInterruptedFile(program); });
@@ -291,7 +291,7 @@ int runProgram(Program& program) {
         } catch (const AbortRequest&) {
             // The output still waiting is dropped: the run ends where
             // its output stands.
-            stopSearchAhead(program);
+            stopParallelSearch(program);
             abortSteps(program);
         }
         finishRun(program);
@@ -301,10 +301,10 @@ int runProgram(Program& program) {
         return end.code;
     } catch (const OutputClosed&) {
         // The exit code the run has so far.
-        stopSearchAhead(program);
+        stopParallelSearch(program);
         keepOutputFile(program);
     } catch (const OutputFailed&) {
-        stopSearchAhead(program);
+        stopParallelSearch(program);
         keepOutputFile(program);
         return kExitOutputFailed;
     }

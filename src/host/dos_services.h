@@ -271,9 +271,10 @@ public:
     // While on, threads that this thread starts take no break signals, so
     // a break always interrupts the main thread's waits.
     virtual void shieldNewThreads(bool on) { (void)on; }
-    // The directories a tree walk enters may be opened and read ahead on
-    // `threads` threads of the host's own, as the walk would find them.
-    virtual void listAhead(unsigned threads) { (void)threads; }
+    // The directories a tree walk enters may be prefetched (opened and
+    // read ahead of it) on `threads` threads of the host's own, as the
+    // walk would find them.
+    virtual void prefetchDirectories(unsigned threads) { (void)threads; }
 
 protected:
     // The poll every entry makes first; a host's own waits make it too.

@@ -99,8 +99,8 @@ struct RunTotals {
 
 constexpr size_t kFigureCount = 5;
 
-// Output kept for later (output/recording.h): what a search that runs
-// ahead of the output would send to the channel, as entries in a ring.
+// Output kept for later (output/recording.h): what a search whose output
+// must wait would send to the channel, as entries in a ring.
 struct OutputRecording {
     // The ring: entries are written at `written` and never straddle its
     // end; the space up to `freed` has been sent out. Positions only grow.

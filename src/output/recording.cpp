@@ -1,4 +1,4 @@
-// Output kept for later: the entries a search ahead of the output writes,
+// Output kept for later: the entries a search whose output waits writes,
 // and their replay through the output channel in the order they were made.
 #include "output/recording.h"
 

@@ -1,4 +1,4 @@
-// Output kept for later. A search that runs ahead of the output (on a
+// Output kept for later. A search whose output must wait its turn (on a
 // searching thread, or on the main thread while files before it still
 // wait) reports to a recording sink, which writes each report as an entry
 // into a ring of bytes; the main thread later sends the entries out in

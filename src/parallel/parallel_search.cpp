@@ -30,9 +30,9 @@ namespace qfx {
 
 namespace {
 
-// Files handed on ahead of the output at most: enough that the threads
+// Files handed on and not yet sent out, at most: enough that the threads
 // stay busy while the turn waits for a big file.
-constexpr uint64_t kAheadFiles = 1024;
+constexpr uint64_t kHandedOnFiles = 1024;
 // A searching thread's ring, and the most one file may record in it: the
 // main thread searches a file that records more again itself, its output
 // going straight out.
@@ -44,11 +44,11 @@ constexpr size_t kWalkRing = size_t{64} << 10;
 constexpr size_t kDirectoryRing = size_t{64} << 10;
 constexpr unsigned kDefaultThreadsMax = 16;
 constexpr unsigned kThreadsMax = 64;
-// Threads that read the walk's directories ahead of it: more find it
+// Threads that prefetch the walk's directories: more find it
 // little faster, as it takes each one in turn.
-constexpr unsigned kListingThreadsMax = 4;
+constexpr unsigned kPrefetchThreadsMax = 4;
 // What a thread holds of its own besides its stack, at most: a searching
-// thread's program, ring and read-ahead area, or a reading thread's
+// thread's program, ring and read buffer, or a prefetching thread's
 // listings.
 constexpr size_t kThreadMemory = size_t{2} << 20;
 // How often a wait for a searching thread looks for a break.
@@ -68,7 +68,7 @@ unsigned threadsWanted(Program& program) {
     return static_cast<unsigned>(std::clamp<unsigned long>(wanted, 1, kThreadsMax));
 }
 
-AheadFile& fileAt(SearchAhead& ahead, uint64_t number) { return ahead.files[number % kAheadFiles]; }
+HandedOnFile& fileAt(ParallelSearch& parallel, uint64_t number) { return parallel.files[number % kHandedOnFiles]; }
 
 void pollBreak(Program& program) {
     if (program.dos.breakChecking()) program.dos.breakLine().poll();
@@ -77,7 +77,7 @@ void pollBreak(Program& program) {
 // --- A searching thread -----------------------------------------------------
 
 struct ThreadWork {
-    SearchAhead& ahead;
+    ParallelSearch& parallel;
     SearchThread& thread;
     bool gaveUp = false;
 };
@@ -88,13 +88,13 @@ struct ThreadWork {
 // limit, or the run ends, the file is given up.
 void threadRecordingFull(Program&, OutputRecording& recording, size_t needed) {
     auto& work = *static_cast<ThreadWork*>(recording.owner);
-    SearchAhead& ahead = work.ahead;
+    ParallelSearch& parallel = work.parallel;
     if (recording.written + needed - recording.start <= recording.limit) {
         bool room = false;
         work.thread.spaceFreed.wait([&] {
             recording.freed = work.thread.freed.load();
             room = false;
-            if (ahead.stopping.load()) return true;
+            if (parallel.stopping.load()) return true;
             room = recording.written + needed - recording.freed <= recording.capacity;
             return room || recording.freed >= recording.start;
         });
@@ -109,7 +109,7 @@ void threadSearchEnds(Program&) { throw AbortRequest{}; }
 
 // Searches one file into the thread's ring; the figures start at zero, so
 // those recorded are the file's own.
-void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
+void searchRecorded(Program& program, ThreadWork& work, HandedOnFile& file) {
     SearchThread& thread = work.thread;
     OutputRecording recording;
     recording.bytes = thread.ring.get();
@@ -120,7 +120,7 @@ void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
     recording.keepsFigures = true;
     recording.full = threadRecordingFull;
     recording.runEnds = threadSearchEnds;
-    recording.stopped = &work.ahead.stopping;
+    recording.stopped = &work.parallel.stopping;
     recording.owner = &work;
     recording.freed = thread.freed.load();
     program.totals = RunTotals{};
@@ -128,7 +128,7 @@ void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
     RecordingSink sink(recording);
     startRecording(program, sink);
     try {
-        if (!searchFoundFile(program, *work.ahead.reader, file.job, true)) work.gaveUp = true;
+        if (!searchFoundFile(program, *work.parallel.reader, file.job, true)) work.gaveUp = true;
         sink.recordFigures(program);
     } catch (const AbortRequest&) {
         closeSearchFile(program);
@@ -143,36 +143,36 @@ void searchRecorded(Program& program, ThreadWork& work, AheadFile& file) {
 // More files wait than the threads awake (this one aside, or the main
 // thread) will take soon, and one asleep could take them. The threads
 // wake one another so, as waking costs the main thread most.
-bool tooFewAwake(SearchAhead& ahead) {
-    const unsigned sleeping = ahead.workQueued.sleepers();
-    const unsigned awake = ahead.threadsStarted.load() - sleeping;
-    return sleeping > 0 && ahead.queued.load() - ahead.taken.load() > (awake > 0 ? awake - 1 : 0);
+bool tooFewAwake(ParallelSearch& parallel) {
+    const unsigned sleeping = parallel.workQueued.sleepers();
+    const unsigned awake = parallel.threadsStarted.load() - sleeping;
+    return sleeping > 0 && parallel.queued.load() - parallel.taken.load() > (awake > 0 ? awake - 1 : 0);
 }
 
 // Files wait, someone sleeps, and no thread awake looks for work (those
 // awake search): a file queued now would wait for one of them to finish.
-bool noneLooking(SearchAhead& ahead) {
-    const unsigned sleeping = ahead.workQueued.sleepers();
-    return sleeping > 0 && ahead.looking.load() == sleeping && ahead.taken.load() < ahead.queued.load();
+bool noneLooking(ParallelSearch& parallel) {
+    const unsigned sleeping = parallel.workQueued.sleepers();
+    return sleeping > 0 && parallel.looking.load() == sleeping && parallel.taken.load() < parallel.queued.load();
 }
 
 // More files wait than there are threads awake, or all sleep: the main
 // thread wakes one. (Waking whenever one sleeps cost the main thread, on
 // whose wakes the walk waits, half its speed on a tree of small files.)
-bool wakeForQueued(SearchAhead& ahead) {
-    const unsigned sleeping = ahead.workQueued.sleepers();
+bool wakeForQueued(ParallelSearch& parallel) {
+    const unsigned sleeping = parallel.workQueued.sleepers();
     if (sleeping == 0) return false;
-    const unsigned awake = ahead.threadsStarted.load() - sleeping;
-    return awake == 0 || ahead.queued.load() - ahead.taken.load() > awake;
+    const unsigned awake = parallel.threadsStarted.load() - sleeping;
+    return awake == 0 || parallel.queued.load() - parallel.taken.load() > awake;
 }
 
 // Claims the next file waiting for a thread, if there is one.
-bool claimFile(SearchAhead& ahead, uint64_t& number) {
-    uint64_t taken = ahead.taken.load();
-    while (taken < ahead.queued.load()) {
-        if (ahead.taken.compare_exchange_weak(taken, taken + 1)) {
+bool claimFile(ParallelSearch& parallel, uint64_t& number) {
+    uint64_t taken = parallel.taken.load();
+    while (taken < parallel.queued.load()) {
+        if (parallel.taken.compare_exchange_weak(taken, taken + 1)) {
             handoffPoint();
-            number = ahead.queue[taken % kAheadFiles];
+            number = parallel.queue[taken % kHandedOnFiles];
             return true;
         }
     }
@@ -180,17 +180,17 @@ bool claimFile(SearchAhead& ahead, uint64_t& number) {
 }
 
 // The next file for a thread; false when the run ends.
-bool takeFile(SearchAhead& ahead, uint64_t& number) {
+bool takeFile(ParallelSearch& parallel, uint64_t& number) {
     bool claimed = false;
-    ahead.looking.fetch_add(1);
-    ahead.workQueued.wait([&] {
-        if (ahead.stopping.load()) return true;
-        claimed = claimFile(ahead, number);
+    parallel.looking.fetch_add(1);
+    parallel.workQueued.wait([&] {
+        if (parallel.stopping.load()) return true;
+        claimed = claimFile(parallel, number);
         return claimed;
     });
-    ahead.looking.fetch_sub(1);
+    parallel.looking.fetch_sub(1);
     if (!claimed) return false;
-    if (tooFewAwake(ahead) || noneLooking(ahead)) ahead.workQueued.notifyOne();
+    if (tooFewAwake(parallel) || noneLooking(parallel)) parallel.workQueued.notifyOne();
     return true;
 }
 
@@ -199,7 +199,7 @@ bool takeFile(SearchAhead& ahead, uint64_t& number) {
 // tables the search reads, those built on the strings built again on its
 // own copy of them. Nothing here allocates.
 void fillSearcher(const Program& main, Program& program) {
-    program.settings = main.ahead.searcherSettings;
+    program.settings = main.parallel.searcherSettings;
     program.attributes = main.attributes;
     program.strings = main.strings;
     std::memcpy(program.foldTable, main.foldTable, sizeof program.foldTable);
@@ -209,20 +209,20 @@ void fillSearcher(const Program& main, Program& program) {
     chooseRecordSkipper(program, program.settings.referencePath);
 }
 
-void runThread(const Program& main, SearchAhead& ahead, SearchThread& thread, uint32_t index) {
+void runThread(const Program& main, ParallelSearch& parallel, SearchThread& thread, uint32_t index) {
     Program& program = *thread.program;
     // Filled in here, so that the main thread goes on meanwhile: what it
     // reads of the main program stays as it is for the whole run.
     fillSearcher(main, program);
-    ThreadWork work{ahead, thread};
+    ThreadWork work{parallel, thread};
     uint64_t number = 0;
-    while (takeFile(ahead, number)) {
-        AheadFile& file = fileAt(ahead, number);
+    while (takeFile(parallel, number)) {
+        HandedOnFile& file = fileAt(parallel, number);
         searchRecorded(program, work, file);
         file.thread = index;
         handoffPoint();
         file.done.store(true);
-        ahead.fileDone.notifyOne();
+        parallel.fileDone.notifyOne();
     }
 }
 
@@ -244,36 +244,36 @@ std::unique_ptr<SearchThread> makeThread() {
 // will be. A break signal never goes to it: it must interrupt the main
 // thread's waits.
 bool addThread(Program& program) {
-    SearchAhead& ahead = program.ahead;
+    ParallelSearch& parallel = program.parallel;
     std::unique_ptr<SearchThread> thread = makeThread();
     bool started = thread != nullptr;
     if (started) {
-        const auto index = static_cast<uint32_t>(ahead.threads.size());
+        const auto index = static_cast<uint32_t>(parallel.threads.size());
         program.dos.shieldNewThreads(true);
-        ahead.threadsStarted.fetch_add(1);
+        parallel.threadsStarted.fetch_add(1);
         try {
-            thread->thread = std::thread(runThread, std::cref(program), std::ref(ahead), std::ref(*thread), index);
+            thread->thread = std::thread(runThread, std::cref(program), std::ref(parallel), std::ref(*thread), index);
         } catch (const std::system_error&) {
             started = false;
         } catch (const std::bad_alloc&) {
             started = false;
         }
-        if (!started) ahead.threadsStarted.fetch_sub(1);
+        if (!started) parallel.threadsStarted.fetch_sub(1);
         program.dos.shieldNewThreads(false);
     }
     if (!started) {
-        ahead.threadsWanted = static_cast<unsigned>(ahead.threads.size());
+        parallel.threadsWanted = static_cast<unsigned>(parallel.threads.size());
         return false;
     }
-    ahead.threads.push_back(std::move(thread));
+    parallel.threads.push_back(std::move(thread));
     return true;
 }
 
-void endThreads(SearchAhead& ahead) {
-    ahead.stopping.store(true);
-    ahead.workQueued.notifyAll();
-    for (const auto& thread : ahead.threads) thread->spaceFreed.notifyAll();
-    for (const auto& thread : ahead.threads) {
+void endThreads(ParallelSearch& parallel) {
+    parallel.stopping.store(true);
+    parallel.workQueued.notifyAll();
+    for (const auto& thread : parallel.threads) thread->spaceFreed.notifyAll();
+    for (const auto& thread : parallel.threads) {
         if (thread->thread.joinable()) thread->thread.join();
     }
 }
@@ -281,44 +281,44 @@ void endThreads(SearchAhead& ahead) {
 // --- The main thread --------------------------------------------------------
 
 void replayWalkOutput(Program& program, uint64_t end) {
-    SearchAhead& ahead = program.ahead;
-    replayOutput(program, ahead.walkRing.get(), kWalkRing, ahead.walkReplayed, end);
-    ahead.walkReplayed = end;
-    ahead.walkRecording.freed = end;
+    ParallelSearch& parallel = program.parallel;
+    replayOutput(program, parallel.walkRing.get(), kWalkRing, parallel.walkReplayed, end);
+    parallel.walkReplayed = end;
+    parallel.walkRecording.freed = end;
 }
 
-RecordingSink& walkSink(SearchAhead& ahead) { return *static_cast<RecordingSink*>(ahead.walkSink.get()); }
+RecordingSink& walkSink(ParallelSearch& parallel) { return *static_cast<RecordingSink*>(parallel.walkSink.get()); }
 
 // Nothing waits before the walk's own output: it goes out, and what the
 // walk does next goes out at once.
 void sendWalkOutput(Program& program) {
     stopRecording(program);
-    replayWalkOutput(program, program.ahead.walkRecording.written);
+    replayWalkOutput(program, program.parallel.walkRecording.written);
 }
 
 // Waits for the file's thread; a break meanwhile enters the abort path.
-void waitUntilDone(Program& program, const AheadFile& file) {
+void waitUntilDone(Program& program, const HandedOnFile& file) {
     // Most files are done long before their turn: no clock read for them.
     if (file.done.load()) return;
     const auto done = [&] { return file.done.load(); };
-    while (!program.ahead.fileDone.waitUntil(done, Handoff::Clock::now() + kBreakPollInterval)) pollBreak(program);
+    while (!program.parallel.fileDone.waitUntil(done, Handoff::Clock::now() + kBreakPollInterval)) pollBreak(program);
 }
 
 // The next file's turn: the walk's output before it, then its own, from
 // its thread's recording or searched here.
 void replayNext(Program& program) {
-    SearchAhead& ahead = program.ahead;
-    AheadFile& file = fileAt(ahead, ahead.replayed);
-    const bool walkRecorded = isRecordingTo(program, walkSink(ahead));
+    ParallelSearch& parallel = program.parallel;
+    HandedOnFile& file = fileAt(parallel, parallel.replayed);
+    const bool walkRecorded = isRecordingTo(program, walkSink(parallel));
     stopRecording(program);
     replayWalkOutput(program, file.walkOutputEnd);
     if (file.searcher == Searcher::Main) {
-        searchFoundFile(program, *ahead.reader, file.job, false);
+        searchFoundFile(program, *parallel.reader, file.job, false);
     } else {
         waitUntilDone(program, file);
-        SearchThread& thread = *ahead.threads[file.thread];
+        SearchThread& thread = *parallel.threads[file.thread];
         if (file.gaveUp) {
-            searchFoundFile(program, *ahead.reader, file.job, false);
+            searchFoundFile(program, *parallel.reader, file.job, false);
         } else {
             replayOutput(program, thread.ring.get(), kThreadRing, file.outputStart, file.outputEnd);
         }
@@ -326,26 +326,26 @@ void replayNext(Program& program) {
         thread.spaceFreed.notifyOne();
     }
     program.dos.releaseFound(file.job.file);
-    ++ahead.replayed;
-    if (walkRecorded) startRecording(program, walkSink(ahead));
+    ++parallel.replayed;
+    if (walkRecorded) startRecording(program, walkSink(parallel));
 }
 
-bool turnIsReady(const AheadFile& file) { return file.searcher == Searcher::Main || file.done.load(); }
+bool turnIsReady(const HandedOnFile& file) { return file.searcher == Searcher::Main || file.done.load(); }
 
 // The files whose search is done go out, in order, up to the first one
 // still being searched.
 void replayReady(Program& program) {
-    SearchAhead& ahead = program.ahead;
-    while (ahead.replayed < ahead.handedOut && turnIsReady(fileAt(ahead, ahead.replayed))) {
+    ParallelSearch& parallel = program.parallel;
+    while (parallel.replayed < parallel.handedOut && turnIsReady(fileAt(parallel, parallel.replayed))) {
         replayNext(program);
     }
-    if (ahead.replayed == ahead.handedOut) sendWalkOutput(program);
+    if (parallel.replayed == parallel.handedOut) sendWalkOutput(program);
 }
 
 // The walk's ring is full: the next file's turn makes room.
 void walkRecordingFull(Program& program, OutputRecording&, size_t) {
-    SearchAhead& ahead = program.ahead;
-    if (ahead.replayed < ahead.handedOut) {
+    ParallelSearch& parallel = program.parallel;
+    if (parallel.replayed < parallel.handedOut) {
         replayNext(program);
         return;
     }
@@ -354,8 +354,8 @@ void walkRecordingFull(Program& program, OutputRecording&, size_t) {
 
 // Every file waiting, and the walk's output after them, goes out.
 void sendEverything(Program& program) {
-    SearchAhead& ahead = program.ahead;
-    while (ahead.replayed < ahead.handedOut) replayNext(program);
+    ParallelSearch& parallel = program.parallel;
+    while (parallel.replayed < parallel.handedOut) replayNext(program);
     sendWalkOutput(program);
 }
 
@@ -365,38 +365,38 @@ void walkRunEnds(Program& program) { sendEverything(program); }
 
 // The main thread's memory for the files handed on; false when the system
 // has not enough, and nothing is kept then.
-bool makeAhead(SearchAhead& ahead) {
+bool allocateParallelSearch(ParallelSearch& parallel) {
     try {
-        ahead.files = std::allocator<AheadFile>().allocate(kAheadFiles);
-        ahead.queue.reset(new uint64_t[kAheadFiles]);
-        ahead.walkRing.reset(new uint8_t[kWalkRing]);
-        ahead.directoryRing.reset(new char[kDirectoryRing]);
-        ahead.directoryText.reset(new char[kRealDirectorySize]);
-        ahead.walkSink = std::make_unique<RecordingSink>(ahead.walkRecording);
-        ahead.threads.reserve(ahead.threadsWanted);
+        parallel.files = std::allocator<HandedOnFile>().allocate(kHandedOnFiles);
+        parallel.queue.reset(new uint64_t[kHandedOnFiles]);
+        parallel.walkRing.reset(new uint8_t[kWalkRing]);
+        parallel.directoryRing.reset(new char[kDirectoryRing]);
+        parallel.directoryText.reset(new char[kRealDirectorySize]);
+        parallel.walkSink = std::make_unique<RecordingSink>(parallel.walkRecording);
+        parallel.threads.reserve(parallel.threadsWanted);
         return true;
     } catch (const std::bad_alloc&) {
-        if (ahead.files != nullptr) std::allocator<AheadFile>().deallocate(ahead.files, kAheadFiles);
-        ahead.files = nullptr;
-        ahead.queue.reset();
-        ahead.walkRing.reset();
-        ahead.directoryRing.reset();
-        ahead.directoryText.reset();
-        ahead.walkSink.reset();
+        if (parallel.files != nullptr) std::allocator<HandedOnFile>().deallocate(parallel.files, kHandedOnFiles);
+        parallel.files = nullptr;
+        parallel.queue.reset();
+        parallel.walkRing.reset();
+        parallel.directoryRing.reset();
+        parallel.directoryText.reset();
+        parallel.walkSink.reset();
         return false;
     }
 }
 
-bool startAhead(Program& program) {
-    SearchAhead& ahead = program.ahead;
-    if (!makeAhead(ahead)) return false;
-    OutputRecording& walk = ahead.walkRecording;
-    walk.bytes = ahead.walkRing.get();
+bool startParallelSearch(Program& program) {
+    ParallelSearch& parallel = program.parallel;
+    if (!allocateParallelSearch(parallel)) return false;
+    OutputRecording& walk = parallel.walkRecording;
+    walk.bytes = parallel.walkRing.get();
     walk.capacity = kWalkRing;
     walk.full = walkRecordingFull;
     walk.runEnds = walkRunEnds;
-    walk.owner = &ahead;
-    ahead.started = true;
+    walk.owner = &parallel;
+    parallel.started = true;
     return true;
 }
 
@@ -415,35 +415,35 @@ bool searchEverythingHere(Program& program) {
 // The current directory's text as headers show it, kept for the files of
 // it that wait; the files before make room when the ring is full.
 const char* keepDirectory(Program& program) {
-    SearchAhead& ahead = program.ahead;
+    ParallelSearch& parallel = program.parallel;
     char dosDirectory[kDirTextSize] = {};
     if (!program.dos.currentDirectory(0, dosDirectory)) dosDirectory[0] = '\0';
-    char* const ring = ahead.directoryRing.get();
-    if (ahead.directoriesWritten != 0 && std::strcmp(dosDirectory, ahead.lastDosDirectory) == 0) {
-        return ring + ahead.lastDirectory % kDirectoryRing;
+    char* const ring = parallel.directoryRing.get();
+    if (parallel.directoriesWritten != 0 && std::strcmp(dosDirectory, parallel.lastDosDirectory) == 0) {
+        return ring + parallel.lastDirectory % kDirectoryRing;
     }
     const char* text = dosDirectory;
     if (program.settings.realNames) {
-        if (!program.dos.currentRealDirectory(ahead.directoryText.get(), kRealDirectorySize)) {
-            ahead.directoryText[0] = '\0';
+        if (!program.dos.currentRealDirectory(parallel.directoryText.get(), kRealDirectorySize)) {
+            parallel.directoryText[0] = '\0';
         }
-        text = ahead.directoryText.get();
+        text = parallel.directoryText.get();
     }
     const size_t length = std::strlen(text) + 1;
-    uint64_t at = ahead.directoriesWritten;
+    uint64_t at = parallel.directoriesWritten;
     for (;;) {
-        at = ahead.directoriesWritten;
+        at = parallel.directoriesWritten;
         // A text never straddles the ring's end.
         if (at % kDirectoryRing + length > kDirectoryRing) at += kDirectoryRing - at % kDirectoryRing;
-        const uint64_t needed =
-            ahead.replayed < ahead.handedOut ? fileAt(ahead, ahead.replayed).directoryAt : ahead.directoriesWritten;
+        const uint64_t needed = parallel.replayed < parallel.handedOut ? fileAt(parallel, parallel.replayed).directoryAt
+                                                                       : parallel.directoriesWritten;
         if (at + length - needed <= kDirectoryRing) break;
         replayNext(program);
     }
     std::memcpy(ring + at % kDirectoryRing, text, length);
-    ahead.lastDirectory = at;
-    ahead.directoriesWritten = at + length;
-    std::memcpy(ahead.lastDosDirectory, dosDirectory, sizeof dosDirectory);
+    parallel.lastDirectory = at;
+    parallel.directoriesWritten = at + length;
+    std::memcpy(parallel.lastDosDirectory, dosDirectory, sizeof dosDirectory);
     return ring + at % kDirectoryRing;
 }
 
@@ -462,35 +462,35 @@ bool announceHere(Program& program) {
 // Whether a thread will take the file: the threads awake are enough for
 // the files waiting for one, or one more is started.
 bool threadFor(Program& program) {
-    SearchAhead& ahead = program.ahead;
-    if (ahead.threads.size() < ahead.threadsWanted) {
-        const unsigned awake = ahead.threadsStarted.load() - ahead.workQueued.sleepers();
-        if (awake <= ahead.queued.load() - ahead.taken.load()) addThread(program);
+    ParallelSearch& parallel = program.parallel;
+    if (parallel.threads.size() < parallel.threadsWanted) {
+        const unsigned awake = parallel.threadsStarted.load() - parallel.workQueued.sleepers();
+        if (awake <= parallel.queued.load() - parallel.taken.load()) addThread(program);
     }
-    return !ahead.threads.empty();
+    return !parallel.threads.empty();
 }
 
 // The main thread wakes one thread when more files wait than threads are
 // awake; the one it wakes, and each thread that takes a file, wakes more
 // while files wait and no thread awake looks for one.
-void queueForThread(SearchAhead& ahead, uint64_t number) {
-    const uint64_t queued = ahead.queued.load();
-    ahead.queue[queued % kAheadFiles] = number;
+void queueForThread(ParallelSearch& parallel, uint64_t number) {
+    const uint64_t queued = parallel.queued.load();
+    parallel.queue[queued % kHandedOnFiles] = number;
     handoffPoint();
-    ahead.queued.store(queued + 1);
-    if (wakeForQueued(ahead)) ahead.workQueued.notifyOne();
+    parallel.queued.store(queued + 1);
+    if (wakeForQueued(parallel)) parallel.workQueued.notifyOne();
 }
 
 }  // namespace
 
-SearchAhead::~SearchAhead() {
+ParallelSearch::~ParallelSearch() {
     endThreads(*this);
-    if (files != nullptr) std::allocator<AheadFile>().deallocate(files, kAheadFiles);
+    if (files != nullptr) std::allocator<HandedOnFile>().deallocate(files, kHandedOnFiles);
 }
 
 void chooseEntrySearcher(Program& program) {
     RunSettings& settings = program.settings;
-    SearchAhead& ahead = program.ahead;
+    ParallelSearch& parallel = program.parallel;
     settings.entrySearcher = searchHere;
     if (settings.filesOnly) return;
     FoundFiles* reader = program.dos.foundFiles();
@@ -501,16 +501,16 @@ void chooseEntrySearcher(Program& program) {
     if (fit < threads - 1) threads = fit + 1;
     if (threads <= 1) return;
     // The walk would not keep up with the threads, opening and reading
-    // every directory itself: a share of the threads reads them ahead. The
+    // every directory itself: a share of the threads prefetches them. The
     // two kinds together are no more than the threads asked for (more than
     // there are processors made the walk slower on the kernel tree).
-    const unsigned listing = settings.searchSubdirectories ? std::min((threads - 1) / 3, kListingThreadsMax) : 0;
-    ahead.threadsWanted = threads - 1 - listing;
-    ahead.reader = reader;
-    ahead.searcherSettings = settings;
-    settings.entrySearcher = searchAhead;
-    settings.entrySettler = settleAhead;
-    if (listing > 0) program.dos.listAhead(listing);
+    const unsigned prefetching = settings.searchSubdirectories ? std::min((threads - 1) / 3, kPrefetchThreadsMax) : 0;
+    parallel.threadsWanted = threads - 1 - prefetching;
+    parallel.reader = reader;
+    parallel.searcherSettings = settings;
+    settings.entrySearcher = searchInParallel;
+    settings.entrySettler = settleParallelEntry;
+    if (prefetching > 0) program.dos.prefetchDirectories(prefetching);
     // A thread takes the status of a file as it opens it, so the walk
     // need not, unless a filter asks for it.
     settings.statusLater = true;
@@ -519,31 +519,31 @@ void chooseEntrySearcher(Program& program) {
 // As searchHere, up to the open: the size counted, the name shown, the
 // files never searched skipped; then the file is held for a thread, in its
 // place after the walk's output so far.
-bool searchAhead(Program& program) {
-    SearchAhead& ahead = program.ahead;
+bool searchInParallel(Program& program) {
+    ParallelSearch& parallel = program.parallel;
     FindRecord& entry = program.find;
-    if (!ahead.started && !startAhead(program)) return searchEverythingHere(program);
+    if (!parallel.started && !startParallelSearch(program)) return searchEverythingHere(program);
     // Until a thread is at work a big file is searched here and now, as
     // on one core: a run of one big file needs no thread at all.
-    if (ahead.threads.empty() && ahead.replayed == ahead.handedOut) {
+    if (parallel.threads.empty() && parallel.replayed == parallel.handedOut) {
         if (!entry.described && !program.dos.describeFound(entry.name, entry)) return true;
         if (entry.size >= kMainThreadFileSize) return searchHere(program);
     }
     // A record without the file's status leaves its size, and the name
-    // that follows the size, to the search; settleAhead took the status of
-    // a file never searched.
+    // that follows the size, to the search; settleParallelEntry took the
+    // status of a file never searched.
     if (entry.described) {
         countFileSize(program, entry.size);
         program.sink->fileName(program, entry.name);
     }
-    if (ahead.entrySkipped) return true;
-    while (ahead.handedOut - ahead.replayed >= kAheadFiles) replayNext(program);
+    if (parallel.entrySkipped) return true;
+    while (parallel.handedOut - parallel.replayed >= kHandedOnFiles) replayNext(program);
 
     const char* directory = keepDirectory(program);
-    const uint64_t number = ahead.handedOut;
-    AheadFile& file = *std::construct_at(&fileAt(ahead, number));
+    const uint64_t number = parallel.handedOut;
+    HandedOnFile& file = *std::construct_at(&fileAt(parallel, number));
     file.job.directory = directory;
-    file.directoryAt = ahead.lastDirectory;
+    file.directoryAt = parallel.lastDirectory;
     std::memcpy(file.job.name, entry.name, sizeof file.job.name);
     std::memcpy(file.job.realName, entry.realName, sizeof file.job.realName);
     file.searcher = entry.size < kMainThreadFileSize && threadFor(program) ? Searcher::Thread : Searcher::Main;
@@ -551,7 +551,7 @@ bool searchAhead(Program& program) {
     // cannot leave it held.
     DosError error = program.dos.holdFound(entry.name, file.job.file);
     // A host short of descriptors gets back those of the files before.
-    while (error == kErrTooManyOpenFiles && ahead.replayed < ahead.handedOut) {
+    while (error == kErrTooManyOpenFiles && parallel.replayed < parallel.handedOut) {
         replayNext(program);
         error = program.dos.holdFound(entry.name, file.job.file);
     }
@@ -561,36 +561,36 @@ bool searchAhead(Program& program) {
     }
     file.job.announce = !entry.described;
     file.job.size = entry.size;
-    file.walkOutputEnd = ahead.walkRecording.written;
-    ++ahead.handedOut;
-    if (file.searcher == Searcher::Thread) queueForThread(ahead, number);
-    if (program.sink == &liveOutput()) startRecording(program, walkSink(ahead));
+    file.walkOutputEnd = parallel.walkRecording.written;
+    ++parallel.handedOut;
+    if (file.searcher == Searcher::Thread) queueForThread(parallel, number);
+    if (program.sink == &liveOutput()) startRecording(program, walkSink(parallel));
     replayReady(program);
     return true;
 }
 
-bool settleAhead(Program& program) {
-    SearchAhead& ahead = program.ahead;
+bool settleParallelEntry(Program& program) {
+    ParallelSearch& parallel = program.parallel;
     FindRecord& entry = program.find;
-    ahead.entrySkipped = mustSkip(program, entry.name);
-    if (!ahead.entrySkipped) return true;
+    parallel.entrySkipped = mustSkip(program, entry.name);
+    if (!parallel.entrySkipped) return true;
     sendEverything(program);
     return program.dos.describeFound(entry.name, entry);
 }
 
-void finishSearchAhead(Program& program) {
-    if (!program.ahead.started) return;
+void finishParallelSearch(Program& program) {
+    if (!program.parallel.started) return;
     sendEverything(program);
-    endThreads(program.ahead);
+    endThreads(program.parallel);
 }
 
-void stopSearchAhead(Program& program) {
-    SearchAhead& ahead = program.ahead;
-    if (!ahead.started) return;
-    if (isRecordingTo(program, walkSink(ahead))) stopRecording(program);
-    endThreads(ahead);
-    for (; ahead.replayed < ahead.handedOut; ++ahead.replayed) {
-        program.dos.releaseFound(fileAt(ahead, ahead.replayed).job.file);
+void stopParallelSearch(Program& program) {
+    ParallelSearch& parallel = program.parallel;
+    if (!parallel.started) return;
+    if (isRecordingTo(program, walkSink(parallel))) stopRecording(program);
+    endThreads(parallel);
+    for (; parallel.replayed < parallel.handedOut; ++parallel.replayed) {
+        program.dos.releaseFound(fileAt(parallel, parallel.replayed).job.file);
     }
 }
 

@@ -16,15 +16,15 @@ struct Program;
 void chooseEntrySearcher(Program& program);
 // The entry in the find record, handed on to be searched (the entry
 // searcher slot).
-bool searchAhead(Program& program);
+bool searchInParallel(Program& program);
 // Before the filters look at the entry in the find record (the entry
 // settler slot): a file that is never searched (the output file, which
 // grows with the output) is taken as it stands once everything before it
 // has gone out, as on one thread; false when it is gone by then.
-bool settleAhead(Program& program);
+bool settleParallelEntry(Program& program);
 // After the walk: sends out whatever still waits, and ends the threads.
-void finishSearchAhead(Program& program);
+void finishParallelSearch(Program& program);
 // On the abort path: what waits is dropped and the threads end at once.
-void stopSearchAhead(Program& program);
+void stopParallelSearch(Program& program);
 
 }  // namespace qfx

@@ -1,4 +1,4 @@
-// What the search ahead of the output keeps: the files the walk handed on,
+// What the parallel search keeps: the files the walk handed on,
 // in the order it found them; the threads that search them, each with its
 // own program and its own ring for the output it records; the main
 // thread's ring for the walk's own output while files before it wait.
@@ -30,7 +30,7 @@ enum class Searcher : uint8_t {
 
 // One file handed on. The main thread fills it in before it hands it on;
 // the thread that takes it fills in the rest and then sets `done`.
-struct AheadFile {
+struct HandedOnFile {
     // The walk's own output before this file ends here in the walk's ring;
     // its directory's text begins here in the ring of directories.
     uint64_t walkOutputEnd = 0;
@@ -59,11 +59,11 @@ struct SearchThread {
     std::thread thread;
 };
 
-struct SearchAhead {
-    SearchAhead() = default;
-    SearchAhead(const SearchAhead&) = delete;
-    SearchAhead& operator=(const SearchAhead&) = delete;
-    ~SearchAhead();
+struct ParallelSearch {
+    ParallelSearch() = default;
+    ParallelSearch(const ParallelSearch&) = delete;
+    ParallelSearch& operator=(const ParallelSearch&) = delete;
+    ~ParallelSearch();
 
     // Chosen at run start.
     unsigned threadsWanted = 0;  // besides the main thread
@@ -71,11 +71,11 @@ struct SearchAhead {
     RunSettings searcherSettings;  // as the run starts, for the programs of the threads
     bool started = false;
 
-    // The files handed on: number n is files[n % kAheadFiles]; those from
+    // The files handed on: number n is files[n % kHandedOnFiles]; those from
     // `replayed` to `handedOut` wait for their turn. The main thread's own;
     // a place is made into a file when it is first taken, so the memory
     // of places never used is never touched.
-    AheadFile* files = nullptr;
+    HandedOnFile* files = nullptr;
     uint64_t handedOut = 0;
     uint64_t replayed = 0;
 

@@ -181,7 +181,7 @@ int threadsOf(pid_t pid) {
 // A tree searched on several threads, stopped by ESC or Ctrl-C while its
 // output runs: exit code 3, the summary of what was shown, the terminal as
 // it was, and the process ended, threads and all, without waiting for the
-// files searched ahead.
+// files still waiting on the searching threads.
 TEST(Terminal, EscOrCtrlCStopsATreeSearchOnSeveralThreads) {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
     for (const char* key : {"Escape", "C-c"}) {

@@ -165,7 +165,7 @@ TEST(TreeWalk, UnreadableDirectoryDoesNotStopTheWalk) {
 }
 
 // A tree of some hundreds of directories, searched on several threads
-// (whose walk reads directories ahead), prints what one thread prints:
+// (whose walk has its directories prefetched), prints what one thread prints:
 // aliases that depend on one another, hidden directories, a link, a chain
 // whose paths pass 67 characters, directories without files.
 TEST(TreeWalk, EveryCoreWalksAndPrintsAsOneCore) {

@@ -28,7 +28,7 @@ Tree manyFiles(int count) {
     return tree;
 }
 
-TEST(SearchAhead, GivesWhatOneThreadGivesPastEveryBound) {
+TEST(ParallelSearch, GivesWhatOneThreadGivesPastEveryBound) {
     const std::string noisy = lines(4000, "printk noisy line of output");
     Tree bigOutputs;
     for (int i = 0; i < 12; ++i) bigOutputs.emplace_back("C:\\B\\F" + std::to_string(i) + ".DAT", noisy);
@@ -98,7 +98,7 @@ Outcome runOn(unsigned threads, const std::string& tail, int breakAfterPolls = 0
     return outcome;
 }
 
-TEST(SearchAhead, FilesThatCannotBeSearchedOutputThatFailsAndPagesAsOnOneThread) {
+TEST(ParallelSearch, FilesThatCannotBeSearchedOutputThatFailsAndPagesAsOnOneThread) {
     const struct {
         const char* what;
         std::string tail;
@@ -126,7 +126,7 @@ TEST(SearchAhead, FilesThatCannotBeSearchedOutputThatFailsAndPagesAsOnOneThread)
     }
 }
 
-TEST(SearchAhead, OutputFileThatFillsTheDiskFailsWhereItFailsOnOneThread) {
+TEST(ParallelSearch, OutputFileThatFillsTheDiskFailsWhereItFailsOnOneThread) {
     const auto run = [](unsigned threads) {
         TestHost host;
         for (int i = 0; i < 30; ++i) host.dos.addFile("C:\\F" + std::to_string(i) + ".DAT", lines(20, "printk"));
@@ -146,7 +146,7 @@ TEST(SearchAhead, OutputFileThatFillsTheDiskFailsWhereItFailsOnOneThread) {
 // walk's own ring first): each header still names its own
 // file's directory (the texts still needed are kept from the oldest file
 // waiting on).
-TEST(SearchAhead, HeadersNameTheirOwnDirectoriesPastTheRingOfTheirTexts) {
+TEST(ParallelSearch, HeadersNameTheirOwnDirectoriesPastTheRingOfTheirTexts) {
     const auto run = [](unsigned threads) {
         TestHost host;
         host.dos.addDrive('D');
@@ -175,7 +175,7 @@ TEST(SearchAhead, HeadersNameTheirOwnDirectoriesPastTheRingOfTheirTexts) {
 // A break after each number of keyboard polls in turn stops the run where
 // one thread stops it: the same output so far, the same figures (those of
 // a file stopped in the middle included), exit code 3.
-TEST(SearchAhead, BreaksStopTheOutputWhereOneThreadStopsIt) {
+TEST(ParallelSearch, BreaksStopTheOutputWhereOneThreadStopsIt) {
     const std::string tail = "/S /# *.DAT printk";
     int polls = 1;
     for (;; polls += 1 + polls / 8) {

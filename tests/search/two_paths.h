@@ -56,7 +56,7 @@ inline Outcome runWhole(TestHost& host, std::unique_ptr<Program> program, const 
     outcome.records = program->totals.totalRecordCount;
     outcome.matches = program->totals.totalMatchCount;
     outcome.bytes = program->totals.totalByteCount;
-    if (threadsStarted != nullptr) *threadsStarted = program->ahead.threads.size();
+    if (threadsStarted != nullptr) *threadsStarted = program->parallel.threads.size();
     program.reset();
     EXPECT_EQ(host.dos.openHandles(), 0);
     EXPECT_EQ(host.dos.heldFiles(), 0);

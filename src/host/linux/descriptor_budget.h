@@ -1,6 +1,6 @@
 // The descriptors the parts of a search on every core may hold at once,
 // one budget for all of them: the directories held for files that wait,
-// those opened and read ahead, the copies of their parents, and those
+// those prefetched, the copies of their parents, and those
 // waiting to be closed. What the walk, the output and the searching
 // threads hold themselves is kept aside from it.
 #pragma once

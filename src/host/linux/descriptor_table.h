@@ -4,7 +4,7 @@
 namespace qfx {
 
 // More than the search on every core ever holds open at once: the
-// directories held for the threads, those read ahead, the files searched.
+// directories held for the threads, those prefetched, the files searched.
 inline constexpr int kDescriptorTableSize = 1024;
 
 // Each time a many-threaded process's descriptor table grows, the kernel

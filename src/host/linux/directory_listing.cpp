@@ -191,15 +191,15 @@ bool DirectoryListing::read(const ListingSource& source, const struct stat& stat
 
 // The reading's own generation stays its own: readers of this listing
 // must see it change.
-void DirectoryListing::takeRead(DirectoryListing& readAhead, NameMemory* aheadMemory, ListingScratch& scratch) {
+void DirectoryListing::takeRead(DirectoryListing& prefetched, NameMemory* prefetchedMemory, ListingScratch& scratch) {
     ++generation_;
-    std::swap(names_, readAhead.names_);
-    std::swap(entries_, readAhead.entries_);
-    identity_ = readAhead.identity_;
-    modified_ = readAhead.modified_;
-    readAt_ = readAhead.readAt_;
-    if (readAhead.namedAhead_ && aheadMemory != nullptr && !scratch.memory.knows(identity_)) {
-        scratch.memory.takeFrom(*aheadMemory, identity_);
+    std::swap(names_, prefetched.names_);
+    std::swap(entries_, prefetched.entries_);
+    identity_ = prefetched.identity_;
+    modified_ = prefetched.modified_;
+    readAt_ = prefetched.readAt_;
+    if (prefetched.namedWhenPrefetched_ && prefetchedMemory != nullptr && !scratch.memory.knows(identity_)) {
+        scratch.memory.takeFrom(*prefetchedMemory, identity_);
     } else {
         nameAndSort(scratch, scratch.memory);
     }
@@ -209,16 +209,16 @@ void DirectoryListing::takeRead(DirectoryListing& readAhead, NameMemory* aheadMe
 
 // Left without room to grow here, on the thread that read it, so that
 // the walk taking it copies nothing.
-void DirectoryListing::nameAhead(ListingScratch& scratch, NameMemory& memory) {
+void DirectoryListing::namePrefetched(ListingScratch& scratch, NameMemory& memory) {
     nameAndSort(scratch, memory);
     names_.shrink_to_fit();
     entries_.shrink_to_fit();
-    namedAhead_ = true;
+    namedWhenPrefetched_ = true;
 }
 
 bool DirectoryListing::readEntries(const ListingSource& source, const struct stat& status, std::vector<char>& buffer) {
     ++generation_;
-    namedAhead_ = false;
+    namedWhenPrefetched_ = false;
     identity_ = identityOf(status);
     names_.clear();
     entries_.clear();
@@ -423,8 +423,8 @@ DirectoryListing* ListingCache::get(const ListingSource& source, std::span<const
     lastWasKept_ = false;
     if (slot == nullptr) slot = &slotFor(identity, keep);
     footprint_ -= slot->listing.footprint();
-    if (source.readAhead != nullptr && source.readAhead->identity() == identity) {
-        slot->listing.takeRead(*source.readAhead, source.readAheadMemory, scratch_);
+    if (source.prefetched != nullptr && source.prefetched->identity() == identity) {
+        slot->listing.takeRead(*source.prefetched, source.prefetchedMemory, scratch_);
         slot->used = true;
     } else {
         slot->used = slot->listing.read(source, *status, scratch_);

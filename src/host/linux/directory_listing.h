@@ -127,9 +127,9 @@ struct ListingSource {
     const struct stat* status = nullptr;
     bool readable = false;
     bool atStart = false;
-    // Its entries as read ahead when it was opened, if they were.
-    DirectoryListing* readAhead = nullptr;
-    NameMemory* readAheadMemory = nullptr;
+    // Its entries as prefetched with it, if they were.
+    DirectoryListing* prefetched = nullptr;
+    NameMemory* prefetchedMemory = nullptr;
 };
 
 class DirectoryListing {
@@ -146,11 +146,11 @@ public:
     // Names and sorts a reading of `readEntries` where no name of the
     // directory was given before, on any thread: what a later reading must
     // remember goes to `memory`.
-    void nameAhead(ListingScratch& scratch, NameMemory& memory);
-    // Becomes the directory that `readAhead` read: as it was named there
-    // when it was named ahead (with what `aheadMemory` holds of it) and no
-    // name of it was given before; otherwise named and sorted here.
-    void takeRead(DirectoryListing& readAhead, NameMemory* aheadMemory, ListingScratch& scratch);
+    void namePrefetched(ListingScratch& scratch, NameMemory& memory);
+    // Becomes the directory `prefetched` read: as it was named there when
+    // it was named as prefetched (with what `prefetchedMemory` holds of it)
+    // and no name of it was given before; otherwise named and sorted here.
+    void takeRead(DirectoryListing& prefetched, NameMemory* prefetchedMemory, ListingScratch& scratch);
 
     // Takes the status of an entry of this listing that has none yet,
     // relative to `directoryFd` (the listed directory); false when the
@@ -204,7 +204,7 @@ private:
 
     DirectoryIdentity identity_;
     uint64_t generation_ = 0;
-    bool namedAhead_ = false;
+    bool namedWhenPrefetched_ = false;
     timespec modified_{};
     timespec readAt_{};
     std::string names_;  // every real name, each followed by a NUL

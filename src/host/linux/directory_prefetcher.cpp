@@ -1,4 +1,4 @@
-// Directories opened and read ahead of the tree walk.
+// Directories prefetched: opened and read ahead of the tree walk.
 #include "host/linux/directory_prefetcher.h"
 
 #include <fcntl.h>
@@ -39,7 +39,7 @@ int openDirectoryToHold(int parentFd, const char* name, bool followLink, int& fd
     return error;
 }
 
-ListingPrefetcher::ListingPrefetcher(unsigned threads, size_t most, DescriptorBudget& budget)
+DirectoryPrefetcher::DirectoryPrefetcher(unsigned threads, size_t most, DescriptorBudget& budget)
     : jobCount_(most), jobs_(new Job[most]), buckets_(std::bit_ceil(2 * most)), batches_(most), budget_(budget) {
     stack_.reserve(most);
     freeJobs_.reserve(most);
@@ -60,7 +60,7 @@ ListingPrefetcher::ListingPrefetcher(unsigned threads, size_t most, DescriptorBu
     }
 }
 
-ListingPrefetcher::~ListingPrefetcher() {
+DirectoryPrefetcher::~DirectoryPrefetcher() {
     stopping_.store(true);
     work_.notifyAll();
     for (std::thread& thread : threads_) thread.join();
@@ -73,12 +73,12 @@ ListingPrefetcher::~ListingPrefetcher() {
     for (int fd : toClose_) closeCounted(fd);
 }
 
-void ListingPrefetcher::closeCounted(int fd) {
+void DirectoryPrefetcher::closeCounted(int fd) {
     ::close(fd);
     budget_.give();
 }
 
-void ListingPrefetcher::closeLater(int fd, bool counted) {
+void DirectoryPrefetcher::closeLater(int fd, bool counted) {
     // Past the budget, the caller closes it itself.
     const bool room = counted ? !budget_.spent() : budget_.take();
     if (threads_.empty() || !room) {
@@ -102,7 +102,7 @@ void ListingPrefetcher::closeLater(int fd, bool counted) {
 }
 
 // `closing` is the thread's own, and keeps its room for the next time.
-void ListingPrefetcher::closeWaiting(std::vector<int>& closing) {
+void DirectoryPrefetcher::closeWaiting(std::vector<int>& closing) {
     {
         std::lock_guard<HandoffLock> guard(lock_);
         closing.swap(toClose_);
@@ -115,7 +115,7 @@ void ListingPrefetcher::closeWaiting(std::vector<int>& closing) {
 // Under the lock. With `evict`, a job read a while ago and never taken
 // is one the walk passed by (a path too long, a tree changed meanwhile),
 // and it makes room.
-ListingPrefetcher::Job* ListingPrefetcher::freeJob(bool evict) {
+DirectoryPrefetcher::Job* DirectoryPrefetcher::freeJob(bool evict) {
     if (freeJobs_.empty() && evict) {
         Job* oldestReady = nullptr;
         for (size_t i = 0; i < jobCount_; ++i) {
@@ -144,7 +144,7 @@ size_t keyHash(const DirectoryIdentity& parent, std::string_view name) {
 }  // namespace
 
 // Under the lock, as are the three below.
-ListingPrefetcher::Job* ListingPrefetcher::find(const DirectoryIdentity& parent, std::string_view name) {
+DirectoryPrefetcher::Job* DirectoryPrefetcher::find(const DirectoryIdentity& parent, std::string_view name) {
     const size_t hash = keyHash(parent, name);
     for (uint32_t at = buckets_[hash & (buckets_.size() - 1)]; at != 0; at = jobs_[at - 1].next) {
         Job& job = jobs_[at - 1];
@@ -153,29 +153,29 @@ ListingPrefetcher::Job* ListingPrefetcher::find(const DirectoryIdentity& parent,
     return nullptr;
 }
 
-void ListingPrefetcher::index(Job& job) {
+void DirectoryPrefetcher::index(Job& job) {
     job.hash = keyHash(job.parent, job.name);
     uint32_t& first = buckets_[job.hash & (buckets_.size() - 1)];
     job.next = first;
     first = static_cast<uint32_t>(&job - jobs_.get()) + 1;
 }
 
-void ListingPrefetcher::unindex(Job& job) {
+void DirectoryPrefetcher::unindex(Job& job) {
     const auto self = static_cast<uint32_t>(&job - jobs_.get()) + 1;
     uint32_t* link = &buckets_[job.hash & (buckets_.size() - 1)];
     while (*link != self) link = &jobs_[*link - 1].next;
     *link = job.next;
 }
 
-void ListingPrefetcher::release(Job& job) {
+void DirectoryPrefetcher::release(Job& job) {
     unindex(job);
     job.state.store(State::Free);
     freeJobs_.push_back(static_cast<uint32_t>(&job - jobs_.get()));
 }
 
 // Under the lock.
-void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent,
-                                   std::span<const std::string_view> names, bool list, bool evict) {
+void DirectoryPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent,
+                                     std::span<const std::string_view> names, bool list, bool evict) {
     if (freeBatches_.empty()) return;
     const size_t batch = freeBatches_.back();
     freeBatches_.pop_back();
@@ -215,7 +215,7 @@ void ListingPrefetcher::queueUnder(int parentFd, const DirectoryIdentity& parent
 }
 
 // Under the lock: a batch's own copy of its parent, within the budget.
-bool ListingPrefetcher::copyParent(Batch& batch, int parentFd) {
+bool DirectoryPrefetcher::copyParent(Batch& batch, int parentFd) {
     if (batch.fd >= 0) closeCounted(batch.fd);
     batch.fd = -1;
     if (!budget_.take()) return false;
@@ -225,8 +225,8 @@ bool ListingPrefetcher::copyParent(Batch& batch, int parentFd) {
     return false;
 }
 
-void ListingPrefetcher::request(int parentFd, const DirectoryIdentity& parent, std::span<const std::string_view> names,
-                                bool list) {
+void DirectoryPrefetcher::request(int parentFd, const DirectoryIdentity& parent,
+                                  std::span<const std::string_view> names, bool list) {
     if (names.empty() || threads_.empty()) return;
     {
         std::lock_guard<HandoffLock> guard(lock_);
@@ -236,7 +236,7 @@ void ListingPrefetcher::request(int parentFd, const DirectoryIdentity& parent, s
     work_.notifyOne();
 }
 
-bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view name, ReadAhead& out) {
+bool DirectoryPrefetcher::take(const DirectoryIdentity& parent, std::string_view name, PrefetchedDirectory& out) {
     std::unique_lock<HandoffLock> guard(lock_);
     Job* found = find(parent, name);
     if (found != nullptr) {
@@ -272,7 +272,7 @@ bool ListingPrefetcher::take(const DirectoryIdentity& parent, std::string_view n
     return false;
 }
 
-bool ListingPrefetcher::idle() {
+bool DirectoryPrefetcher::idle() {
     std::lock_guard<HandoffLock> guard(lock_);
     for (size_t i = 0; i < jobCount_; ++i) {
         const State state = jobs_[i].state.load();
@@ -282,14 +282,14 @@ bool ListingPrefetcher::idle() {
 }
 
 // Under the lock: a job's descriptor goes, and the job with it.
-void ListingPrefetcher::endJob(Job& job) {
+void DirectoryPrefetcher::endJob(Job& job) {
     if (job.result.fd >= 0) closeCounted(job.result.fd);
     job.result.fd = -1;
     release(job);
 }
 
 // Under the lock.
-void ListingPrefetcher::dropBatchJob(size_t batch) {
+void DirectoryPrefetcher::dropBatchJob(size_t batch) {
     Batch& parent = batches_[batch];
     if (--parent.jobs != 0) return;
     closeCounted(parent.fd);
@@ -298,7 +298,7 @@ void ListingPrefetcher::dropBatchJob(size_t batch) {
 }
 
 // Under the lock: the job on top, marked as taken.
-bool ListingPrefetcher::claim(size_t& index) {
+bool DirectoryPrefetcher::claim(size_t& index) {
     if (stack_.empty()) return false;
     index = stack_.back();
     stack_.pop_back();
@@ -307,7 +307,7 @@ bool ListingPrefetcher::claim(size_t& index) {
     return true;
 }
 
-void ListingPrefetcher::run() {
+void DirectoryPrefetcher::run() {
     ListingScratch scratch;
     std::vector<std::string_view> names;
     std::vector<int> closing;
@@ -346,8 +346,8 @@ void ListingPrefetcher::run() {
 }
 
 // Off the lock: the job is this thread's until it is ready.
-void ListingPrefetcher::work(Job& job, int parentFd, ListingScratch& scratch) {
-    ReadAhead& result = job.result;
+void DirectoryPrefetcher::work(Job& job, int parentFd, ListingScratch& scratch) {
+    PrefetchedDirectory& result = job.result;
     // Past the budget, or out of descriptors after all, the walk opens it.
     if (!budget_.take()) {
         job.failed = true;
@@ -369,7 +369,7 @@ void ListingPrefetcher::work(Job& job, int parentFd, ListingScratch& scratch) {
         return;
     }
     result.memory.clear();
-    result.listing.nameAhead(scratch, result.memory);
+    result.listing.namePrefetched(scratch, result.memory);
 }
 
 }  // namespace qfx

@@ -1,7 +1,7 @@
-// Directories of a tree walk opened and read ahead on threads of their own,
-// while the walk is still busy elsewhere: on a tree whose files are
-// searched on every core, opening and reading directories is what keeps
-// the walk's thread from keeping up. The walk takes what was read ahead
+// Directories of a tree walk prefetched (opened and read ahead) on threads
+// of their own while the walk is still busy elsewhere: on a tree whose
+// files are searched on every core, opening and reading directories is
+// what keeps the walk's thread from keeping up. The walk takes what was read ahead
 // as if it had opened and read the directory itself at that moment; what
 // it finds not yet taken up it opens and reads itself, as without them.
 #pragma once
@@ -33,7 +33,7 @@ int openDirectoryToHold(int parentFd, const char* name, bool followLink, int& fd
 
 // A subdirectory opened and read ahead: its descriptor (the taker's now),
 // its status as opened and its entries as read and named.
-struct ReadAhead {
+struct PrefetchedDirectory {
     int fd = -1;
     bool readable = false;
     struct stat status {};
@@ -42,16 +42,16 @@ struct ReadAhead {
     NameMemory memory;         // what a later reading of it must keep
 };
 
-class ListingPrefetcher {
+class DirectoryPrefetcher {
 public:
     // `threads` threads read at most `most` directories ahead at once; the
     // descriptors they hold (those read ahead, their parents' copies,
     // those waiting to be closed) count in `budget`, and when it is spent
     // the walk opens and closes its directories itself.
-    ListingPrefetcher(unsigned threads, size_t most, DescriptorBudget& budget);
-    ListingPrefetcher(const ListingPrefetcher&) = delete;
-    ListingPrefetcher& operator=(const ListingPrefetcher&) = delete;
-    ~ListingPrefetcher();
+    DirectoryPrefetcher(unsigned threads, size_t most, DescriptorBudget& budget);
+    DirectoryPrefetcher(const DirectoryPrefetcher&) = delete;
+    DirectoryPrefetcher& operator=(const DirectoryPrefetcher&) = delete;
+    ~DirectoryPrefetcher();
 
     // Queues the subdirectories `names` of the directory open under
     // `parentFd` (known as `parent`), in the order the walk will enter
@@ -62,7 +62,7 @@ public:
     // The subdirectory `name` of `parent`, if it was read ahead (waiting
     // for a thread that is at it); false when it was not, and then it is
     // no longer queued either.
-    bool take(const DirectoryIdentity& parent, std::string_view name, ReadAhead& out);
+    bool take(const DirectoryIdentity& parent, std::string_view name, PrefetchedDirectory& out);
     // Whether every directory asked for has been read, or found unreadable.
     bool idle();
     // Closes a descriptor soon, on a thread of its own: the walk's thread
@@ -82,7 +82,7 @@ private:
         std::string name;
         bool list = true;
         bool failed = false;
-        ReadAhead result;
+        PrefetchedDirectory result;
         // In the index while not free: the hash of parent and name, and
         // the next job (plus one) of the same bucket.
         size_t hash = 0;

@@ -1,4 +1,4 @@
-// A regular file read ahead.
+// A regular file read through a buffer of its own.
 #include "host/linux/file_read_buffer.h"
 
 #include <unistd.h>
@@ -9,7 +9,7 @@
 
 namespace qfx {
 
-int FileReadAhead::take(int fd, char* area, size_t size, char* into, size_t count, size_t& got) {
+int FileReadBuffer::take(int fd, char* area, size_t size, char* into, size_t count, size_t& got) {
     while (got < count) {
         if (taken_ == filled_) {
             if (ended_) break;

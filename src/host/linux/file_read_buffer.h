@@ -1,4 +1,4 @@
-// A regular file read ahead into an area of its own, a system call filling
+// A regular file read into a buffer of its own, a system call filling
 // the whole area, and handed out in the sizes asked for (a search asks
 // 8 KiB at a time): the first filling that comes back short is the end.
 #pragma once
@@ -7,7 +7,7 @@
 
 namespace qfx {
 
-class FileReadAhead {
+class FileReadBuffer {
 public:
     // A new file: nothing read yet.
     void start() {

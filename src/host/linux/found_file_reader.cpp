@@ -99,7 +99,7 @@ DosError FoundFileReader::open(const FoundFile& file, FileHandle& out, uint64_t&
             continue;
         }
         area.fd = fd;
-        area.ahead.start();
+        area.buffer.start();
         out = static_cast<FileHandle>(i);
         return kNoError;
     }
@@ -111,9 +111,9 @@ DosError FoundFileReader::read(FileHandle handle, void* into, size_t count, size
     got = 0;
     Area* area = areaOf(handle);
     if (area == nullptr || area->fd < 0) return kErrInvalidHandle;
-    char* const ahead = bytes_.get() + static_cast<size_t>(handle) * kAreaSize;
+    char* const bytes = bytes_.get() + static_cast<size_t>(handle) * kAreaSize;
     for (;;) {
-        const int error = area->ahead.take(area->fd, ahead, kAreaSize, static_cast<char*>(into), count, got);
+        const int error = area->buffer.take(area->fd, bytes, kAreaSize, static_cast<char*>(into), count, got);
         if (error == 0) return kNoError;
         if (error == EINTR) continue;
         // Nothing more until someone writes: what came is all there is.

@@ -22,7 +22,7 @@
 namespace qfx {
 
 // Plain system calls on descriptors of its own: any thread, several at
-// once. An open file reads 64 KiB ahead into an area of its own and hands
+// once. An open file reads 64 KiB at a time into a buffer of its own and hands
 // the bytes out in the sizes asked for (a search asks 8 KiB at a time);
 // the areas are made once, for as many files as may be open at once.
 class FoundFileReader : public FoundFiles {
@@ -43,7 +43,7 @@ private:
         // kernel tree: a tenth of their time asleep on it).
         std::atomic<bool> inUse{false};
         int fd = -1;
-        FileReadAhead ahead;
+        FileReadBuffer buffer;
     };
 
     Area* areaOf(FileHandle handle);
@@ -117,7 +117,7 @@ unsigned threadsInMemory(size_t bytesEach);
 // beside the walk (a few hundred); with fewer the search stays on the
 // main thread, where one run out of is reported as it always was.
 bool descriptorsForThreads();
-// How many directories the walk may have opened ahead at once: a quarter
+// How many directories the walk may have prefetched at once: a quarter
 // of the descriptors the process may have, at most 256.
 size_t prefetchMost();
 // The descriptors the parts of a search on every core may hold together:

@@ -273,7 +273,7 @@ DosError LinuxDos::makeCurrent(const char* path, Links links, NameOrder order) {
         // Where this listing was kept from an earlier walk, those below it
         // most likely were too: they need only be opened.
         if (links == Links::Refuse && listing != nullptr) {
-            askAhead(*listing, work_.back(), 0, !listings_.lastWasKept());
+            requestPrefetch(*listing, work_.back(), 0, !listings_.lastWasKept());
         }
     }
     commitWork(*at.drive);
@@ -281,23 +281,23 @@ DosError LinuxDos::makeCurrent(const char* path, Links links, NameOrder order) {
 }
 
 // The subdirectories the walk will enter from `level` (whose listing is
-// `listing`), from `position` on, are opened and read ahead; the walk
+// `listing`), from `position` on, are prefetched; the walk
 // enters the directories of a search for subdirectories that are neither
 // hidden nor links.
-void LinuxDos::askAhead(DirectoryListing& listing, const Level& level, size_t position, bool list) {
+void LinuxDos::requestPrefetch(DirectoryListing& listing, const Level& level, size_t position, bool list) {
     if (prefetcher_ == nullptr) return;
     askedFor_ = level.identity;
-    listing.walkedSubdirectories(position, aheadNames_);
-    prefetcher_->request(level.fd, level.identity, aheadNames_, list);
+    listing.walkedSubdirectories(position, prefetchNames_);
+    prefetcher_->request(level.fd, level.identity, prefetchNames_, list);
 }
 
-void LinuxDos::listAhead(unsigned threads) {
+void LinuxDos::prefetchDirectories(unsigned threads) {
     if (threads == 0 || prefetcher_ != nullptr || !threadsMayOpen_) return;
     sigset_t saved;
     shieldThreads(true, saved);
     // Without the memory for it the walk reads every directory itself.
     try {
-        prefetcher_ = std::make_unique<ListingPrefetcher>(threads, prefetchMost(), descriptorBudget_);
+        prefetcher_ = std::make_unique<DirectoryPrefetcher>(threads, prefetchMost(), descriptorBudget_);
         heldDirectories_.setCloser(closeHeldFd, this);
     } catch (const std::bad_alloc&) {
         prefetcher_.reset();
@@ -335,14 +335,14 @@ DirectoryListing* LinuxDos::listingOf(const Level& level) {
     // A level just opened comes with its status, and reads from its start.
     const bool fresh = level.fd == freshFd_;
     freshFd_ = -1;
-    DirectoryListing* readAhead =
-        fresh && level.fd == readAheadFd_ && readAhead_.listed ? &readAhead_.listing : nullptr;
-    readAheadFd_ = -1;
+    DirectoryListing* prefetched =
+        fresh && level.fd == prefetchedFd_ && prefetched_.listed ? &prefetched_.listing : nullptr;
+    prefetchedFd_ = -1;
     visited_ = nullptr;
     keep_.clear();
     for (const Level& each : drives_[currentDrive_].levels) keep_.push_back(each.identity);
-    const ListingSource source{level.fd,          fresh ? &freshStatus_ : nullptr, level.readable, fresh, readAhead,
-                               &readAhead_.memory};
+    const ListingSource source{level.fd,           fresh ? &freshStatus_ : nullptr, level.readable, fresh, prefetched,
+                               &prefetched_.memory};
     return listings_.get(source, keep_);
 }
 
@@ -357,7 +357,7 @@ bool LinuxDos::describedEntry(const Walked& at) {
 // enumeration's own.
 void LinuxDos::releaseLevel(int fd) {
     if (fd == freshFd_) freshFd_ = -1;
-    if (fd == readAheadFd_) readAheadFd_ = -1;
+    if (fd == prefetchedFd_) prefetchedFd_ = -1;
     if (finding_ && fd == findLevel_.fd && !findOwnsFd_) {
         findOwnsFd_ = true;
         return;
@@ -410,13 +410,13 @@ DosError LinuxDos::openLevel(const ListedEntry& entry, std::string_view realName
     if (entry.kind != EntryKind::Directory && !isLink) return kErrPathNotFound;
     if (isLink && links == Links::Refuse) return kErrPathNotFound;
     Level level;
-    if (!isLink && prefetcher_ != nullptr && prefetcher_->take(work_.back().identity, realName, readAhead_)) {
-        level.fd = readAhead_.fd;
-        level.readable = readAhead_.readable;
-        level.identity = identityOf(readAhead_.status);
-        freshStatus_ = readAhead_.status;
-        readAhead_.fd = -1;
-        readAheadFd_ = level.fd;
+    if (!isLink && prefetcher_ != nullptr && prefetcher_->take(work_.back().identity, realName, prefetched_)) {
+        level.fd = prefetched_.fd;
+        level.readable = prefetched_.readable;
+        level.identity = identityOf(prefetched_.status);
+        freshStatus_ = prefetched_.status;
+        prefetched_.fd = -1;
+        prefetchedFd_ = level.fd;
     } else if (openHeldDirectory(workFd(), realName.data(), isLink, level, freshStatus_) != 0) {
         return kErrPathNotFound;
     }
@@ -522,7 +522,7 @@ DosError LinuxDos::walk(std::string_view path, bool lastIsDirectory, Links links
 // --- Directory search -------------------------------------------------------
 
 void LinuxDos::closeFind() {
-    dropOpenedAhead();
+    dropOpenedDuringFind();
     finding_ = false;
     if (findLevel_.fd >= 0 && findOwnsFd_) closeLevelFd(findLevel_.fd);
     findLevel_.fd = -1;
@@ -594,7 +594,7 @@ DosError LinuxDos::startFind(const char* pattern, uint8_t mask, const char* afte
     // The walk's first search in a directory it did not enter (where it
     // starts) asks for its subdirectories too.
     if (mask == kTreeWalkMask && after == nullptr && !(askedFor_ == findLevel_.identity)) {
-        askAhead(*findListing_, findLevel_, findPosition_, true);
+        requestPrefetch(*findListing_, findLevel_, findPosition_, true);
     }
     return findFrom(out);
 }
@@ -612,7 +612,7 @@ DosError LinuxDos::findFrom(FindRecord& out) {
         findGeneration_ = findListing_->generation();
         findPosition_ = findListing_->positionAfter(findLast_.text);
     }
-    dropOpenedAhead();
+    dropOpenedDuringFind();
     // Only the entries returned take their status, and those of a search
     // for subdirectories do without it, as do the regular files of a
     // search that takes their status later. The files of a search for
@@ -634,11 +634,12 @@ DosError LinuxDos::findFrom(FindRecord& out) {
             return kNoError;
         }
         if (describe) {
-            const bool opened = toBeRead && !entry.described && entry.kind == EntryKind::Regular && openAhead(entry);
+            const bool opened =
+                toBeRead && !entry.described && entry.kind == EntryKind::Regular && openDuringFind(entry);
             if (!opened && !findListing_->describe(findLevel_.fd, entry)) continue;
             // The status may tell another kind than the listing did.
             if (!maskAdmits(entry.attributes, findMask_)) {
-                dropOpenedAhead();
+                dropOpenedDuringFind();
                 continue;
             }
         }
@@ -687,7 +688,7 @@ int LinuxDos::fdOf(FileHandle handle) const {
 
 // Opens an entry of the enumeration's directory for reading, as the entry
 // is returned: a regular file gives its status.
-bool LinuxDos::openAhead(const ListedEntry& entry) {
+bool LinuxDos::openDuringFind(const ListedEntry& entry) {
     const int fd =
         openat(findLevel_.fd, findListing_->realName(entry).data(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
@@ -701,8 +702,9 @@ bool LinuxDos::openAhead(const ListedEntry& entry) {
     return true;
 }
 
-// The descriptor opened ahead for the entry a walk reached, if any.
-bool LinuxDos::takeOpenedAhead(const Walked& at, int& fd, struct stat& status) {
+// The descriptor opened during the find for the entry a walk reached, if
+// any.
+bool LinuxDos::takeOpenedDuringFind(const Walked& at, int& fd, struct stat& status) {
     if (openedFd_ < 0 || at.entry != openedEntry_ || at.listing != findListing_ ||
         findListing_->generation() != findGeneration_) {
         return false;
@@ -714,7 +716,7 @@ bool LinuxDos::takeOpenedAhead(const Walked& at, int& fd, struct stat& status) {
     return true;
 }
 
-void LinuxDos::dropOpenedAhead() {
+void LinuxDos::dropOpenedDuringFind() {
     if (openedFd_ >= 0) ::close(openedFd_);
     openedFd_ = -1;
     openedEntry_ = nullptr;
@@ -731,7 +733,7 @@ DosError LinuxDos::openEntry(const Walked& at, int flags, FileHandle& out) {
     const bool forWriting = (flags & O_ACCMODE) == O_RDWR;
     int fd = -1;
     struct stat opened {};
-    bool known = !forWriting && takeOpenedAhead(at, fd, opened);
+    bool known = !forWriting && takeOpenedDuringFind(at, fd, opened);
     if (!known) {
         fd = openat(workFd(), at.realName.data(), flags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return fail(openErrorOf(errno));
@@ -814,12 +816,12 @@ DosError LinuxDos::openForReadWriteImpl(const char* path, FileHandle& out) {
     return openExisting(path, O_RDWR | O_APPEND, out);
 }
 
-// The file read ahead gives what the area holds and fills it again when
+// The buffered file gives what the buffer holds and fills it again when
 // it is empty, until a filling comes back short: that is the end.
-DosError LinuxDos::readAhead(int fd, char* into, size_t count, size_t& got) {
-    auto* area = reinterpret_cast<char*>(readAheadArea_.data());
+DosError LinuxDos::readBuffered(int fd, char* into, size_t count, size_t& got) {
+    auto* area = reinterpret_cast<char*>(readBufferArea_.data());
     for (;;) {
-        const int error = readAheadState_.take(fd, area, readAheadArea_.size(), into, count, got);
+        const int error = readBuffer_.take(fd, area, readBufferArea_.size(), into, count, got);
         if (error == 0) return kNoError;
         if (error != EINTR) return fail(kErrReadFault);
         pollBreak();
@@ -832,12 +834,12 @@ DosError LinuxDos::readImpl(FileHandle handle, void* into, size_t count, size_t&
     if (fd < 0) return fail(kErrInvalidHandle);
     const bool endsAtShortRead = endsAtShortRead_[handle - kFirstFileHandle];
     auto* bytes = static_cast<char*>(into);
-    if (endsAtShortRead && (readAheadHandle_ == kNoHandle || readAheadHandle_ == handle)) {
-        if (readAheadHandle_ == kNoHandle) {
-            readAheadHandle_ = handle;
-            readAheadState_.start();
+    if (endsAtShortRead && (bufferedHandle_ == kNoHandle || bufferedHandle_ == handle)) {
+        if (bufferedHandle_ == kNoHandle) {
+            bufferedHandle_ = handle;
+            readBuffer_.start();
         }
-        return readAhead(fd, bytes, count, got);
+        return readBuffered(fd, bytes, count, got);
     }
     while (got < count) {
         ssize_t n = ::read(fd, bytes + got, count - got);
@@ -906,7 +908,7 @@ DosError LinuxDos::closeImpl(FileHandle handle) {
     int fd = fdOf(handle);
     if (fd < 0) return fail(kErrInvalidHandle);
     fds_[handle - kFirstFileHandle] = -1;
-    if (readAheadHandle_ == handle) readAheadHandle_ = kNoHandle;
+    if (bufferedHandle_ == handle) bufferedHandle_ = kNoHandle;
     // A late write-back failure shows only here.
     if (::close(fd) != 0 && errno != EINTR) return fail(kErrWriteFault);
     return kNoError;

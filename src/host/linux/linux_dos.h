@@ -14,9 +14,9 @@
 #include "host/dos_pattern.h"
 #include "host/dos_services.h"
 #include "host/linux/directory_listing.h"
-#include "host/linux/found_file_reader.h"
 #include "host/linux/directory_prefetcher.h"
 #include "host/linux/file_read_buffer.h"
+#include "host/linux/found_file_reader.h"
 
 namespace qfx {
 
@@ -41,7 +41,7 @@ public:
     void releaseFound(FoundFile& file) override { heldDirectories_.release(file); }
     unsigned threadsThatFit(size_t bytesEach) override { return threadsInMemory(bytesEach); }
     void shieldNewThreads(bool on) override { shieldThreads(on, threadSignals_); }
-    void listAhead(unsigned threads) override;
+    void prefetchDirectories(unsigned threads) override;
 
 private:
     // --- DosServices ---
@@ -131,16 +131,16 @@ private:
     DosError walk(std::string_view path, bool lastIsDirectory, Links links, Walked& out,
                   NameOrder order = NameOrder::Typed);
     DosError makeCurrent(const char* path, Links links, NameOrder order);
-    void askAhead(DirectoryListing& listing, const Level& level, size_t position, bool list);
+    void requestPrefetch(DirectoryListing& listing, const Level& level, size_t position, bool list);
     DosError startFind(const char* pattern, uint8_t mask, const char* after, const NameTest* test, FindRecord& out);
     bool admitted(const ListedEntry& entry, std::string_view realName) const;
     DosError openExisting(const char* path, int flags, FileHandle& out);
     DosError openEntry(const Walked& at, int flags, FileHandle& out);
-    bool openAhead(const ListedEntry& entry);
-    bool takeOpenedAhead(const Walked& at, int& fd, struct stat& status);
-    void dropOpenedAhead();
+    bool openDuringFind(const ListedEntry& entry);
+    bool takeOpenedDuringFind(const Walked& at, int& fd, struct stat& status);
+    void dropOpenedDuringFind();
     DosError keepHandle(int fd, FileHandle& out, bool endsAtShortRead = false);
-    DosError readAhead(int fd, char* into, size_t count, size_t& got);
+    DosError readBuffered(int fd, char* into, size_t count, size_t& got);
     DosError openNullDevice(int flags, FileHandle& out);
     int fdOf(FileHandle handle) const;
     DosError findFrom(FindRecord& out);
@@ -153,12 +153,12 @@ private:
     std::array<int, kFileHandleCount> fds_;
     // A regular file of some size ends where a read comes back short.
     std::array<bool, kFileHandleCount> endsAtShortRead_{};
-    // One such file at a time is read ahead: a system call fills the area,
+    // One such file at a time is buffered: a system call fills the buffer,
     // and reads take from it.
-    static constexpr size_t kReadAheadSize = size_t{64} * 1024;
-    FileHandle readAheadHandle_ = kNoHandle;
-    FileReadAhead readAheadState_;
-    alignas(64) std::array<uint8_t, kReadAheadSize> readAheadArea_;
+    static constexpr size_t kReadBufferSize = size_t{64} * 1024;
+    FileHandle bufferedHandle_ = kNoHandle;
+    FileReadBuffer readBuffer_;
+    alignas(64) std::array<uint8_t, kReadBufferSize> readBufferArea_;
     uint16_t lastError_ = 0;
     ListingCache listings_;
     std::vector<DirectoryIdentity> keep_;
@@ -208,16 +208,16 @@ private:
 
     FoundFileReader foundReader_;
     bool threadsMayOpen_ = descriptorsForThreads();
-    // What the directories held, read ahead or waiting to be closed may
+    // What the directories held, prefetched or waiting to be closed may
     // take together.
     DescriptorBudget descriptorBudget_{descriptorBudget()};
     HeldDirectories heldDirectories_{descriptorBudget_};
-    // The directories of the walk opened and read ahead, once asked for;
+    // The directories of the walk prefetched, once asked for;
     // the one taken last, until its listing takes its entries.
-    std::unique_ptr<ListingPrefetcher> prefetcher_;
-    std::vector<std::string_view> aheadNames_;
-    ReadAhead readAhead_;
-    int readAheadFd_ = -1;
+    std::unique_ptr<DirectoryPrefetcher> prefetcher_;
+    std::vector<std::string_view> prefetchNames_;
+    PrefetchedDirectory prefetched_;
+    int prefetchedFd_ = -1;
     DirectoryIdentity askedFor_;  // whose subdirectories were asked for last
     sigset_t threadSignals_{};
 };

@@ -1,4 +1,4 @@
-// Directories read ahead of the tree walk: what the walk takes is what it
+// Directories prefetched for the tree walk: what the walk takes is what it
 // would have read itself, on a tree with aliases, hidden directories,
 // links, paths too long to enter and changes between walks.
 #include "host/linux/directory_prefetcher.h"
@@ -22,12 +22,12 @@
 namespace qfx {
 namespace {
 
-class ListingPrefetchTest : public ::testing::Test {
+class DirectoryPrefetcherTest : public ::testing::Test {
 protected:
-    ~ListingPrefetchTest() override { std::filesystem::remove_all(root); }
+    ~DirectoryPrefetcherTest() override { std::filesystem::remove_all(root); }
 
     static std::string makeTemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qfxaheadXXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "qfxprefetchXXXXXX").string();
         return mkdtemp(pattern.data());
     }
     std::string at(const std::string& relative) const { return root + "/" + relative; }
@@ -91,16 +91,16 @@ std::vector<std::string> walked(DosServices& dos) {
     return seen;
 }
 
-TEST_F(ListingPrefetchTest, AWalkSeesWhatItSeesWithoutReadingAhead) {
+TEST_F(DirectoryPrefetcherTest, AWalkSeesWhatItSeesWithoutPrefetching) {
     makeTree();
     LinuxDos alone{breakLine, root, 1, argv};
-    LinuxDos ahead{breakLine, root, 1, argv};
-    ahead.listAhead(3);
+    LinuxDos prefetching{breakLine, root, 1, argv};
+    prefetching.prefetchDirectories(3);
     const std::vector<std::string> expected = walked(alone);
     ASSERT_GT(expected.size(), 40u);
-    EXPECT_EQ(walked(ahead), expected);
+    EXPECT_EQ(walked(prefetching), expected);
     // Again, with the listings kept from the first walk.
-    EXPECT_EQ(walked(ahead), walked(alone));
+    EXPECT_EQ(walked(prefetching), walked(alone));
     // And after the tree changed: a directory gone, one new, one renamed,
     // a file new below a directory that did not change.
     file("net/core/a/added.c");
@@ -108,10 +108,10 @@ TEST_F(ListingPrefetchTest, AWalkSeesWhatItSeesWithoutReadingAhead) {
     directory("net/ipv6");
     file("net/ipv6/route.c");
     ASSERT_EQ(rename(at("tools/build-step-3").c_str(), at("tools/zz").c_str()), 0);
-    EXPECT_EQ(walked(ahead), walked(alone));
+    EXPECT_EQ(walked(prefetching), walked(alone));
 }
 
-TEST_F(ListingPrefetchTest, TakesWhatWasReadAheadAndNothingElse) {
+TEST_F(DirectoryPrefetcherTest, TakesWhatWasPrefetchedAndNothingElse) {
     directory("a");
     directory("a/below");
     directory("b");
@@ -123,7 +123,7 @@ TEST_F(ListingPrefetchTest, TakesWhatWasReadAheadAndNothingElse) {
     const DirectoryIdentity rootIdentity = identityOf(rootStatus);
 
     DescriptorBudget budget{64};
-    ListingPrefetcher prefetcher(2, 16, budget);
+    DirectoryPrefetcher prefetcher(2, 16, budget);
     const std::vector<std::string_view> names{"a", "missing", "b"};
     prefetcher.request(rootFd, rootIdentity, names, true);
     ::close(rootFd);  // the prefetcher holds what it needs of the parent
@@ -133,7 +133,7 @@ TEST_F(ListingPrefetchTest, TakesWhatWasReadAheadAndNothingElse) {
     }
     ASSERT_TRUE(prefetcher.idle());
 
-    ReadAhead a;
+    PrefetchedDirectory a;
     ASSERT_TRUE(prefetcher.take(rootIdentity, "a", a));
     struct stat expected {};
     ASSERT_EQ(stat(at("a").c_str(), &expected), 0);
@@ -149,17 +149,17 @@ TEST_F(ListingPrefetchTest, TakesWhatWasReadAheadAndNothingElse) {
 
     // Taken once; one that cannot be opened, or was never asked for, is
     // the walk's to open.
-    ReadAhead again;
+    PrefetchedDirectory again;
     EXPECT_FALSE(prefetcher.take(rootIdentity, "a", again));
     EXPECT_FALSE(prefetcher.take(rootIdentity, "missing", again));
     EXPECT_FALSE(prefetcher.take(rootIdentity, "c", again));
-    // What the walk enters below a directory read ahead is read ahead too.
+    // What the walk enters below a directory prefetched is prefetched too.
     while (!prefetcher.idle() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ReadAhead below;
+    PrefetchedDirectory below;
     EXPECT_TRUE(prefetcher.take(identityOf(a.status), "below", below));
-    ReadAhead b;
+    PrefetchedDirectory b;
     EXPECT_TRUE(prefetcher.take(rootIdentity, "b", b));
     for (int fd : {a.fd, below.fd, b.fd}) {
         if (fd >= 0) ::close(fd);
@@ -169,7 +169,7 @@ TEST_F(ListingPrefetchTest, TakesWhatWasReadAheadAndNothingElse) {
 // A window of a few jobs, asked for more than it holds again and again
 // (the later names pushing out those queued before): no job and no parent
 // is lost on the way, nothing is taken twice, and in the end the window
-// reads a whole request ahead again.
+// prefetches a whole request again.
 // The descriptors the process has open.
 int openDescriptors() {
     int count = 0;
@@ -180,7 +180,7 @@ int openDescriptors() {
     return count - 3;  // ".", ".." and the listing's own
 }
 
-bool waitIdle(ListingPrefetcher& prefetcher) {
+bool waitIdle(DirectoryPrefetcher& prefetcher) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!prefetcher.idle() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -188,7 +188,7 @@ bool waitIdle(ListingPrefetcher& prefetcher) {
     return prefetcher.idle();
 }
 
-TEST_F(ListingPrefetchTest, AWindowAskedForTooMuchLosesNoJob) {
+TEST_F(DirectoryPrefetcherTest, AWindowAskedForTooMuchLosesNoJob) {
     std::vector<std::string> names;
     for (char digit = '0'; digit < '6'; ++digit) {
         names.push_back(std::string("d") + digit);
@@ -203,14 +203,14 @@ TEST_F(ListingPrefetchTest, AWindowAskedForTooMuchLosesNoJob) {
     const std::vector<std::string_view> later(names.begin() + 4, names.end());
 
     DescriptorBudget budget{64};
-    ListingPrefetcher prefetcher(2, 4, budget);
+    DirectoryPrefetcher prefetcher(2, 4, budget);
     for (int round = 0; round < 300; ++round) {
         prefetcher.request(rootFd, rootIdentity, first, true);
         prefetcher.request(rootFd, rootIdentity, later, true);
         for (const std::string& name : names) {
-            ReadAhead taken;
+            PrefetchedDirectory taken;
             if (!prefetcher.take(rootIdentity, name, taken)) continue;
-            ReadAhead again;
+            PrefetchedDirectory again;
             EXPECT_FALSE(prefetcher.take(rootIdentity, name, again)) << name;
             EXPECT_EQ(taken.listing.entries().size(), 0u) << name;
             ::close(taken.fd);
@@ -220,7 +220,7 @@ TEST_F(ListingPrefetchTest, AWindowAskedForTooMuchLosesNoJob) {
     prefetcher.request(rootFd, rootIdentity, first, true);
     ASSERT_TRUE(waitIdle(prefetcher));
     for (std::string_view name : first) {
-        ReadAhead taken;
+        PrefetchedDirectory taken;
         EXPECT_TRUE(prefetcher.take(rootIdentity, name, taken)) << name;
         if (taken.fd >= 0) ::close(taken.fd);
     }
@@ -230,7 +230,7 @@ TEST_F(ListingPrefetchTest, AWindowAskedForTooMuchLosesNoJob) {
 // A parent that cannot be copied (no descriptor left) leaves its
 // directories to the walk and keeps every job for later; a budget of two
 // descriptors holds the prefetcher to two, and every one comes back.
-TEST_F(ListingPrefetchTest, NoDescriptorForAParentAndASpentBudgetLoseNoJob) {
+TEST_F(DirectoryPrefetcherTest, NoDescriptorForAParentAndASpentBudgetLoseNoJob) {
     std::vector<std::string> names;
     for (char digit = '0'; digit < '4'; ++digit) {
         names.push_back(std::string("d") + digit);
@@ -242,10 +242,10 @@ TEST_F(ListingPrefetchTest, NoDescriptorForAParentAndASpentBudgetLoseNoJob) {
     struct stat rootStatus {};
     ASSERT_EQ(fstat(rootFd, &rootStatus), 0);
     const DirectoryIdentity rootIdentity = identityOf(rootStatus);
-    const auto takeAll = [&](ListingPrefetcher& prefetcher) {
+    const auto takeAll = [&](DirectoryPrefetcher& prefetcher) {
         int taken = 0;
         for (const std::string& name : names) {
-            ReadAhead out;
+            PrefetchedDirectory out;
             if (!prefetcher.take(rootIdentity, name, out)) continue;
             ++taken;
             ::close(out.fd);
@@ -254,7 +254,7 @@ TEST_F(ListingPrefetchTest, NoDescriptorForAParentAndASpentBudgetLoseNoJob) {
     };
     {
         DescriptorBudget budget{64};
-        ListingPrefetcher prefetcher(2, 4, budget);
+        DirectoryPrefetcher prefetcher(2, 4, budget);
         struct rlimit saved {};
         ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
         const int lowest = ::dup(rootFd);
@@ -274,7 +274,7 @@ TEST_F(ListingPrefetchTest, NoDescriptorForAParentAndASpentBudgetLoseNoJob) {
     }
     {
         DescriptorBudget budget{2};
-        ListingPrefetcher prefetcher(2, 4, budget);
+        DirectoryPrefetcher prefetcher(2, 4, budget);
         const int before = openDescriptors();
         prefetcher.request(rootFd, rootIdentity, all, true);
         ASSERT_TRUE(waitIdle(prefetcher));

@@ -484,7 +484,7 @@ TEST_F(LinuxDosTest, ASearchForFilesToBeReadHandsOverWhatItOpened) {
     EXPECT_EQ(openDescriptors(), before);
 }
 
-// Files are read ahead in large pieces, one file at a time; whatever the
+// Files are read through a buffer in large pieces, one file at a time; whatever the
 // sizes asked for, every file reads as it is.
 TEST_F(LinuxDosTest, ReadsInAnySizeGiveEachFileWhole) {
     std::string big;
