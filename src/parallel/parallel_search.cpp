@@ -2,10 +2,10 @@
 // walk hands each selected file on; a searching thread (std::thread, fed
 // through a small bounded queue whose files it claims by raising a
 // counter, with a hand-off for sleeping and waking) searches it with a
-// program of its own and records its output; the main thread sends the
-// recordings out in the walk's order. While files wait, the walk's own output (directory
-// lines, messages, keyboard polls, file sizes) is recorded too, in its
-// place between them.
+// program of its own and records its output; the main thread replays the
+// recordings in the walk's order. While files wait, the walk's own output
+// (directory lines, messages, keyboard polls, file sizes) is recorded too,
+// in its place between them.
 #include "parallel/parallel_search.h"
 
 #include <algorithm>
@@ -336,16 +336,16 @@ bool turnIsReady(const HandedOnFile& file) { return file.searcher == Searcher::M
 // still being searched.
 void replayReady(Program& program) {
     ParallelSearch& parallel = program.parallel;
-    while (parallel.replayed < parallel.handedOut && turnIsReady(fileAt(parallel, parallel.replayed))) {
+    while (parallel.replayed < parallel.handedOn && turnIsReady(fileAt(parallel, parallel.replayed))) {
         replayNext(program);
     }
-    if (parallel.replayed == parallel.handedOut) sendWalkOutput(program);
+    if (parallel.replayed == parallel.handedOn) sendWalkOutput(program);
 }
 
 // The walk's ring is full: the next file's turn makes room.
 void walkRecordingFull(Program& program, OutputRecording&, size_t) {
     ParallelSearch& parallel = program.parallel;
-    if (parallel.replayed < parallel.handedOut) {
+    if (parallel.replayed < parallel.handedOn) {
         replayNext(program);
         return;
     }
@@ -355,7 +355,7 @@ void walkRecordingFull(Program& program, OutputRecording&, size_t) {
 // Every file waiting, and the walk's output after them, goes out.
 void sendEverything(Program& program) {
     ParallelSearch& parallel = program.parallel;
-    while (parallel.replayed < parallel.handedOut) replayNext(program);
+    while (parallel.replayed < parallel.handedOn) replayNext(program);
     sendWalkOutput(program);
 }
 
@@ -435,8 +435,8 @@ const char* keepDirectory(Program& program) {
         at = parallel.directoriesWritten;
         // A text never straddles the ring's end.
         if (at % kDirectoryRing + length > kDirectoryRing) at += kDirectoryRing - at % kDirectoryRing;
-        const uint64_t needed = parallel.replayed < parallel.handedOut ? fileAt(parallel, parallel.replayed).directoryAt
-                                                                       : parallel.directoriesWritten;
+        const uint64_t needed = parallel.replayed < parallel.handedOn ? fileAt(parallel, parallel.replayed).directoryAt
+                                                                      : parallel.directoriesWritten;
         if (at + length - needed <= kDirectoryRing) break;
         replayNext(program);
     }
@@ -525,7 +525,7 @@ bool searchInParallel(Program& program) {
     if (!parallel.started && !startParallelSearch(program)) return searchEverythingHere(program);
     // Until a thread is at work a big file is searched here and now, as
     // on one core: a run of one big file needs no thread at all.
-    if (parallel.threads.empty() && parallel.replayed == parallel.handedOut) {
+    if (parallel.threads.empty() && parallel.replayed == parallel.handedOn) {
         if (!entry.described && !program.dos.describeFound(entry.name, entry)) return true;
         if (entry.size >= kMainThreadFileSize) return searchHere(program);
     }
@@ -537,10 +537,10 @@ bool searchInParallel(Program& program) {
         program.sink->fileName(program, entry.name);
     }
     if (parallel.entrySkipped) return true;
-    while (parallel.handedOut - parallel.replayed >= kHandedOnFiles) replayNext(program);
+    while (parallel.handedOn - parallel.replayed >= kHandedOnFiles) replayNext(program);
 
     const char* directory = keepDirectory(program);
-    const uint64_t number = parallel.handedOut;
+    const uint64_t number = parallel.handedOn;
     HandedOnFile& file = *std::construct_at(&fileAt(parallel, number));
     file.job.directory = directory;
     file.directoryAt = parallel.lastDirectory;
@@ -551,7 +551,7 @@ bool searchInParallel(Program& program) {
     // cannot leave it held.
     DosError error = program.dos.holdFound(entry.name, file.job.file);
     // A host short of descriptors gets back those of the files before.
-    while (error == kErrTooManyOpenFiles && parallel.replayed < parallel.handedOut) {
+    while (error == kErrTooManyOpenFiles && parallel.replayed < parallel.handedOn) {
         replayNext(program);
         error = program.dos.holdFound(entry.name, file.job.file);
     }
@@ -562,7 +562,7 @@ bool searchInParallel(Program& program) {
     file.job.announce = !entry.described;
     file.job.size = entry.size;
     file.walkOutputEnd = parallel.walkRecording.written;
-    ++parallel.handedOut;
+    ++parallel.handedOn;
     if (file.searcher == Searcher::Thread) queueForThread(parallel, number);
     if (program.sink == &liveOutput()) startRecording(program, walkSink(parallel));
     replayReady(program);
@@ -589,7 +589,7 @@ void stopParallelSearch(Program& program) {
     if (!parallel.started) return;
     if (isRecordingTo(program, walkSink(parallel))) stopRecording(program);
     endThreads(parallel);
-    for (; parallel.replayed < parallel.handedOut; ++parallel.replayed) {
+    for (; parallel.replayed < parallel.handedOn; ++parallel.replayed) {
         program.dos.releaseFound(fileAt(parallel, parallel.replayed).job.file);
     }
 }

@@ -72,11 +72,11 @@ struct ParallelSearch {
     bool started = false;
 
     // The files handed on: number n is files[n % kHandedOnFiles]; those from
-    // `replayed` to `handedOut` wait for their turn. The main thread's own;
+    // `replayed` to `handedOn` wait for their turn. The main thread's own;
     // a place is made into a file when it is first taken, so the memory
     // of places never used is never touched.
     HandedOnFile* files = nullptr;
-    uint64_t handedOut = 0;
+    uint64_t handedOn = 0;
     uint64_t replayed = 0;
 
     // The walk's own output while files wait: sent out up to `walkReplayed`.

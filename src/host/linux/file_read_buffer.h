@@ -1,6 +1,7 @@
-// A regular file read into a buffer of its own, a system call filling
-// the whole area, and handed out in the sizes asked for (a search asks
-// 8 KiB at a time): the first filling that comes back short is the end.
+// A regular file read through a buffer: a system call fills the whole of
+// the buffer's area, which is handed out in the sizes asked for (a search
+// asks 8 KiB at a time); the first filling that comes back short is the
+// end.
 #pragma once
 
 #include <cstddef>

@@ -22,9 +22,10 @@
 namespace qfx {
 
 // Plain system calls on descriptors of its own: any thread, several at
-// once. An open file reads 64 KiB at a time into a buffer of its own and hands
-// the bytes out in the sizes asked for (a search asks 8 KiB at a time);
-// the areas are made once, for as many files as may be open at once.
+// once. An open file is read through a buffer of its own, 64 KiB at a
+// time, and hands the bytes out in the sizes asked for (a search asks
+// 8 KiB at a time); the areas are made once, for as many files as may be
+// open at once.
 class FoundFileReader : public FoundFiles {
 public:
     FoundFileReader();
