@@ -103,6 +103,17 @@ public:
     // keyboard and a writeChar of each, when that poll could take no key.
     // False, and nothing written, otherwise.
     virtual bool writeLineEnd() { return false; }
+    // A line of the line printer at once, where writeText would take runs:
+    // text, each TAB as the blanks up to the next multiple of 8 columns,
+    // and an LF or CR LF ending the line as the line printer's line end
+    // (LF then CR). Stops before any other line control, and after the
+    // line end; returns the bytes taken (0: nothing written). The caller
+    // counts the output line the line end makes.
+    virtual size_t writeLine(const uint8_t* bytes, size_t count) {
+        (void)bytes;
+        (void)count;
+        return 0;
+    }
     // Each byte as by writeChar.
     void writeString(const char* text);
     // Moves the cursor right by (width - length) / 2 (centred) or

@@ -95,12 +95,23 @@ void filePutChar(Program& program, uint8_t ch) {
 
 bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
     ScreenServices& screen = program.screen;
-    const int width = screen.columns();
-    int column = cursorColumn(program);
     // Runs of text go to the screen at once where it can take them so;
     // once refused, the rest goes byte by byte.
     bool runs = screen.isPlain();
-    for (size_t i = 0; i < count;) {
+    size_t i = 0;
+    // Whole lines at once, as long as the screen takes them.
+    if (runs && !program.settings.referencePath) {
+        while (i < count && !program.paging.pauseRequested) {
+            const size_t taken = screen.writeLine(bytes + i, count - i);
+            if (taken == 0) break;
+            i += taken;
+            if (bytes[i - 1] == kLineFeed) countOutputLine(program);
+        }
+        if (i == count) return true;
+    }
+    const int width = screen.columns();
+    int column = cursorColumn(program);
+    while (i < count) {
         const uint8_t ch = bytes[i];
         if (ch == kTab) {
             // No right-edge test for a TAB: blanks past the last column are

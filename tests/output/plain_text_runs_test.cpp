@@ -24,6 +24,7 @@ public:
     using PlainScreen::PlainScreen;
     bool writeText(const uint8_t*, size_t) override { return false; }
     bool writeLineEnd() override { return false; }
+    size_t writeLine(const uint8_t*, size_t) override { return 0; }
 };
 
 struct Printer {
@@ -89,6 +90,35 @@ TEST(PlainTextRuns, ShowWhatTheBytesShowOneByOne) {
         const bool numbered = random() % 3 == 0;
         ASSERT_EQ(runs.print(bytes, numbered), reference.print(bytes, numbered))
             << testing::PrintToString(bytes) << " after " << record << " records";
+    }
+}
+
+// Line ends that meet across two calls of the line printer: a CR left
+// pending before a CR LF, a CR LF right after a line end, TABs after text
+// of the call before, a line end held for the leading one.
+TEST(PlainTextRuns, LineEndsAcrossCallsAsTheBytesOneByOne) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"a\r", "\r\nb\n"}, {"a\n", "\r\n", "\r\n"}, {"ab", "\tc\t\td\r\n"}, {"\r", "\r", "\r\n"},
+        {"x\r\n", "\ty\n"}, {"\n\n", "\t\n"},        {"a\rb\r\n", "\r\n"},   {"abc\t", "\r\n\t"},
+    };
+    for (const bool held : {false, true}) {
+        for (const auto& calls : cases) {
+            Printer runs(true);
+            Printer reference(false);
+            std::string shown;
+            std::string expected;
+            if (held) {
+                runs.screen->holdLeadingLineEnd();
+                reference.screen->holdLeadingLineEnd();
+                shown += runs.print("\n", false);
+                expected += reference.print("\n", false);
+            }
+            for (const std::string& call : calls) {
+                shown += runs.print(call, false);
+                expected += reference.print(call, false);
+            }
+            EXPECT_EQ(shown, expected) << testing::PrintToString(calls) << (held ? " after a held line end" : "");
+        }
     }
 }
 

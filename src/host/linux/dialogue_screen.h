@@ -33,6 +33,7 @@ public:
     void writeRepeated(uint8_t ch, int count) override { current_->writeRepeated(ch, count); }
     bool writeText(const uint8_t* bytes, size_t count) override { return current_->writeText(bytes, count); }
     bool writeLineEnd() override { return current_->writeLineEnd(); }
+    size_t writeLine(const uint8_t* bytes, size_t count) override { return current_->writeLine(bytes, count); }
     bool keyAvailable() override { return current_->keyAvailable(); }
     int readKey() override { return current_->readKey(); }
     void beginAnswer() override { current_->beginAnswer(); }

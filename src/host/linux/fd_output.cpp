@@ -42,7 +42,7 @@ FdOutput::FdOutput(int fd, size_t capacity, const BreakLine* breaks)
 
 FdOutput::~FdOutput() = default;
 
-FdOutput::Result FdOutput::put(const char* bytes, size_t count) {
+FdOutput::Result FdOutput::putAll(const char* bytes, size_t count) {
     Result result = Result::Written;
     while (count > 0) {
         if (closed_) return stopped();

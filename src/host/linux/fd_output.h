@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -31,7 +32,13 @@ public:
     // returned (Written when nothing had to go out). Interrupted with the
     // buffer still full: the bytes that did not fit are dropped, as the
     // work they belong to is abandoned for the break.
-    Result put(const char* bytes, size_t count);
+    Result put(const char* bytes, size_t count) {
+        // Most puts fit: those are a copy and no more.
+        if (count > capacity_ - fill_ || closed_) return putAll(bytes, count);
+        std::memcpy(buffer_.get() + fill_, bytes, count);
+        fill_ += count;
+        return Result::Written;
+    }
     Result put(char byte) { return put(&byte, 1); }
     // Writes the buffer out, retrying interrupted and partial writes.
     // Closed: the reader of the pipe left (EPIPE), or, once a break signal
@@ -52,6 +59,7 @@ private:
     Result stopped() const { return error_ == EPIPE ? Result::Closed : Result::Failed; }
     bool breakRaised() const { return breaks_ != nullptr && breaks_->pending(); }
     void keepFrom(size_t done);
+    Result putAll(const char* bytes, size_t count);
 
     int fd_;
     size_t capacity_;

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "host/output_closed.h"
+#include "scan/line_controls.h"
 
 namespace qfx {
 
@@ -125,6 +126,48 @@ bool PlainScreen::writeLineEnd() {
     endLine();
     takeReturn_ = false;
     return true;
+}
+
+size_t PlainScreen::writeLine(const uint8_t* bytes, size_t count) {
+    if (answerOpen_ || keys_.polledKeysPossible() || count == 0) return 0;
+    // A byte makes at most 8 columns: the position never reaches the last
+    // column, where writeText would stop moving it.
+    if (count >= static_cast<size_t>(kPlainColumns - 1 - column_) / 8) return 0;
+    pollsMade(1);
+    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    size_t i = 0;
+    for (;;) {
+        const size_t end = findLineControl(bytes, i, count);
+        if (end > i) {
+            startText();
+            emit(reinterpret_cast<const char*>(bytes + i), end - i);
+            column_ += static_cast<int>(end - i);
+            i = end;
+        }
+        if (i == count) return i;
+        switch (bytes[i]) {
+            case '\t': {
+                const int blanks = 8 - column_ % 8;
+                startText();
+                emit(kBlanks, static_cast<size_t>(blanks));
+                column_ += blanks;
+                ++i;
+                continue;
+            }
+            case '\r':
+                if (i + 1 == count || bytes[i + 1] != '\n') return i;
+                // A CR at the start of the line may follow a CR still
+                // pending, which then stands on its own, as writeChar has it.
+                if (!takeReturn_ && carriageReturnPending_) emit("\r", 1);
+                ++i;
+                [[fallthrough]];
+            case '\n':
+                endLine();
+                takeReturn_ = false;
+                return i + 1;
+            default: return i;
+        }
+    }
 }
 
 void PlainScreen::startText() {

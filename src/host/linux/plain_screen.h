@@ -46,6 +46,7 @@ public:
     // Taken whenever the keys come from a stream or a shared terminal.
     bool writeText(const uint8_t* bytes, size_t count) override;
     bool writeLineEnd() override;
+    size_t writeLine(const uint8_t* bytes, size_t count) override;
     // Nothing to show: cells are not kept.
     // One area only: addressing leaves the position alone.
     // Sends the output on when it has waited kSendIntervalMs, so a reader
