@@ -5,6 +5,7 @@
 #include "core/program.h"
 #include "search/match_state.h"
 #include "search/matchers.h"
+#include "search/record_skip.h"
 
 namespace qfx {
 
@@ -79,6 +80,20 @@ bool restMatches(const uint8_t* folding, const uint8_t* text, const uint8_t* str
     return true;
 }
 
+// The skip step's filter compares as the folding table does, with one
+// vector search instead of a byte search and a compare per candidate: in
+// text where the first byte is common, most of the cost.
+void matchByFilter(Program& program, size_t length) {
+    const Record& record = program.record;
+    const size_t end = size_t{record.start} + record.length;
+    const size_t lastStart = end - length;
+    // Every match ends within the record.
+    for (size_t p = nextOneString(program, record.start, end); p <= lastStart;
+         p = nextOneString(program, p + length, end)) {
+        program.match.record(static_cast<uint16_t>(p), static_cast<uint16_t>(length));
+    }
+}
+
 }  // namespace
 
 // Every non-overlapping occurrence, left to right; a match never runs past
@@ -86,6 +101,10 @@ bool restMatches(const uint8_t* folding, const uint8_t* text, const uint8_t* str
 void matchPlain(Program& program, const uint8_t* string, size_t length) {
     const Record& record = program.record;
     if (length == 0 || length > record.length) return;
+    if (string == program.skip.plainString) {
+        matchByFilter(program, length);
+        return;
+    }
     MatchState& match = program.match;
     const uint8_t* folding = program.foldTable;
     const uint8_t* bytes = program.buffer.bytes;

@@ -216,6 +216,11 @@ bool filterText(const Program& program, const uint8_t* bytes, uint8_t length, Wi
 
 void skipNothing(Program&) {}
 
+size_t nextOneString(Program& program, size_t from, size_t end) {
+    if (program.match.scanPass == 0) return findOneString(program, from, end);
+    return nextCandidate(program, from, findOneString);
+}
+
 // A record without any text the filters look for holds no match of any
 // string, so it prints nothing and counts nothing under OR, NOR and NAND;
 // under AND, where every string must match, the text of one string is
@@ -255,11 +260,13 @@ void chooseRecordSkipper(Program& program, bool reference) {
     SkipState& skip = program.skip;
     skip.pass = 0;
     skip.asciiPass = 0;
+    skip.plainString = nullptr;
     buildTextClasses(skip.textClasses, program.textByte);
     for (int ch = 0; ch < 256; ++ch) skip.keepWhole[ch] = list.searchBytes[program.foldTable[ch]];
     const bool fold = settings.foldCase;
     if (count == 1) {
         buildPairFilter(skip.oneString, strings[0], lengths[0], fold);
+        if (!settings.wildSearch) skip.plainString = strings[0];
         settings.recordSkipper = skipperFor(program, skipToOneString, skipAfterHeader<skipToOneString>);
         return;
     }

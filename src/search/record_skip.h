@@ -5,6 +5,8 @@
 // nothing.
 #pragma once
 
+#include <cstddef>
+
 namespace qfx {
 
 struct Program;
@@ -12,5 +14,11 @@ struct Program;
 // Installs the skip step the run's switches and strings allow in the
 // `recordSkipper` slot; with `reference` set, none (skipNothing).
 void chooseRecordSkipper(Program& program, bool reference);
+
+// Where the one-string filter's string first occurs at or after `from`:
+// a place where it does not fit before `end` means it occurs nowhere
+// before `end`. In a pass the search reaches the data end, and what it
+// found holds for the later queries of the pass.
+size_t nextOneString(Program& program, size_t from, size_t end);
 
 }  // namespace qfx

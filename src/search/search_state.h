@@ -154,6 +154,9 @@ struct SkipState {
     // The bytes a block is not cut before: those of the search strings, as
     // they are compared.
     bool keepWhole[256] = {};
+    // The string the one-string filter finds as the plain matcher compares
+    // it (a..z folded or nothing): that matcher asks the filter for it.
+    const uint8_t* plainString = nullptr;
     // The first occurrence at or after `origin`, found in the data of
     // `pass` (a pass of the search loop: the buffer as one read left it).
     uint32_t pass = 0;

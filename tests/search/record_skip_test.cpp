@@ -239,5 +239,33 @@ TEST(RecordSkip, PiecesOfLongLinesPassAsTheyAreTaken) {
     }
 }
 
+// With one string the plain matcher asks the skip's filter where the
+// string occurs: each match counted and highlighted as the byte-by-byte
+// scan finds it, overlapping runs of it taken left to right, a match at a
+// record's end, in a column, under AND beside another string, across a
+// long line's pieces and in the blocks of binary data.
+TEST(RecordSkip, OneStringMatchesAsThePlainScanFindsThem) {
+    const std::string lines = linesEndingAt(9000);
+    const std::string dense = std::string(20000, 'e') + "\n";
+    const struct {
+        const char* name;
+        std::string file;
+        const char* tail;
+    } cases[] = {
+        {"overlapping runs", lines + "aaaaa aAaA aaa\r\n" + lines + "xaaaa\n", "/# *.DAT aaa"},
+        {"at the record's end", lines + "key\r\nkey\nKEYkey", "*.DAT key"},
+        {"exact", lines + "Key key KEY kEy\r\n", "/E *.DAT key"},
+        {"column", lines + "  key key\r\nkey  key\r\n", "/C:3 *.DAT key"},
+        {"AND", lines + "key lock key\r\nkey\r\nlock\r\n", "/M=AND *.DAT key,lock"},
+        {"pieces of a long line", dense + lines + dense, "/A /T *.DAT eee"},
+        {"pieces, printed", dense.substr(0, 12000) + "\n", "/A *.DAT ee"},
+        {"binary blocks", std::string(200, '\1') + std::string(400, 'e') + "\1" + lines, "*.DAT eee"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectSamePaths({c.file}, "", std::string("/O=D:\\OUT.TXT ") + c.tail);
+    }
+}
+
 }  // namespace
 }  // namespace qfx::test
