@@ -13,8 +13,9 @@
 
 #include "cli/date_switches.h"
 #include "cli/file_list.h"
-#include "cli/tokenizer.h"
 #include "core/exits.h"
+#include "core/match_state.h"
+#include "core/tokenizer.h"
 #include "fuzz_world.h"
 #include "output/shell_quote.h"
 #include "scan/pair_filter.h"
@@ -22,7 +23,6 @@
 #include "scan/string_walk.h"
 #include "scan/utf8_text.h"
 #include "search/extractors.h"
-#include "search/match_state.h"
 #include "search/matchers.h"
 #include "search/read_buffer.h"
 #include "search/string_list.h"

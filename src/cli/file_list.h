@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cli/cli_state.h"
+#include "core/cli_state.h"
 
 namespace qfx {
 

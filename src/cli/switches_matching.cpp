@@ -3,8 +3,8 @@
 #include "cli/refusals.h"
 #include "cli/switch_handlers.h"
 #include "cli/switches.h"
+#include "core/match_state.h"
 #include "core/program.h"
-#include "search/match_state.h"
 #include "search/matchers.h"
 
 namespace qfx {

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/cli_state.h"
-#include "cli/tokenizer.h"
+#include "core/cli_state.h"
+#include "core/match_state.h"
 #include "core/output_sink.h"
+#include "core/output_state.h"
+#include "core/parallel_state.h"
 #include "core/run_settings.h"
+#include "core/search_state.h"
+#include "core/select_state.h"
+#include "core/tokenizer.h"
 #include "host/host.h"
-#include "output/output_state.h"
-#include "parallel/parallel_state.h"
-#include "search/match_state.h"
-#include "search/search_state.h"
-#include "select/select_state.h"
 
 namespace qfx {
 

@@ -57,7 +57,7 @@ using EntrySearcher = bool (*)(Program&);
 // passes it over.
 using EntrySettler = bool (*)(Program&);
 // What a recording of the output does when an entry does not fit, and
-// after an entry that ends the run (output/output_state.h).
+// after an entry that ends the run (core/output_state.h).
 using RecordingFull = void (*)(Program&, OutputRecording&, size_t needed);
 using RecordingEnds = void (*)(Program&);
 

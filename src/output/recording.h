@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "core/output_sink.h"
-#include "output/output_state.h"
+#include "core/output_state.h"
 
 namespace qfx {
 

@@ -9,6 +9,8 @@
 
 namespace qfx {
 
+static_assert(kShownPathSize >= shellQuotedSize(kRealDirectorySize + kRealNameSize) + 16);
+
 namespace {
 
 const char kHeaderRule[] = "--------  ";

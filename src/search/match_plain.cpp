@@ -2,8 +2,8 @@
 // the current record.
 #include <cstring>
 
+#include "core/match_state.h"
 #include "core/program.h"
-#include "search/match_state.h"
 #include "search/matchers.h"
 #include "search/record_skip.h"
 

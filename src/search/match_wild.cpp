@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "core/abort.h"
+#include "core/match_state.h"
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "output/recording.h"
-#include "search/match_state.h"
 #include "search/matchers.h"
 
 namespace qfx {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "core/match_state.h"
 #include "core/program.h"
-#include "search/match_state.h"
 #include "search/matchers.h"
 #include "search/string_list.h"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/match_state.h"
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "output/shown_paths.h"
-#include "search/match_state.h"
 
 namespace qfx {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/match_state.h"
 #include "core/program.h"
 #include "host/ascii.h"
 #include "output/host_errors.h"
@@ -14,7 +15,6 @@
 #include "output/shown_paths.h"
 #include "search/classify.h"
 #include "search/decide.h"
-#include "search/match_state.h"
 #include "search/read_buffer.h"
 #include "search/record_gate.h"
 #include "search/window.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "search/search_state.h"
+#include "core/search_state.h"
 
 namespace qfx {
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "core/match_state.h"
 #include "core/program.h"
 #include "output/render.h"
 #include "search/decide.h"
-#include "search/match_state.h"
 #include "search/read_buffer.h"
 
 namespace qfx {

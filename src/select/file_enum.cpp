@@ -4,11 +4,11 @@
 
 #include <cstring>
 
+#include "core/match_state.h"
 #include "core/program.h"
 #include "output/output_channel.h"
 #include "output/render.h"
 #include "output/shown_paths.h"
-#include "search/match_state.h"
 #include "search/search_file.h"
 #include "select/filters.h"
 #include "select/listing.h"

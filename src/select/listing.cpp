@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/match_state.h"
 #include "core/program.h"
 #include "host/packed_time.h"
 #include "output/output_channel.h"
 #include "output/render.h"
 #include "output/shown_paths.h"
 #include "output/summary.h"
-#include "search/match_state.h"
 
 namespace qfx {
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/match_state.h"
 #include "core/program.h"
 #include "host/ascii.h"
-#include "search/match_state.h"
 
 namespace qfx {
 

@@ -12,7 +12,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/messages.h"
-#include "search/match_state.h"
+#include "core/match_state.h"
 
 namespace qfx {
 namespace {

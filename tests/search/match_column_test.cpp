@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "search/match_state.h"
+#include "core/match_state.h"
 #include "search/matchers.h"
 #include "support/test_host.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/exits.h"
-#include "search/match_state.h"
+#include "core/match_state.h"
 #include "search/matchers.h"
 #include "support/test_host.h"
 

@@ -12,9 +12,9 @@
 
 #include "cli/file_list.h"
 #include "cli/switch_handlers.h"
+#include "core/match_state.h"
 #include "core/program.h"
 #include "output/output_channel.h"
-#include "search/match_state.h"
 #include "search/search_file.h"
 #include "search/string_list.h"
 #include "select/file_enum.h"

@@ -10,7 +10,6 @@
 #include "core/run_settings.h"
 #include "host/screen_services.h"
 #include "host/types.h"
-#include "output/shell_quote.h"
 
 namespace qfx {
 
@@ -37,7 +36,9 @@ struct OutputState {
 };
 
 // Room for a file's real path quoted for a shell, within a header line.
-constexpr size_t kShownPathSize = shellQuotedSize(kRealDirectorySize + kRealNameSize) + 16;
+// (A byte quotes to 8 characters at most, the quotes take 2 and the NUL
+// 1: output/shown_paths.cpp checks it against the quoting's own rule.)
+constexpr size_t kShownPathSize = 8 * (kRealDirectorySize + kRealNameSize) + 3 + 16;
 
 // The texts that show real paths: the current directory's, as the host
 // gives it, and a path or header line formed from it.

@@ -1,5 +1,5 @@
 // The per-record match state: spans, counts and the scan passes.
-#include "search/match_state.h"
+#include "core/match_state.h"
 
 namespace qfx {
 

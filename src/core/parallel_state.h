@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "core/output_sink.h"
+#include "core/output_state.h"
 #include "core/run_settings.h"
+#include "core/search_state.h"
 #include "host/handoff.h"
 #include "host/searcher_host.h"
-#include "output/output_state.h"
-#include "search/search_state.h"
 
 namespace qfx {
 

@@ -1,6 +1,6 @@
 // The tokenizer: words, blanks, lead characters and the end of a source in
 // each mode, the count of a whole source, and nested save and restore.
-#include "cli/tokenizer.h"
+#include "core/tokenizer.h"
 
 #include <gtest/gtest.h>
 

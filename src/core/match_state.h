@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "output/output_state.h"
-#include "search/search_state.h"
+#include "core/output_state.h"
+#include "core/search_state.h"
 
 namespace qfx {
 

@@ -1,7 +1,7 @@
 // Cuts a source text into words: blanks are skipped before a word and end
 // it, a lead character starts a new word (on a command line not inside a
 // word that began without one), CR or NUL ends the source.
-#include "cli/tokenizer.h"
+#include "core/tokenizer.h"
 
 namespace qfx {
 
