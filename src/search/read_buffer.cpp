@@ -100,6 +100,14 @@ uint64_t lineFeedsBefore(Program& program, uint16_t position) {
     return record.lineFeedsBefore;
 }
 
+void passLineFeeds(Program& program, uint16_t from, uint16_t to, uint64_t count) {
+    if (!program.settings.lineNumbers) return;
+    Record& record = program.record;
+    lineFeedsBefore(program, from);
+    record.lineFeedsBefore += count;
+    record.lineFeedsTo = to;
+}
+
 void advanceRecord(Program& program) {
     Record& record = program.record;
     record.start = record.end;

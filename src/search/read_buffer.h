@@ -18,5 +18,8 @@ bool refillBuffer(Program& program, uint16_t keep);
 void advanceRecord(Program& program);
 // Under /#: the LFs of the file before a buffer position.
 uint64_t lineFeedsBefore(Program& program, uint16_t position);
+// Under /#: [from, to) holds `count` LFs, as a walk that passed whole
+// lines there counted them; they are not read again.
+void passLineFeeds(Program& program, uint16_t from, uint16_t to, uint64_t count);
 
 }  // namespace qfx

@@ -64,6 +64,13 @@ void passRun(Program& program, const RecordRun& run) {
     program.totals.fileRecordCount += run.records;
 }
 
+// Whole lines passed: each holds one LF, so the line numbers need not
+// count them again.
+void passLines(Program& program, const RecordRun& run) {
+    passLineFeeds(program, program.record.start, static_cast<uint16_t>(run.resume), run.records);
+    passRun(program, run);
+}
+
 size_t findOneString(Program& program, size_t from, size_t limit) {
     SkipState& skip = program.skip;
     return skip.kernels.findString(skip.oneString, program.buffer.bytes, from, limit);
@@ -151,8 +158,8 @@ void skipTo(Program& program) {
         const size_t start = program.record.start;
         const size_t candidate = nextCandidate(program, start, find);
         if (candidate == start) return;
-        passRun(program,
-                skip.kernels.passLines(bytes, start, lineLimit(program, candidate), longLineOf(program.settings)));
+        passLines(program,
+                  skip.kernels.passLines(bytes, start, lineLimit(program, candidate), longLineOf(program.settings)));
         return;
     }
     do {
@@ -173,8 +180,8 @@ void skipToOneString(Program& program) {
     const size_t dataEnd = program.buffer.dataLength;
     if (extractor == extractTextLine) {
         const size_t start = program.record.start;
-        passRun(program, skip.kernels.passLinesToString(skip.oneString, bytes, start, lineLimit(program, dataEnd),
-                                                        dataEnd, longLineOf(program.settings)));
+        passLines(program, skip.kernels.passLinesToString(skip.oneString, bytes, start, lineLimit(program, dataEnd),
+                                                          dataEnd, longLineOf(program.settings)));
         return;
     }
     do {
