@@ -17,6 +17,7 @@
 #include "core/run_settings.h"
 #include "core/search_state.h"
 #include "host/handoff.h"
+#include "host/plain_text.h"
 #include "host/searcher_host.h"
 
 namespace qfx {
@@ -42,6 +43,12 @@ struct HandedOnFile {
     uint64_t outputStart = 0;
     uint64_t outputEnd = 0;
     bool gaveUp = false;  // it recorded too much: the main thread searches it again
+    // Its output was made as plain text, from the state the output stands
+    // in after a line end (kMadeTextStart); it left the text in `textEnd`
+    // and the line-number flag at `lineNumbersEnd`.
+    bool madeText = false;
+    bool lineNumbersEnd = false;
+    PlainTextState textEnd;
     // Set last by the thread, when all the rest is: the main thread may
     // take the file's output then.
     std::atomic<bool> done{false};
@@ -69,6 +76,9 @@ struct ParallelSearch {
     unsigned threadsWanted = 0;  // besides the main thread
     FoundFiles* reader = nullptr;
     RunSettings searcherSettings;  // as the run starts, for the programs of the threads
+    // The output is plain text that the screen takes as it is made: the
+    // threads make it so.
+    bool makesText = false;
     bool started = false;
 
     // The files handed on: number n is files[n % kHandedOnFiles]; those from

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "host/break_line.h"
+#include "host/plain_text.h"
 
 namespace qfx {
 
@@ -114,6 +115,21 @@ public:
         (void)count;
         return 0;
     }
+    // Text made ahead by a PlainText (host/plain_text.h) from the state
+    // this screen stands in, for a screen that sends such bytes as they
+    // are: its state now, or false where it takes no made text (a screen
+    // of cells, keys a poll could take, an answer open).
+    virtual bool madeTextState(PlainTextState& state) {
+        (void)state;
+        return false;
+    }
+    // The bytes made, as by their runs and line ends; then the state the
+    // text that made them was left in.
+    virtual void writeMadeText(const uint8_t* bytes, size_t count) {
+        (void)bytes;
+        (void)count;
+    }
+    virtual void enterMadeTextState(const PlainTextState& state) { (void)state; }
     // Each byte as by writeChar.
     void writeString(const char* text);
     // Moves the cursor right by (width - length) / 2 (centred) or

@@ -2,11 +2,12 @@
 // asks its host for nothing (it reads through the found-file reader and
 // records its output), so every service here ends the process: a call
 // would be a fault of the program, and worse as a race with the main
-// thread.
+// thread. Its screen alone may make plain text for its recording.
 #pragma once
 
 #include "host/dos_services.h"
 #include "host/host.h"
+#include "host/plain_text.h"
 #include "host/screen_services.h"
 
 namespace qfx {
@@ -50,36 +51,63 @@ private:
     [[noreturn]] static void refused();
 };
 
-class RefusingScreen : public ScreenServices {
+// Refuses everything too, but while it makes text: then it is a plain
+// screen whose bytes go to the out given (a recording), from the state
+// given, with no key ever to poll.
+class MakingScreen : public ScreenServices {
 public:
-    explicit RefusingScreen(BreakLine& breakLine) : ScreenServices(breakLine) {}
+    explicit MakingScreen(BreakLine& breakLine) : ScreenServices(breakLine) {}
+
+    // Makes text from `state` into `out` until stopMaking.
+    void startMaking(PlainTextOut& out, const PlainTextState& state);
+    void stopMaking() { making_ = false; }
+    const PlainTextState& state() const { return text_.state; }
+
     void initialise() override { refused(); }
-    int rows() const override { refused(); }
-    int columns() const override { refused(); }
-    bool colour() const override { refused(); }
-    bool isPlain() const override { refused(); }
-    uint8_t attribute() const override { refused(); }
-    void writeRepeated(uint8_t, int) override { refused(); }
-    bool keyAvailable() override { refused(); }
+    int rows() const override;
+    int columns() const override;
+    bool colour() const override;
+    bool isPlain() const override;
+    uint8_t attribute() const override;
+    void writeRepeated(uint8_t ch, int count) override;
+    bool writeText(const uint8_t* bytes, size_t count) override;
+    bool writeLineEnd() override;
+    size_t writeLine(const uint8_t* bytes, size_t count) override;
+    bool keyAvailable() override;
     int readKey() override { refused(); }
     void restore() override { refused(); }
 
 private:
+    // Nothing to make: no text goes out of the text itself.
+    class NoOut final : public PlainTextOut {
+        void send(const char*, size_t) override { refused(); }
+    };
+
     // --- ScreenServices ---
-    void cursorImpl(int&, int&) override { refused(); }
-    void setCursorImpl(int, int) override { refused(); }
-    void setAttributeImpl(uint8_t) override { refused(); }
-    uint8_t attributeAtImpl(int, int) override { refused(); }
-    void writeCharImpl(uint8_t) override { refused(); }
-    void fillCellsImpl(uint8_t, uint8_t, int) override { refused(); }
-    void saveRowImpl(int, Cell*) override { refused(); }
-    void restoreRowImpl(int, const Cell*) override { refused(); }
-    void defineWindowImpl(int, int) override { refused(); }
-    void addressWindowImpl() override { refused(); }
-    void addressWholeScreenImpl() override { refused(); }
-    void beepImpl() override { refused(); }
-    void flushImpl() override { refused(); }
+    void cursorImpl(int& row, int& column) override;
+    void setCursorImpl(int row, int column) override;
+    void setAttributeImpl(uint8_t attr) override;
+    uint8_t attributeAtImpl(int row, int column) override;
+    void writeCharImpl(uint8_t ch) override;
+    // A plain screen keeps no cells and has one area only.
+    void fillCellsImpl(uint8_t, uint8_t, int) override { making(); }
+    void saveRowImpl(int row, Cell* into) override;
+    void restoreRowImpl(int, const Cell*) override { making(); }
+    void defineWindowImpl(int, int) override { making(); }
+    void addressWindowImpl() override { making(); }
+    void addressWholeScreenImpl() override { making(); }
+    void beepImpl() override { making(); }
+    void flushImpl() override { making(); }
+    // Refused unless text is being made.
+    void making() const {
+        if (!making_) refused();
+    }
     [[noreturn]] static void refused();
+
+    NoOut noOut_;
+    PlainText text_{noOut_};
+    bool making_ = false;
+    uint8_t attribute_ = 0x07;
 };
 
 // The two, with the break line that never rings.
@@ -88,7 +116,7 @@ struct SearcherHost {
 
     BreakLine breakLine;
     RefusingDos dos{breakLine};
-    RefusingScreen screen{breakLine};
+    MakingScreen screen{breakLine};
 };
 
 }  // namespace qfx

@@ -32,7 +32,10 @@ enum Tag : uint8_t {
     kFileSize,
     kFigures,
     kLimitFailure,
+    kMadeText,  // a length of kTextLengthSize bytes, low first, and the bytes
 };
+
+constexpr size_t kTextLengthSize = 4;
 
 constexpr size_t kNumberMax = 10;
 
@@ -156,6 +159,13 @@ const uint8_t* replayEntry(Program& program, const uint8_t* at) {
             return at;
         }
         case kLimitFailure: takeNumber(at, value); failLimit(program, static_cast<uint16_t>(value));
+        case kMadeText: {
+            size_t length = 0;
+            for (size_t i = 0; i < kTextLengthSize; ++i) length |= size_t{at[i]} << (8 * i);
+            at += kTextLengthSize;
+            program.screen.writeMadeText(at, length);
+            return at + length;
+        }
         case kLine:
         case kScreenText:
         case kFileName: break;
@@ -200,6 +210,7 @@ uint8_t* RecordingSink::reserve(Program& program, size_t size) {
 }
 
 bool RecordingSink::writeEntry(Program& program, uint8_t tag, const void* payload, size_t length, bool withLength) {
+    endText();
     if (recording_.keepsFigures && tag != kFigures) recordFigures(program);
     const size_t size = 1 + (withLength ? numberSize(length) : 0) + length;
     uint8_t* at = reserve(program, size);
@@ -215,6 +226,7 @@ bool RecordingSink::writeEntry(Program& program, uint8_t tag, const void* payloa
 // The whole record in one entry: the bytes it prints (those of a span
 // outside it too) and its display spans from them.
 bool RecordingSink::writeRecord(Program& program, const uint8_t* base) {
+    endText();
     if (recording_.keepsFigures) recordFigures(program);
     const Record& record = program.record;
     const MatchSpan* spans = nullptr;
@@ -252,9 +264,14 @@ bool RecordingSink::writeRecord(Program& program, const uint8_t* base) {
 }
 
 void RecordingSink::recordFigures(Program& program) {
-    OutputRecording& recording = recording_;
+    endText();
     uint64_t now[kFigureCount] = {};
     takeFigures(program.totals, now);
+    writeFigures(program, now);
+}
+
+void RecordingSink::writeFigures(Program& program, const uint64_t* now) {
+    OutputRecording& recording = recording_;
     uint8_t numbers[kFigureCount * kNumberMax];
     uint8_t* end = numbers;
     bool changed = false;
@@ -264,46 +281,100 @@ void RecordingSink::recordFigures(Program& program) {
         end = putNumber(end, mayFall(i) ? folded(change) : change);
     }
     if (!changed || !writeEntry(program, kFigures, numbers, static_cast<size_t>(end - numbers), false)) return;
-    std::memcpy(recording.figures, now, sizeof now);
+    std::memcpy(recording.figures, now, sizeof recording.figures);
+}
+
+PlainTextOut& RecordingSink::makeText(Program& program) {
+    making_ = &program;
+    return *this;
+}
+
+void RecordingSink::endText() {
+    if (!textOpen_) return;
+    textOpen_ = false;
+    OutputRecording& recording = recording_;
+    uint64_t length = recording.written - (textLength_ + kTextLengthSize);
+    uint8_t* at = recording.bytes + offsetOf(recording, textLength_);
+    for (size_t i = 0; i < kTextLengthSize; ++i, length >>= 8) at[i] = static_cast<uint8_t>(length);
+    if (recording.keepsFigures) writeFigures(*making_, textFigures_);
+}
+
+// The run open takes the bytes while they fit before the ring's end and
+// within the recording's bounds; else a new run starts, after the figures
+// as they stand before its first byte. A recording that makes text ends
+// only by throwing from `full`.
+void RecordingSink::send(const char* bytes, size_t count) {
+    Program& program = *making_;
+    OutputRecording& recording = recording_;
+    if (textOpen_) {
+        const size_t offset = offsetOf(recording, recording.written);
+        const bool stopped = recording.stopped != nullptr && recording.stopped->load(std::memory_order_relaxed);
+        // At offset 0 the run open has reached the ring's end.
+        if (!stopped && offset != 0 && offset + count <= recording.capacity && fits(recording, count)) {
+            std::memcpy(recording.bytes + offset, bytes, count);
+            recording.written += count;
+            takeFigures(program.totals, textFigures_);
+            return;
+        }
+        endText();
+    }
+    if (recording.keepsFigures) recordFigures(program);
+    uint8_t* at = reserve(program, 1 + kTextLengthSize + count);
+    if (at == nullptr) return;
+    *at = kMadeText;
+    textLength_ = recording.written + 1;
+    std::memcpy(at + 1 + kTextLengthSize, bytes, count);
+    recording.written += 1 + kTextLengthSize + count;
+    takeFigures(program.totals, textFigures_);
+    textOpen_ = true;
 }
 
 void RecordingSink::poll(Program& program, bool pause) {
+    if (making_ != nullptr) return;
     if (!writeEntry(program, pause ? kPollPause : kPoll, nullptr, 0, false)) liveOutput().poll(program, pause);
 }
 
 bool RecordingSink::line(Program& program, const uint8_t* bytes, size_t count) {
+    if (making_ != nullptr) return liveOutput().line(program, bytes, count);
     if (count == 0 || writeEntry(program, kLine, bytes, count, true)) return true;
     return liveOutput().line(program, bytes, count);
 }
 
 bool RecordingSink::record(Program& program, const uint8_t* base) {
+    if (making_ != nullptr) return liveOutput().record(program, base);
     return writeRecord(program, base) || liveOutput().record(program, base);
 }
 
 void RecordingSink::lineNumber(Program& program, uint64_t number) {
+    if (making_ != nullptr) return liveOutput().lineNumber(program, number);
     uint8_t digits[kNumberMax];
     const size_t length = static_cast<size_t>(putNumber(digits, number) - digits);
     if (!writeEntry(program, kLineNumber, digits, length, false)) liveOutput().lineNumber(program, number);
 }
 
 void RecordingSink::lineNumbersActive(Program& program, bool on) {
+    if (making_ != nullptr) return liveOutput().lineNumbersActive(program, on);
     const uint8_t value = on ? 1 : 0;
     if (!writeEntry(program, kLineNumbersActive, &value, 1, false)) liveOutput().lineNumbersActive(program, on);
 }
 
 void RecordingSink::blockEnd(Program& program) {
+    if (making_ != nullptr) return liveOutput().blockEnd(program);
     if (!writeEntry(program, kBlockEnd, nullptr, 0, false)) liveOutput().blockEnd(program);
 }
 
 void RecordingSink::screenText(Program& program, const char* text) {
+    if (making_ != nullptr) return liveOutput().screenText(program, text);
     if (!writeEntry(program, kScreenText, text, std::strlen(text), true)) liveOutput().screenText(program, text);
 }
 
 void RecordingSink::screenNewline(Program& program) {
+    if (making_ != nullptr) return liveOutput().screenNewline(program);
     if (!writeEntry(program, kScreenNewline, nullptr, 0, false)) liveOutput().screenNewline(program);
 }
 
 void RecordingSink::fileName(Program& program, const char* name) {
+    if (making_ != nullptr) return;
     if (!writeEntry(program, kFileName, name, std::strlen(name), true)) liveOutput().fileName(program, name);
 }
 

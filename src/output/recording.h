@@ -11,18 +11,30 @@
 
 #include "core/output_sink.h"
 #include "core/output_state.h"
+#include "host/plain_text.h"
 
 namespace qfx {
 
 struct Program;
 
-class RecordingSink final : public OutputSink {
+class RecordingSink final : public OutputSink, private PlainTextOut {
 public:
     explicit RecordingSink(OutputRecording& recording) : recording_(recording) {}
 
     OutputRecording& recording() { return recording_; }
     // The figures as they stand now, if they changed since the last entry.
     void recordFigures(Program& program);
+
+    // Where the output is plain text that the live screen sends as it is
+    // made: the program's screen, making text into this recording,
+    // stands for the live one. What is printed then runs through the
+    // live sink's own calls on this program, and the bytes made are kept
+    // in runs of their own; the figures travel with them as they stood
+    // at each run's last byte. Polls and file names show nothing on such
+    // a screen and are not kept.
+    PlainTextOut& makeText(Program& program);
+    // The text kept so far ends its run (its figures with it).
+    void endText();
 
     // Each report becomes an entry; when the recording ended meanwhile (its
     // `full` put the live sink back), the report goes out at once.
@@ -44,8 +56,18 @@ private:
     uint8_t* reserve(Program& program, size_t size);
     bool writeEntry(Program& program, uint8_t tag, const void* payload, size_t length, bool withLength);
     bool writeRecord(Program& program, const uint8_t* base);
+    void writeFigures(Program& program, const uint64_t* now);
+    // --- PlainTextOut: the bytes made, into the run open or a new one ---
+    void send(const char* bytes, size_t count) override;
 
     OutputRecording& recording_;
+    // Set while the text is made: the program it is made for.
+    Program* making_ = nullptr;
+    // The run of text open: its length field is at `textLength` in the
+    // ring, and the figures stood at `textFigures` at its last byte.
+    bool textOpen_ = false;
+    uint64_t textLength_ = 0;
+    uint64_t textFigures_[kFigureCount] = {};
 };
 
 // The program reports to `sink` from now on, until stopRecording puts the

@@ -51,6 +51,11 @@ constexpr unsigned kPrefetchThreadsMax = 4;
 // thread's program, ring and read buffer, or a prefetching thread's
 // listings.
 constexpr size_t kThreadMemory = size_t{2} << 20;
+// Where a searching thread's text starts: at the start of a line, as
+// after the line end of a file before, on a screen that has shown a
+// page of lines. A file whose turn finds the output elsewhere is searched
+// again where it stands.
+constexpr PlainTextState kMadeTextStart = {.row = PlainText::kRows - 1};
 // How often a wait for a searching thread looks for a break.
 constexpr auto kBreakPollInterval = std::chrono::milliseconds(10);
 
@@ -127,6 +132,11 @@ void searchRecorded(Program& program, ThreadWork& work, HandedOnFile& file) {
     work.gaveUp = false;
     RecordingSink sink(recording);
     startRecording(program, sink);
+    MakingScreen& screen = thread.host.screen;
+    if (work.parallel.makesText) {
+        screen.startMaking(sink.makeText(program), kMadeTextStart);
+        program.render.lineNumbersActive = false;
+    }
     try {
         if (!searchFoundFile(program, *work.parallel.reader, file.job, true)) work.gaveUp = true;
         sink.recordFigures(program);
@@ -134,6 +144,12 @@ void searchRecorded(Program& program, ThreadWork& work, HandedOnFile& file) {
         closeSearchFile(program);
     }
     stopRecording(program);
+    file.madeText = work.parallel.makesText;
+    if (file.madeText) {
+        file.textEnd = screen.state();
+        file.lineNumbersEnd = program.render.lineNumbersActive;
+        screen.stopMaking();
+    }
     thread.written = recording.written;
     file.outputStart = recording.start;
     file.outputEnd = recording.written;
@@ -304,6 +320,14 @@ void waitUntilDone(Program& program, const HandedOnFile& file) {
     while (!program.parallel.fileDone.waitUntil(done, Handoff::Clock::now() + kBreakPollInterval)) pollBreak(program);
 }
 
+// Whether the output stands where the file's text was made from, if it
+// was made.
+bool outputStandsForText(Program& program, const HandedOnFile& file) {
+    if (!file.madeText) return true;
+    PlainTextState now;
+    return program.screen.madeTextState(now) && now == kMadeTextStart && !program.render.lineNumbersActive;
+}
+
 // The next file's turn: the walk's output before it, then its own, from
 // its thread's recording or searched here.
 void replayNext(Program& program) {
@@ -317,10 +341,14 @@ void replayNext(Program& program) {
     } else {
         waitUntilDone(program, file);
         SearchThread& thread = *parallel.threads[file.thread];
-        if (file.gaveUp) {
+        if (file.gaveUp || !outputStandsForText(program, file)) {
             searchFoundFile(program, *parallel.reader, file.job, false);
         } else {
             replayOutput(program, thread.ring.get(), kThreadRing, file.outputStart, file.outputEnd);
+            if (file.madeText) {
+                program.screen.enterMadeTextState(file.textEnd);
+                program.render.lineNumbersActive = file.lineNumbersEnd;
+            }
         }
         thread.freed.store(file.outputEnd);
         thread.spaceFreed.notifyOne();
@@ -508,6 +536,9 @@ void chooseEntrySearcher(Program& program) {
     parallel.threadsWanted = threads - 1 - prefetching;
     parallel.reader = reader;
     parallel.searcherSettings = settings;
+    // The reference path replays every call.
+    PlainTextState state;
+    parallel.makesText = !settings.referencePath && !settings.outputToFile && program.screen.madeTextState(state);
     settings.entrySearcher = searchInParallel;
     settings.entrySettler = settleParallelEntry;
     if (prefetching > 0) program.dos.prefetchDirectories(prefetching);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -114,6 +116,100 @@ TEST(EveryCore, AFileShortOfDescriptorsWaitsForThoseBefore) {
         EXPECT_TRUE(withoutTimes(many.out) == withoutTimes(one.out)) << "not one thread's output, run " << run;
         if (HasFailure()) return;
     }
+}
+
+// A tree whose files print every kind of plain text: lines of many
+// lengths (the rings wrap), TABs, lone CRs, BS and BEL, LF and CR LF line
+// ends, a last line without its end (the next file's text then starts
+// inside a line), more output than one file may record (searched again
+// by the main thread), binary blocks, and files with no match.
+void writePlainTexts(const TempDir& dir, int files = 240) {
+    for (int i = 0; i < files; ++i) {
+        std::string text;
+        const int lines = (i * 37) % 211;
+        for (int line = 0; line < lines; ++line) {
+            text += line % 3 == 0 ? "a needle" : "\tthe needle";
+            text += std::string(static_cast<size_t>((line * 13 + i) % 90), 'x');
+            text += line % 5 == 0 ? "\r\n" : "\n";
+            if (line % 17 == 0) text += "lone\rcr needle\bbs\a bel\n";
+            if (line % 7 == 0) text += "nothing here\n";
+        }
+        if (i % 11 == 0) text += "needle without an end";
+        std::string name = "d";
+        name += std::to_string(i % (6 + files / 100));
+        name += "/f";
+        name += std::to_string(i);
+        dir.write(name + ".txt", text);
+    }
+    std::string big;
+    for (int line = 0; line < 3000; ++line) big += "a needle in output larger than a file may record\n";
+    dir.write("d2/big.txt", big);
+    std::string binary = "needle in a block";
+    binary += std::string(40, '\0');
+    binary += "another needle\x01\x02 and more text in a block needle";
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "d3/bin";
+        name += std::to_string(i);
+        dir.write(name + ".dat", binary);
+    }
+}
+
+// Plain output made as text on the threads and sent as it is gives what
+// the replay of every call gives (the reference path), and what one
+// thread gives: the bytes, their order and every figure.
+TEST(EveryCore, PlainOutputMadeOnTheThreadsIsWhatEveryCallGives) {
+    TempDir dir;
+    writePlainTexts(dir);
+    for (const char* switches : {"/S", "/S /#", "/S /J", "/S /A /W=1,1"}) {
+        std::string search = " \"$0\" ";
+        search += switches;
+        search += " '*.*' needle";
+        const ProcessResult one = runShell(dir, "QFX_THREADS=1" + search);
+        ASSERT_GT(occurrences(one.out, "needle"), 10000u) << switches;
+        for (const char* threads : {"QFX_THREADS=2", "QFX_THREADS=6", "QFX_THREADS=6 QFX_REFERENCE=1"}) {
+            std::string script = threads;
+            script += search;
+            const ProcessResult many = runShell(dir, script);
+            EXPECT_EQ(many.exitCode, one.exitCode) << switches << ", " << threads;
+            EXPECT_TRUE(withoutTimes(many.out) == withoutTimes(one.out)) << switches << ", " << threads;
+        }
+        if (HasFailure()) return;
+    }
+}
+
+// A break while made text goes out ends the run with the lines of one
+// thread's run up to somewhere, in their order, and a summary that
+// counts what was printed (one match more at most: the record whose
+// printing the break stopped).
+TEST(EveryCore, ABreakAmongMadeTextCountsWhatWasPrinted) {
+    TempDir dir;
+    writePlainTexts(dir, 2400);
+    const std::string command = "\"$0\" /S '*.*' needle";
+    const ProcessResult one = runShell(dir, "QFX_THREADS=1 " + command);
+    const std::string whole = one.out.substr(0, one.out.find("\n=====") + 1);
+    const auto begin = std::chrono::steady_clock::now();
+    runShell(dir, "exec " + command);
+    const double run = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    int stopped = 0;
+    for (int i = 0; i < 20; ++i) {
+        const std::string limit = std::to_string(std::max(0.005, run * (0.2 + 0.03 * i)));
+        const ProcessResult result = runShell(dir, "exec timeout --preserve-status -s INT " + limit + " " + command);
+        if (result.exitCode != 3) continue;
+        ++stopped;
+        const size_t summary = result.out.rfind("\n=====");
+        ASSERT_NE(summary, std::string::npos) << limit;
+        // The lines before the last one printed (which the break may have
+        // cut short) and the line ends the break adds.
+        const std::string printed = result.out.substr(0, summary);
+        std::string lines = printed.substr(0, printed.find_last_not_of('\n') + 1);
+        lines.erase(lines.rfind('\n') + 1);
+        EXPECT_EQ(whole.compare(0, lines.size(), lines), 0) << limit << " s: not one thread's lines";
+        const auto shown = static_cast<int64_t>(occurrences(printed, "needle"));
+        const int64_t matches = summaryFigure(result.out, "Matches: ");
+        EXPECT_GE(matches, shown) << limit;
+        EXPECT_LE(matches, shown + 2) << limit;
+    }
+    EXPECT_GT(stopped, 0) << "no run lasted as long as its time limit";
 }
 
 // Too little memory for every thread asked for, or too few threads: a

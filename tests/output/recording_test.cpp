@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/searcher_host.h"
 #include "output/output_world.h"
 #include "output/render.h"
 
@@ -149,6 +150,133 @@ TEST(RecordingSink, AWrapCountsInTheRoomAnEntryNeeds) {
         reportRun(replayed);
         recorder.sendHeld();
         EXPECT_EQ(replayed.fileText(), live.fileText()) << capacity;
+        if (HasFailure()) return;
+    }
+}
+
+// Made text: the bytes a plain screen sends, kept as they are made and
+// sent as they are.
+class MadeBytes final : public PlainTextOut {
+public:
+    void send(const char* bytes, size_t count) override { text.append(bytes, count); }
+    std::string text;
+};
+
+// The screen of the replay: takes made text from where it stands.
+class TakingScreen final : public MakingScreen {
+public:
+    explicit TakingScreen(BreakLine& breakLine) : MakingScreen(breakLine) { startMaking(sent, PlainTextState{}); }
+    bool madeTextState(PlainTextState& now) override {
+        now = state();
+        return true;
+    }
+    void writeMadeText(const uint8_t* bytes, size_t count) override {
+        sent.send(reinterpret_cast<const char*>(bytes), count);
+    }
+    void enterMadeTextState(const PlainTextState& now) override { startMaking(sent, now); }
+    MadeBytes sent;
+};
+
+// What a file's search reports, as reportFile, with the line controls of
+// plain text among them and figures changing as records are counted.
+void reportPlainFile(Program& program, int round) {
+    program.totals.fileRecordCount += 3;
+    program.totals.totalMatchCount += 2;
+    program.totals.fileBytesUnread = 100 - static_cast<uint64_t>(round);
+    const char* controls[] = {"tab\there\n", "lone\rCR\r\r\n", "back\bspace\a\n\r", "no end"};
+    for (const char* text : controls) {
+        ++program.totals.fileRecordCount;
+        printString(program, text);
+    }
+    program.sink->blockEnd(program);
+    ++program.totals.filesSearchedCount;
+    program.totals.totalRecordCount += program.totals.fileRecordCount;
+    program.totals.fileRecordCount = 0;
+}
+
+struct PlainWorld {
+    SearcherHost host;
+    std::unique_ptr<Program> program = std::make_unique<Program>(host.host());
+};
+
+// The read buffer holds `text`, the current record all of it, matched at
+// `spans`.
+void holdRecord(Program& program, const std::string& text, std::initializer_list<MatchSpan> spans) {
+    std::memcpy(program.buffer.bytes, text.data(), text.size());
+    program.buffer.dataLength = static_cast<uint16_t>(text.size());
+    program.record.start = 0;
+    program.record.end = static_cast<uint16_t>(text.size());
+    program.record.length = program.record.end;
+    program.match.spanCount = 0;
+    for (const MatchSpan& span : spans) program.match.spans[program.match.spanCount++] = span;
+}
+
+// Each report in turn, as the live sink gives it on a plain screen or as
+// a recording makes it.
+void reportPlainRun(Program& program) {
+    program.settings.bracketOpen = '<';
+    program.settings.bracketClose = '>';
+    for (int round = 0; round < kRounds; ++round) {
+        reportPlainFile(program, round);
+        holdRecord(program, std::string(50, 'a') + "KEY" + std::string(60, 'b') + "KEY end\r\n", {{50, 3}, {113, 3}});
+        printRecordText(program, program.buffer.bytes);
+        setLineNumbersActive(program, true);
+        printLineNumber(program);
+        printString(program, "numbered\r\n");
+        setLineNumbersActive(program, false);
+        writeScreen(program, "%QFX-ERR-reading file A.TXT");
+        writeScreenNewline(program);
+        countFileSize(program, 1000 + static_cast<uint64_t>(round));
+    }
+}
+
+// A recording that makes text, in rings of many sizes so that runs of
+// text end at every place, the ring's end among them: what the replay
+// sends, and the figures it counts, are what the live sink gives.
+TEST(RecordingSink, MadeTextReplaysAsTheLiveSinkGivesIt) {
+    PlainWorld live;
+    MadeBytes liveBytes;
+    live.host.screen.startMaking(liveBytes, PlainTextState{});
+    reportPlainRun(*live.program);
+    ASSERT_NE(liveBytes.text.find("tab     here\nlone\rCR\r\nback\bspace\a\n"), std::string::npos) << liveBytes.text;
+    for (size_t capacity = 200; capacity < 1400; capacity += 7) {
+        PlainWorld made;
+        BreakLine breakLine;
+        RefusingDos dos{breakLine};
+        TakingScreen taking{breakLine};
+        Program replay(Host{dos, taking});
+        std::vector<uint8_t> ring(capacity);
+        struct Held {
+            Program& replay;
+            std::vector<uint8_t>& ring;
+        } held{replay, ring};
+        OutputRecording recording;
+        recording.bytes = ring.data();
+        recording.capacity = capacity;
+        recording.keepsFigures = true;
+        recording.owner = &held;
+        // Full: what the ring holds goes out, as the main thread sends a
+        // thread's files out.
+        recording.full = [](Program&, OutputRecording& full, size_t) {
+            auto& out = *static_cast<Held*>(full.owner);
+            replayOutput(out.replay, out.ring.data(), out.ring.size(), full.freed, full.written);
+            full.freed = full.written;
+        };
+        RecordingSink sink(recording);
+        startRecording(*made.program, sink);
+        made.host.screen.startMaking(sink.makeText(*made.program), PlainTextState{});
+        reportPlainRun(*made.program);
+        sink.recordFigures(*made.program);
+        replayOutput(replay, ring.data(), capacity, recording.freed, recording.written);
+        EXPECT_EQ(taking.sent.text, liveBytes.text) << capacity;
+        EXPECT_EQ(made.host.screen.state(), live.host.screen.state()) << capacity;
+        const RunTotals& got = replay.totals;
+        const RunTotals& want = live.program->totals;
+        EXPECT_EQ(got.filesSearchedCount, want.filesSearchedCount) << capacity;
+        EXPECT_EQ(got.totalRecordCount, want.totalRecordCount) << capacity;
+        EXPECT_EQ(got.totalMatchCount, want.totalMatchCount) << capacity;
+        EXPECT_EQ(got.fileBytesUnread, want.fileBytesUnread) << capacity;
+        EXPECT_EQ(got.totalByteCount, want.totalByteCount) << capacity;
         if (HasFailure()) return;
     }
 }

@@ -42,14 +42,21 @@ FdOutput::FdOutput(int fd, size_t capacity, const BreakLine* breaks)
 
 FdOutput::~FdOutput() = default;
 
-FdOutput::Result FdOutput::putAll(const char* bytes, size_t count) {
+FdOutput::Result FdOutput::putAll(const char* bytes, size_t count) { return append(bytes, count, false); }
+
+// An interrupted flush keeps what it did not write, and the next one
+// writes on: once a break signal has come, never into a descriptor that
+// has no room (flush).
+FdOutput::Result FdOutput::putWhole(const char* bytes, size_t count) { return append(bytes, count, true); }
+
+FdOutput::Result FdOutput::append(const char* bytes, size_t count, bool whole) {
     Result result = Result::Written;
     while (count > 0) {
         if (closed_) return stopped();
         if (fill_ == capacity_) {
             const Result flushed = flush();
             if (flushed != Result::Written) result = flushed;
-            if (fill_ == capacity_) return result;
+            if (fill_ == capacity_ && !whole) return result;
             continue;
         }
         const size_t part = count < capacity_ - fill_ ? count : capacity_ - fill_;

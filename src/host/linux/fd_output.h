@@ -40,6 +40,9 @@ public:
         return Result::Written;
     }
     Result put(char byte) { return put(&byte, 1); }
+    // The same, but no byte is dropped for a break: the writes go on as
+    // they do once a break signal has come.
+    Result putWhole(const char* bytes, size_t count);
     // Writes the buffer out, retrying interrupted and partial writes.
     // Closed: the reader of the pipe left (EPIPE), or, once a break signal
     // has come, the descriptor took nothing for a while (a reader that has
@@ -60,6 +63,8 @@ private:
     bool breakRaised() const { return breaks_ != nullptr && breaks_->pending(); }
     void keepFrom(size_t done);
     Result putAll(const char* bytes, size_t count);
+    // put, or with `whole` putWhole.
+    Result append(const char* bytes, size_t count, bool whole);
 
     int fd_;
     size_t capacity_;

@@ -10,15 +10,12 @@
 #include <ctime>
 
 #include "host/output_closed.h"
-#include "scan/line_controls.h"
 
 namespace qfx {
 
 namespace {
 
 constexpr size_t kOutputCapacity = 65536;
-constexpr int kPlainRows = 25;
-constexpr int kPlainColumns = 1 << 30;
 // Chosen by timing a run that prints 400,000 lines (18 MB): reading the
 // clock at every poll made it a third slower; at every 16th the cost is
 // lost in the noise of the measurement.
@@ -54,22 +51,16 @@ void PlainScreen::initialise() {
     keys_.attach(setup_.keyFd, keySource(setup_));
 }
 
-int PlainScreen::rows() const { return kPlainRows; }
+int PlainScreen::rows() const { return PlainText::kRows; }
 
-int PlainScreen::columns() const { return kPlainColumns; }
+int PlainScreen::columns() const { return PlainText::kColumns; }
 
 void PlainScreen::cursorImpl(int& row, int& column) {
-    row = row_;
-    column = column_;
+    row = text_.state.row;
+    column = text_.state.column;
 }
 
-void PlainScreen::setCursorImpl(int row, int column) {
-    for (row = std::clamp(row, 0, kPlainRows - 1); row_ < row;) endLine();
-    row_ = row;
-    column = std::clamp(column, 0, kPlainColumns - 1);
-    while (column_ < column) emitText(' ');
-    column_ = column;
-}
+void PlainScreen::setCursorImpl(int row, int column) { text_.setCursor(row, column); }
 
 void PlainScreen::setAttributeImpl(uint8_t attr) { attribute_ = attr; }
 
@@ -80,25 +71,7 @@ void PlainScreen::writeCharImpl(uint8_t ch) {
         echo(ch);
         return;
     }
-    switch (ch) {
-        case kScreenReturn:
-            if (takeReturn_) {
-                takeReturn_ = false;
-                return;
-            }
-            // Two CRs in a row: the first is no part of a line end.
-            if (carriageReturnPending_) emit("\r", 1);
-            carriageReturnPending_ = true;
-            column_ = 0;
-            return;
-        case kScreenLineFeed: endLine(); return;
-        case kScreenBackspace:
-            emitByte(ch);
-            if (column_ > 0) --column_;
-            return;
-        case kScreenBell: emitByte(ch); return;
-        default: emitText(ch);
-    }
+    text_.writeChar(ch);
 }
 
 void PlainScreen::writeRepeated(uint8_t ch, int count) {
@@ -106,110 +79,46 @@ void PlainScreen::writeRepeated(uint8_t ch, int count) {
 }
 
 bool PlainScreen::writeText(const uint8_t* bytes, size_t count) {
-    if (answerOpen_ || keys_.polledKeysPossible()) return false;
+    if (!takesRuns()) return false;
     // A run counts as one poll: the clock is still read many times within
     // each send interval.
     pollsMade(1);
-    if (count == 0) return true;
-    startText();
-    emit(reinterpret_cast<const char*>(bytes), count);
-    const size_t room = static_cast<size_t>(kPlainColumns - 1 - column_);
-    column_ += static_cast<int>(std::min(count, room));
+    text_.writeText(bytes, count);
     return true;
 }
 
-// The CR after the LF is part of the line end, as endLine has it.
 bool PlainScreen::writeLineEnd() {
-    if (answerOpen_ || keys_.polledKeysPossible()) return false;
+    if (!takesRuns()) return false;
     pollsMade(1);
     breakLine_.poll();
-    endLine();
-    takeReturn_ = false;
+    text_.writeLineEnd();
     return true;
 }
 
 size_t PlainScreen::writeLine(const uint8_t* bytes, size_t count) {
-    if (answerOpen_ || keys_.polledKeysPossible() || count == 0) return 0;
-    // A byte makes at most 8 columns: the position never reaches the last
-    // column, where writeText would stop moving it.
-    if (count >= static_cast<size_t>(kPlainColumns - 1 - column_) / 8) return 0;
+    if (!takesRuns() || count == 0 || !text_.takesLine(count)) return 0;
     pollsMade(1);
-    static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-    size_t i = 0;
-    for (;;) {
-        const size_t end = findLineControl(bytes, i, count);
-        if (end > i) {
-            startText();
-            emit(reinterpret_cast<const char*>(bytes + i), end - i);
-            column_ += static_cast<int>(end - i);
-            i = end;
-        }
-        if (i == count) return i;
-        switch (bytes[i]) {
-            case '\t': {
-                const int blanks = 8 - column_ % 8;
-                startText();
-                emit(kBlanks, static_cast<size_t>(blanks));
-                column_ += blanks;
-                ++i;
-                continue;
-            }
-            case '\r':
-                if (i + 1 == count || bytes[i + 1] != '\n') return i;
-                // A CR at the start of the line may follow a CR still
-                // pending, which then stands on its own, as writeChar has it.
-                if (!takeReturn_ && carriageReturnPending_) emit("\r", 1);
-                ++i;
-                [[fallthrough]];
-            case '\n':
-                endLine();
-                takeReturn_ = false;
-                return i + 1;
-            default: return i;
-        }
-    }
+    return text_.writeLine(bytes, count);
 }
 
-void PlainScreen::startText() {
-    if (carriageReturnPending_) {
-        carriageReturnPending_ = false;
-        emit("\r", 1);
-    }
-    takeReturn_ = false;
-    takeLineFeed_ = false;
+bool PlainScreen::madeTextState(PlainTextState& state) {
+    if (!takesRuns()) return false;
+    state = text_.state;
+    return true;
 }
 
-void PlainScreen::emitByte(uint8_t ch) {
-    startText();
-    const char byte = static_cast<char>(ch);
-    emit(&byte, 1);
+// Made as by runs and line ends: one poll for them all. A break meanwhile
+// drops none of it, as the figures that come with it count all of it.
+void PlainScreen::writeMadeText(const uint8_t* bytes, size_t count) {
+    pollsMade(1);
+    check(out_.putWhole(reinterpret_cast<const char*>(bytes), count));
 }
 
-void PlainScreen::emitText(uint8_t ch) {
-    emitByte(ch);
-    if (column_ < kPlainColumns - 1) ++column_;
-}
+void PlainScreen::enterMadeTextState(const PlainTextState& state) { text_.state = state; }
 
-void PlainScreen::endLine() {
-    carriageReturnPending_ = false;
-    takeReturn_ = true;
-    column_ = 0;
-    if (takeLineFeed_) {
-        takeLineFeed_ = false;
-        return;
-    }
-    if (holdLineEnd_) {
-        holdLineEnd_ = false;
-        lineEndHeld_ = true;
-    } else {
-        emit("\n", 1);
-    }
-    row_ = std::min(row_ + 1, kPlainRows - 1);
-}
+void PlainScreen::holdLeadingLineEnd() { text_.holdLeadingLineEnd(); }
 
-void PlainScreen::holdLeadingLineEnd() { holdLineEnd_ = true; }
-
-void PlainScreen::dropLeadingLineEnd() { holdLineEnd_ = lineEndHeld_ = false; }
+void PlainScreen::dropLeadingLineEnd() { text_.dropLeadingLineEnd(); }
 
 // The echo waits in answer_; a Backspace takes its last byte back (the
 // blank the line editor writes over it and the move back cancel out).
@@ -222,7 +131,7 @@ void PlainScreen::echo(uint8_t ch) {
         answer_[answerLength_++] = ch;
         return;
     }
-    emitText(ch);  // longer than any answer: shown as it comes
+    text_.emitText(ch);  // longer than any answer: shown as it comes
 }
 
 void PlainScreen::beginAnswer() {
@@ -233,11 +142,9 @@ void PlainScreen::beginAnswer() {
 
 void PlainScreen::endAnswer(bool entered) {
     answerOpen_ = false;
-    for (size_t i = 0; i < answerLength_; ++i) emitText(answer_[i]);
+    for (size_t i = 0; i < answerLength_; ++i) text_.emitText(answer_[i]);
     answerLength_ = 0;
-    if (!entered) return;
-    endLine();
-    takeLineFeed_ = true;
+    if (entered) text_.endAnsweredLine();
 }
 
 void PlainScreen::fillCellsImpl(uint8_t, uint8_t, int) {}
@@ -292,8 +199,8 @@ void PlainScreen::flushImpl() {
 
 void PlainScreen::restore() {
     endThrown_ = true;  // the run is over: nothing left to end
-    if (lineEndHeld_) out_.put('\n');
-    lineEndHeld_ = false;
+    if (text_.state.lineEndHeld) out_.put('\n');
+    text_.state.lineEndHeld = false;
     out_.flush();
     keys_.detach();
 }
@@ -302,13 +209,7 @@ void PlainScreen::releaseKeys() { keys_.detach(); }
 
 void PlainScreen::takeKeys() { keys_.attach(setup_.keyFd, keySource(setup_)); }
 
-void PlainScreen::emit(const char* bytes, size_t count) {
-    if (lineEndHeld_) {
-        lineEndHeld_ = false;
-        check(out_.put('\n'));
-    }
-    check(out_.put(bytes, count));
-}
+void PlainScreen::send(const char* bytes, size_t count) { check(out_.put(bytes, count)); }
 
 void PlainScreen::check(FdOutput::Result result) {
     // Thrown once: every later byte is dropped by the stopped output. An

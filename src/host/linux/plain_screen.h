@@ -4,6 +4,7 @@
 
 #include "host/linux/fd_output.h"
 #include "host/linux/key_input.h"
+#include "host/plain_text.h"
 #include "host/screen_services.h"
 
 namespace qfx {
@@ -21,7 +22,7 @@ struct PlainSetup {
 // The setup for standard output and input as they are.
 PlainSetup plainSetupForStandardOutput();
 
-class PlainScreen : public ScreenServices {
+class PlainScreen : public ScreenServices, private PlainTextOut {
 public:
     PlainScreen(BreakLine& breakLine, const PlainSetup& setup);
     ~PlainScreen() override;
@@ -70,6 +71,11 @@ public:
     void takeKeys();
     void holdLeadingLineEnd() override;
     void dropLeadingLineEnd() override;
+    // Made text is taken while the polls could take no key and no answer
+    // is open: its bytes go out as they are.
+    bool madeTextState(PlainTextState& state) override;
+    void writeMadeText(const uint8_t* bytes, size_t count) override;
+    void enterMadeTextState(const PlainTextState& state) override;
 
 private:
     // --- ScreenServices ---
@@ -86,15 +92,10 @@ private:
     void addressWholeScreenImpl() override;
     void beepImpl() override;
     void flushImpl() override;
-    void emit(const char* bytes, size_t count);
-    // Before text: a CR still pending goes out, and a line end next is
-    // one of its own.
-    void startText();
-    // A byte of text, after startText. emitText moves the position on.
-    void emitByte(uint8_t ch);
-    void emitText(uint8_t ch);
+    // --- PlainTextOut ---
+    void send(const char* bytes, size_t count) override;
     void echo(uint8_t ch);
-    void endLine();
+    bool takesRuns() const { return !answerOpen_ && !keys_.polledKeysPossible(); }
     void check(FdOutput::Result result);
     void reportFailure();
     void sendIfWaited();
@@ -105,18 +106,7 @@ private:
     KeyInput keys_;
     bool initialised_ = false;
     bool endThrown_ = false;  // the run was ended for a closed output
-    int row_ = 0;
-    int column_ = 0;
-    // A CR written: a line end if a LF follows, else a byte of its own.
-    bool carriageReturnPending_ = false;
-    // The CR right after a LF, or after the end of an answer, is part of
-    // that line end.
-    bool takeReturn_ = false;
-    // The answer's echo has ended its line: the next LF is that line end.
-    bool takeLineFeed_ = false;
-    // The next line end is held; one is held, not yet written.
-    bool holdLineEnd_ = false;
-    bool lineEndHeld_ = false;
+    PlainText text_{*this};
     bool answerOpen_ = false;
     uint8_t answer_[512] = {};
     size_t answerLength_ = 0;
