@@ -157,6 +157,9 @@ struct SkipState {
     // The string the one-string filter finds as the plain matcher compares
     // it (a..z folded or nothing): that matcher asks the filter for it.
     const uint8_t* plainString = nullptr;
+    // `textClasses` and `keepWhole` are built: the block extractor may cut
+    // a long block of ASCII text as the counters do.
+    bool blockTables = false;
     // The first occurrence at or after `origin`, found in the data of
     // `pass` (a pass of the search loop: the buffer as one read left it).
     uint32_t pass = 0;

@@ -5,6 +5,7 @@
 #include "scan/utf8_text.h"
 #include "search/extractors.h"
 #include "search/read_buffer.h"
+#include "search/record_skip.h"
 
 namespace qfx {
 
@@ -62,6 +63,15 @@ bool extractTextBlock(Program& program) {
     const uint8_t* bytes = program.buffer.bytes;
     const uint16_t dataEnd = program.buffer.dataLength;
     Record& record = program.record;
+    // Most of a long line of ASCII text is such blocks: a walk byte by byte
+    // and a second one for the cut cost more than the block's search.
+    const size_t asciiBlockEnd = longAsciiBlockEnd(program, record.start);
+    if (asciiBlockEnd != 0) {
+        record.end = static_cast<uint16_t>(asciiBlockEnd);
+        record.length = static_cast<uint16_t>(record.end - record.start);
+        ++record.linesTaken;
+        return true;
+    }
 
     uint16_t p = record.start;
     int step = 0;

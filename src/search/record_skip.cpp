@@ -223,6 +223,19 @@ bool filterText(const Program& program, const uint8_t* bytes, uint8_t length, Wi
 
 void skipNothing(Program&) {}
 
+size_t longAsciiBlockEnd(Program& program, size_t start) {
+    const SkipState& skip = program.skip;
+    const uint8_t* bytes = program.buffer.bytes;
+    const size_t dataEnd = program.buffer.dataLength;
+    if (!skip.blockTables || start + kLongLineLimit > dataEnd) return 0;
+    // Most blocks that are not are told by their ends.
+    const auto asciiText = [&](uint8_t ch) { return ch < 0x80 && ch != '\n' && skip.textClasses.text[ch]; };
+    if (!asciiText(bytes[start]) || !asciiText(bytes[start + kLongLineLimit - 1])) return 0;
+    const size_t asciiEnd = asciiTextEnd(program, start);
+    if (asciiEnd < start + kLongLineLimit) return 0;
+    return longBlockEnd(skip.textClasses, skip.keepWhole, bytes, start, asciiEnd, dataEnd, kLongLineLimit);
+}
+
 size_t nextOneString(Program& program, size_t from, size_t end) {
     if (program.match.scanPass == 0) return findOneString(program, from, end);
     return nextCandidate(program, from, findOneString);
@@ -235,6 +248,8 @@ size_t nextOneString(Program& program, size_t from, size_t end) {
 void chooseRecordSkipper(Program& program, bool reference) {
     RunSettings& settings = program.settings;
     settings.recordSkipper = skipNothing;
+    program.skip.plainString = nullptr;
+    program.skip.blockTables = false;
     if (reference) return;
     const SearchStringList& list = program.strings;
     static_assert(kMaxStrings <= kMultiFilterStrings);
@@ -267,9 +282,9 @@ void chooseRecordSkipper(Program& program, bool reference) {
     SkipState& skip = program.skip;
     skip.pass = 0;
     skip.asciiPass = 0;
-    skip.plainString = nullptr;
     buildTextClasses(skip.textClasses, program.textByte);
     for (int ch = 0; ch < 256; ++ch) skip.keepWhole[ch] = list.searchBytes[program.foldTable[ch]];
+    skip.blockTables = true;
     const bool fold = settings.foldCase;
     if (count == 1) {
         buildPairFilter(skip.oneString, strings[0], lengths[0], fold);

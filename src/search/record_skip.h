@@ -21,4 +21,9 @@ void chooseRecordSkipper(Program& program, bool reference);
 // found holds for the later queries of the pass.
 size_t nextOneString(Program& program, size_t from, size_t end);
 
+// The end of the block at `start` where it is ASCII text up to the
+// long-line limit, cut as the block extractor cuts it, by a scan of the
+// run kept for the pass; 0 where it is not, or the tables are not built.
+size_t longAsciiBlockEnd(Program& program, size_t start);
+
 }  // namespace qfx

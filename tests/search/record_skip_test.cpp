@@ -192,6 +192,8 @@ TEST(RecordSkip, RunsOfLongBlocksPassAsTheExtractorCutsThem) {
         {"JSON, exact", linesEndingAt(300) + json, "/E *.DAT error"},
         {"JSON, totals", json + json, "/T *.DAT error"},
         {"JSON, many strings", json + json, "/T *.DAT error,\"id\":77,zzz"},
+        // Every block decided, and each cut by the extractor.
+        {"JSON, NOR", json, "/M=NOR /# *.DAT error"},
         {"search bytes only", soh + searchRun(2000, 1000) + "\1error\1" + searchRun(700, 150) + "\2", "*.DAT error"},
         {"a cut on the first byte", soh + searchRun(300, 0) + searchRun(300, 149) + "\1error\1", "*.DAT error"},
         {"non-text at the limit", soh + std::string(149, 'e') + "\2" + std::string(400, 'o') + "\2error\1",
