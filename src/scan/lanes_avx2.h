@@ -151,18 +151,24 @@ struct PairTest {
           firstOffset(filter.firstOffset),
           secondOffset(filter.secondOffset) {}
 
-    // The hits of the 32 positions from `at`.
+    // The hits of the 32 positions from `at`; `masked` false only where
+    // neither byte is a folded letter, so the bytes compare as they are.
+    template <bool masked = true>
     __m256i hits(const uint8_t* at) const {
-        const __m256i a = load32(at + firstOffset);
-        const __m256i b = load32(at + secondOffset);
-        return _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, firstMask), firstValue),
-                                _mm256_cmpeq_epi8(_mm256_or_si256(b, secondMask), secondValue));
+        __m256i a = load32(at + firstOffset);
+        __m256i b = load32(at + secondOffset);
+        if constexpr (masked) {
+            a = _mm256_or_si256(a, firstMask);
+            b = _mm256_or_si256(b, secondMask);
+        }
+        return _mm256_and_si256(_mm256_cmpeq_epi8(a, firstValue), _mm256_cmpeq_epi8(b, secondValue));
     }
 
     // The hits of the 64 positions from `at`, as bits.
+    template <bool masked = true>
     uint64_t hits64(const uint8_t* at) const {
-        const __m256i low = hits(at);
-        const __m256i high = hits(at + 32);
+        const __m256i low = hits<masked>(at);
+        const __m256i high = hits<masked>(at + 32);
         const __m256i any = _mm256_or_si256(low, high);
         if (_mm256_testz_si256(any, any)) return 0;
         return movemask64(low, high);

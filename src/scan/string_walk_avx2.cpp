@@ -28,6 +28,7 @@ uint64_t laneSum(__m256i counts) {
 // the last line begins is found at the end.
 constexpr size_t kChunksPerSum = 255;
 
+template <bool masked>
 RecordRun countLinesToString(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit,
                              size_t dataEnd) {
     const PairTest test(filter);
@@ -43,7 +44,7 @@ RecordRun countLinesToString(const PairFilter& filter, const uint8_t* bytes, siz
         __m256i high = _mm256_setzero_si256();
         uint64_t candidates = 0;
         for (; p + 64 <= sumEnd; p += 64) {
-            candidates = test.hits64(bytes + p);
+            candidates = test.hits64<masked>(bytes + p);
             if (candidates != 0) break;
             low = _mm256_sub_epi8(low, _mm256_cmpeq_epi8(load32(bytes + p), lf));
             high = _mm256_sub_epi8(high, _mm256_cmpeq_epi8(load32(bytes + p + 32), lf));
@@ -65,7 +66,13 @@ RecordRun countLinesToString(const PairFilter& filter, const uint8_t* bytes, siz
 
 RecordRun passLinesToStringAvx2(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit,
                                 size_t dataEnd, size_t longLine) {
-    if (longLine == 0) return countLinesToString(filter, bytes, from, limit, dataEnd);
+    if (longLine == 0) {
+        // Without a folded letter among the two bytes, they compare as
+        // they are.
+        const bool masked = (filter.firstMask | filter.secondMask) != 0;
+        return masked ? countLinesToString<true>(filter, bytes, from, limit, dataEnd)
+                      : countLinesToString<false>(filter, bytes, from, limit, dataEnd);
+    }
     const PairTest test(filter);
     return walkToString(
         LineWalk(from, longLine), filter, bytes, from, limit, dataEnd,

@@ -53,9 +53,11 @@ TEST(StringWalk, VectorFormsGiveTheScalarResults) {
     const std::string alphabets[] = {
         "abcdefgh \n", "printkPRINTK \n\t", std::string("ab\n\x01\x02\xfe\r k", 9),
         std::string("a \n\x01\xC3\xA9\xE5\x86\x85\xE0\xA0\xED\x9F\xF0\x90\xF4\x8F\x80\xBF\xC1")};
+    // Every alphabet with and without folding, each on lines of any length
+    // and on lines that stop at the long-line limit.
     for (int round = 0; round < 2000; ++round) {
         const bool fold = round % 2 == 0;
-        const std::vector<uint8_t> text = randomBytes(random, 100 + random() % 8100, alphabets[round % 4]);
+        const std::vector<uint8_t> text = randomBytes(random, 100 + random() % 8100, alphabets[round / 2 % 4]);
         const size_t length = 1 + random() % 10;
         std::string string(reinterpret_cast<const char*>(text.data()) + random() % (text.size() - length), length);
         if (fold) {
@@ -67,7 +69,7 @@ TEST(StringWalk, VectorFormsGiveTheScalarResults) {
         const size_t from = random() % 300 % dataEnd;
         // A record may start beyond the limit (a long line taken whole).
         const size_t limit = round % 10 == 0 ? from - from % 7 : from + random() % (dataEnd - from + 1);
-        const size_t longLine = round % 4 < 2 ? 0 : 150;
+        const size_t longLine = round / 8 % 2 == 0 ? 0 : 150;
         const RecordRun lines = passLinesToStringScalar(filter, text.data(), from, limit, dataEnd, longLine);
         const RecordRun blocks = passBlocksToStringScalar(filter, classes, text.data(), from, dataEnd, 149);
         for (const ScanKernels& kernels : vectorLevels()) {
