@@ -299,19 +299,17 @@ void RecordingSink::endText() {
     if (recording.keepsFigures) writeFigures(*making_, textFigures_);
 }
 
-// The run open takes the bytes while they fit before the ring's end and
-// within the recording's bounds; else a new run starts, after the figures
-// as they stand before its first byte. A recording that makes text ends
-// only by throwing from `full`.
+// The run open takes the bytes while they fit before its bound; else a
+// new run starts, after the figures as they stand before its first byte.
+// A recording that makes text ends only by throwing from `full`.
 void RecordingSink::send(const char* bytes, size_t count) {
     Program& program = *making_;
     OutputRecording& recording = recording_;
     if (textOpen_) {
-        const size_t offset = offsetOf(recording, recording.written);
         const bool stopped = recording.stopped != nullptr && recording.stopped->load(std::memory_order_relaxed);
-        // At offset 0 the run open has reached the ring's end.
-        if (!stopped && offset != 0 && offset + count <= recording.capacity && fits(recording, count)) {
-            std::memcpy(recording.bytes + offset, bytes, count);
+        if (!stopped && recording.written + count <= textBound_) {
+            std::memcpy(textNext_, bytes, count);
+            textNext_ += count;
             recording.written += count;
             takeFigures(program.totals, textFigures_);
             return;
@@ -325,6 +323,14 @@ void RecordingSink::send(const char* bytes, size_t count) {
     textLength_ = recording.written + 1;
     std::memcpy(at + 1 + kTextLengthSize, bytes, count);
     recording.written += 1 + kTextLengthSize + count;
+    textNext_ = at + 1 + kTextLengthSize + count;
+    // The run never straddles the ring's end, nor reaches what has not
+    // gone out yet (as far as this side knows), nor passes the limit.
+    const uint64_t ringEnd = textLength_ - offsetOf(recording, textLength_) + recording.capacity;
+    textBound_ = std::min(ringEnd, recording.freed + recording.capacity);
+    if (recording.limit < UINT64_MAX - recording.start) {
+        textBound_ = std::min(textBound_, recording.start + recording.limit);
+    }
     takeFigures(program.totals, textFigures_);
     textOpen_ = true;
 }

@@ -67,6 +67,9 @@ private:
     // ring, and the figures stood at `textFigures` at its last byte.
     bool textOpen_ = false;
     uint64_t textLength_ = 0;
+    // Its next byte goes to `textNext`; it may grow up to `textBound`.
+    uint8_t* textNext_ = nullptr;
+    uint64_t textBound_ = 0;
     uint64_t textFigures_[kFigureCount] = {};
 };
 
