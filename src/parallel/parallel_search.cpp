@@ -35,9 +35,10 @@ namespace {
 constexpr uint64_t kHandedOnFiles = 1024;
 // A searching thread's ring, and the most one file may record in it: the
 // main thread searches a file that records more again itself, its output
-// going straight out.
+// going straight out. (At 64 KiB, 90 files of the kernel tree printing
+// `int` were searched twice, a fifth of the main thread's time.)
 constexpr size_t kThreadRing = size_t{256} << 10;
-constexpr uint64_t kFileOutputLimit = uint64_t{64} << 10;
+constexpr uint64_t kFileOutputLimit = uint64_t{192} << 10;
 // The walk's own output while files wait, and the texts of their
 // directories (8 KiB at most each, and mostly short).
 constexpr size_t kWalkRing = size_t{64} << 10;

@@ -142,7 +142,7 @@ void writePlainTexts(const TempDir& dir, int files = 240) {
         dir.write(name + ".txt", text);
     }
     std::string big;
-    for (int line = 0; line < 3000; ++line) big += "a needle in output larger than a file may record\n";
+    for (int line = 0; line < 5000; ++line) big += "a needle in output larger than a file may record\n";
     dir.write("d2/big.txt", big);
     std::string binary = "needle in a block";
     binary += std::string(40, '\0');

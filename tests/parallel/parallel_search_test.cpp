@@ -29,7 +29,7 @@ Tree manyFiles(int count) {
 }
 
 TEST(ParallelSearch, GivesWhatOneThreadGivesPastEveryBound) {
-    const std::string noisy = lines(4000, "printk noisy line of output");
+    const std::string noisy = lines(6000, "printk noisy line of output");
     Tree bigOutputs;
     for (int i = 0; i < 12; ++i) bigOutputs.emplace_back("C:\\B\\F" + std::to_string(i) + ".DAT", noisy);
     // About 36 KB of output each: a few fill a thread's ring, so it waits
