@@ -114,7 +114,7 @@ struct Snapshot {
 Snapshot before;
 Snapshot plain;
 
-void take(const Program& program, Snapshot& into) {
+void take(const qfx::SearchState& program, Snapshot& into) {
     const qfx::MatchState& match = program.match;
     into.spanCount = match.spanCount;
     std::copy_n(match.spans, match.spanCount, into.spans);
@@ -125,7 +125,7 @@ void take(const Program& program, Snapshot& into) {
     }
 }
 
-void put(Program& program, const Snapshot& from) {
+void put(qfx::SearchState& program, const Snapshot& from) {
     program.match.clear();
     qfx::MatchState& match = program.match;
     match.spanCount = from.spanCount;
@@ -137,7 +137,7 @@ void put(Program& program, const Snapshot& from) {
     }
 }
 
-std::string describe(const Program& program) {
+std::string describe(const qfx::SearchState& program) {
     const qfx::Record& r = program.record;
     return "record " + std::to_string(r.start) + ".." + std::to_string(r.end) + " length " + std::to_string(r.length) +
            " data " + std::to_string(program.buffer.dataLength);
@@ -168,7 +168,7 @@ bool sameSpans(Snapshot& a, Snapshot& b) {
     return true;
 }
 
-void checkedTester(Program& program) {
+void checkedTester(qfx::SearchState& program) {
     const qfx::Record& record = program.record;
     const qfx::ReadBuffer& buffer = program.buffer;
     if (buffer.dataLength > qfx::kBufferSize + 2 || record.start > record.end || record.end > buffer.dataLength ||

@@ -17,9 +17,9 @@ constexpr uint16_t kMaxWindow = 32;
 constexpr char kTooManyLines[] = "at most 32 lines";
 constexpr char kNoLineCount[] = "a number of lines expected";
 
-void installExtractor(RunSettings& settings, Extractor extractor) {
-    settings.configuredExtractor = extractor;
-    settings.activeExtractor = extractor;
+void installExtractor(Program& program, Extractor extractor) {
+    program.settings.configuredExtractor = extractor;
+    program.activeExtractor = extractor;
 }
 
 // A window count: a valid number of at most 32. Null when it is one,
@@ -42,7 +42,7 @@ bool takeLineGroups(Program& program, const char* word, size_t length) {
     settings.suppressLineNumbers = false;
     settings.windowBefore = lines;
     settings.windowAfter = 0;
-    installExtractor(settings, extractLineGroup);
+    installExtractor(program, extractLineGroup);
     return true;
 }
 
@@ -84,7 +84,7 @@ bool takeContextWindow(Program& program, const char* word, size_t length) {
     settings.windowBefore = before;
     settings.windowAfter = after;
     settings.windowRequested = true;
-    settings.windowActive = true;
+    program.windowActive = true;
     return true;
 }
 
@@ -99,7 +99,7 @@ bool handleListing(Program& program, const char* word, size_t length, char next)
     if (next == 'E') return handleBefore(program, word, length, next);
     RunSettings& settings = program.settings;
     settings.longLinesStayText = true;
-    installExtractor(settings, extractDescription);
+    installExtractor(program, extractDescription);
     settings.suppressLineNumbers = true;
     if (next == 'N') {
         settings.namesOnly = true;
@@ -126,7 +126,7 @@ bool handleWindow(Program& program, const char* word, size_t length, char next) 
     if (next == 'R') return takeLineGroups(program, word, length);
     if (next == 'P') {
         program.settings.longLinesStayText = true;
-        installExtractor(program.settings, extractParagraph);
+        installExtractor(program, extractParagraph);
         return true;
     }
     return takeContextWindow(program, word, length);

@@ -1,8 +1,9 @@
 // Where the search and the walk report what a user sees. One sink is the
-// live output channel (output/output_sink.cpp); another keeps the reports
+// live output channel (output/live_output.cpp); another keeps the reports
 // in a ring for a replay through the live one in the walk's order
 // (output/recording.h). The program's sink is the live one unless a
-// recording stands in for it; the callers never ask which.
+// recording stands in for it; the callers never ask which. A searching
+// thread's search has a recording alone: it has no live channel to reach.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 namespace qfx {
 
 struct Program;
+struct SearchState;
 
 class OutputSink {
 public:
@@ -20,31 +22,52 @@ public:
     virtual ~OutputSink() = default;
 
     // A keyboard poll; with `pause`, a pause asked for waits here.
-    virtual void poll(Program& program, bool pause) = 0;
+    virtual void poll(SearchState& search, bool pause) = 0;
     // A run of bytes through the line printer, with no poll before it.
-    virtual bool line(Program& program, const uint8_t* bytes, size_t count) = 0;
+    virtual bool line(SearchState& search, const uint8_t* bytes, size_t count) = 0;
     // The current record, [start, end) of `base`, its matches highlighted,
     // a poll before it.
-    virtual bool record(Program& program, const uint8_t* base) = 0;
+    virtual bool record(SearchState& search, const uint8_t* base) = 0;
     // A record's line-number field.
-    virtual void lineNumber(Program& program, uint64_t number) = 0;
+    virtual void lineNumber(SearchState& search, uint64_t number) = 0;
     // Whether continuation lines start under the record text.
-    virtual void lineNumbersActive(Program& program, bool on) = 0;
+    virtual void lineNumbersActive(SearchState& search, bool on) = 0;
     // A binary block's or a piece's end: the next output starts a line.
-    virtual void blockEnd(Program& program) = 0;
+    virtual void blockEnd(SearchState& search) = 0;
     // Text and line ends straight on the screen (messages).
-    virtual void screenText(Program& program, const char* text) = 0;
-    virtual void screenNewline(Program& program) = 0;
+    virtual void screenText(SearchState& search, const char* text) = 0;
+    virtual void screenNewline(SearchState& search) = 0;
     // The file being searched, on the status line.
-    virtual void fileName(Program& program, const char* name) = 0;
+    virtual void fileName(SearchState& search, const char* name) = 0;
     // A selected file's size, counted in the run's bytes and totals.
-    virtual void fileSize(Program& program, uint64_t size) = 0;
+    virtual void fileSize(SearchState& search, uint64_t size) = 0;
     // A limit failure ends the run after what was reported before it; a
     // recording sends that out first, or ends the search that records.
-    virtual void limitFailure(Program& program, uint16_t checkId) = 0;
+    // Never returns.
+    virtual void limitFailure(SearchState& search, uint16_t checkId) = 0;
 };
 
-// The live output channel, the same for every program.
-OutputSink& liveOutput();
+// The live output channel of one program: each report goes out at once,
+// through the program's line printer, screen, status line and polls.
+class LiveOutput final : public OutputSink {
+public:
+    explicit LiveOutput(Program& program) : program_(program) {}
+
+    void poll(SearchState& search, bool pause) override;
+    bool line(SearchState& search, const uint8_t* bytes, size_t count) override;
+    bool record(SearchState& search, const uint8_t* base) override;
+    void lineNumber(SearchState& search, uint64_t number) override;
+    void lineNumbersActive(SearchState& search, bool on) override;
+    void blockEnd(SearchState& search) override;
+    void screenText(SearchState& search, const char* text) override;
+    void screenNewline(SearchState& search) override;
+    void fileName(SearchState& search, const char* name) override;
+    void fileSize(SearchState& search, uint64_t size) override;
+    // Nothing was kept back: the failure follows at once.
+    void limitFailure(SearchState& search, uint16_t checkId) override;
+
+private:
+    Program& program_;
+};
 
 }  // namespace qfx

@@ -54,8 +54,8 @@ struct HandedOnFile {
     std::atomic<bool> done{false};
 };
 
-// A searching thread: its program (made and filled in by the main thread
-// before the thread starts) and its output ring.
+// A searching thread: its program (made by the main thread before the
+// thread starts, reading the main program's tables) and its output ring.
 struct SearchThread {
     SearcherHost host;
     std::unique_ptr<Program> program;

@@ -1,9 +1,20 @@
-// Construction of the program object with its fixed tables.
+// Construction of the program object and of the search's fixed tables.
 #include "core/program.h"
 
 namespace qfx {
 
-Program::Program(Host host) : dos(host.dos), screen(host.screen) {
+// Until a file is opened otherwise, the search stands in the current
+// directory.
+Program::Program(Host host) : SearchState(settings, *this, &live), dos(host.dos), screen(host.screen) {
+    buffer.source = &dosFiles;
+}
+
+Program::Program(Host host, const SearchTables& tables)
+    : SearchState(settings, tables, &live), dos(host.dos), screen(host.screen) {
+    buffer.source = &dosFiles;
+}
+
+SearchTables::SearchTables() {
     skip.kernels = kernelsFor(detectSimdLevel());
     setFolding(false);
     for (int ch = 0; ch < 256; ++ch) {
@@ -16,7 +27,7 @@ Program::Program(Host host) : dos(host.dos), screen(host.screen) {
     }
 }
 
-void Program::setFolding(bool fold) {
+void SearchTables::setFolding(bool fold) {
     for (int ch = 0; ch < 256; ++ch) {
         const bool lower = ch >= 'a' && ch <= 'z';
         foldTable[ch] = static_cast<uint8_t>(fold && lower ? ch - 32 : ch);

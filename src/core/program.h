@@ -1,5 +1,7 @@
 // The program: one object that owns the run settings and every fixed table
-// and buffer, so that a whole run can be made twice in one process.
+// and buffer, so that a whole run can be made twice in one process. It is
+// the search's tables and the main thread's search state (core/searching.h)
+// with what the arguments, the walk and the live output keep besides.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +15,10 @@
 #include "core/parallel_state.h"
 #include "core/run_settings.h"
 #include "core/search_state.h"
+#include "core/searching.h"
 #include "core/select_state.h"
 #include "core/tokenizer.h"
+#include "host/dos_file_source.h"
 #include "host/host.h"
 
 namespace qfx {
@@ -24,17 +28,20 @@ constexpr size_t kWordSize = 1024;
 // A prompt answer.
 constexpr size_t kPromptLineMax = 254;
 
-struct Program {
+struct Program : SearchTables, SearchState {
     explicit Program(Host host);
+    // A program whose search reads the tables of another (a searching
+    // thread's, reading the main program's); its own stay unused.
+    Program(Host host, const SearchTables& tables);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Makes the folding table upper-case a..z (fold) or the identity.
-    void setFolding(bool fold);
-
     DosServices& dos;
     ScreenServices& screen;
+    // The files the main thread opens by name.
+    DosFileSource dosFiles{dos};
 
+    // The run's settings; the search state reads them as they stand.
     RunSettings settings;
     ScreenAttributes attributes;
 
@@ -51,38 +58,22 @@ struct Program {
     // characters) and the reason.
     char refusalMessage[400] = {};
 
-    // Strings and matching.
-    SearchStringList strings;
-    MatchState match;
-    PlainIndex plainIndex;
-    SkipState skip;
-    uint8_t foldTable[256] = {};
-    // Whether a byte is text when binary files are cut into blocks.
-    bool textByte[256] = {};
-
-    // Files and records.
+    // Files.
     EnumState enumeration;
     TreeWalkState treeWalk;
     FindRecord find;
-    ReadBuffer buffer;
-    Record record;
-    WindowState window;
     uint8_t loadArea[kStringStoreSize] = {};  // the redirected-strings file
 
     // Output.
     OutputState output;
-    ShownPathTexts shownPath;
-    RenderState render;
     PagingState paging;
-    // Where the search and the walk report what a user sees: the live
-    // output channel, or a recording that keeps it for later.
-    OutputSink* sink = &liveOutput();
+    // The search state's sink unless a recording stands in for it.
+    LiveOutput live{*this};
 
     // The search of the walk's files on the searching threads.
     ParallelSearch parallel;
 
-    // Statistics.
-    RunTotals totals;
+    // Statistics (the figures are the search state's).
     TimeOfDay endTime;
 
     // The host's Ctrl-Break checking state at start-up, restored at exit.

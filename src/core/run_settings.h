@@ -11,6 +11,7 @@
 namespace qfx {
 
 struct Program;
+struct SearchState;
 struct OutputRecording;
 
 enum class CombineMode : int8_t { Or = 0, And = 1, Nor = -1, Nand = -2 };
@@ -41,14 +42,14 @@ using PutChar = void (*)(Program&, uint8_t ch);
 using LinePrinter = bool (*)(Program&, const uint8_t* bytes, size_t count);
 // Record extractors: true when a record was taken (ok), false when the
 // buffered data ran out first (none).
-using Extractor = bool (*)(Program&);
+using Extractor = bool (*)(SearchState&);
 // Record matchers: record every match of the string in the current record.
-using Matcher = void (*)(Program&, const uint8_t* string, size_t length);
+using Matcher = void (*)(SearchState&, const uint8_t* string, size_t length);
 // Tests every search string against the current record.
-using StringTester = void (*)(Program&);
+using StringTester = void (*)(SearchState&);
 // Moves the record's start over whole records that cannot match, counting
 // them, before the next record is taken.
-using RecordSkipper = void (*)(Program&);
+using RecordSkipper = void (*)(SearchState&);
 
 // A file of the walk searched: here and now, or handed on to a searching
 // thread.
@@ -58,17 +59,17 @@ using EntrySearcher = bool (*)(Program&);
 using EntrySettler = bool (*)(Program&);
 // What a recording of the output does when an entry does not fit, and
 // after an entry that ends the run (core/output_state.h).
-using RecordingFull = void (*)(Program&, OutputRecording&, size_t needed);
-using RecordingEnds = void (*)(Program&);
+using RecordingFull = void (*)(SearchState&, OutputRecording&, size_t needed);
+using RecordingEnds = void (*)(SearchState&, OutputRecording&);
 
 // The routines the slots start with (defined by their subsystems).
 bool runFileList(Program&);
 void screenPutChar(Program&, uint8_t ch);
 bool screenLinePrinter(Program&, const uint8_t* bytes, size_t count);
-bool extractTextLine(Program&);
-void matchPlain(Program&, const uint8_t* string, size_t length);
-void testStringsOneByOne(Program&);
-void skipNothing(Program&);
+bool extractTextLine(SearchState&);
+void matchPlain(SearchState&, const uint8_t* string, size_t length);
+void testStringsOneByOne(SearchState&);
+void skipNothing(SearchState&);
 bool searchHere(Program&);
 bool settleNothing(Program&);
 
@@ -131,7 +132,6 @@ struct RunSettings {
     bool namesOnly = false;
     bool noFileHeader = false;
     bool windowRequested = false;
-    bool windowActive = false;
     uint16_t windowBefore = 0;
     uint16_t windowAfter = 0;
 
@@ -184,7 +184,6 @@ struct RunSettings {
     PutChar putChar = screenPutChar;
     LinePrinter linePrinter = screenLinePrinter;
     Extractor configuredExtractor = extractTextLine;
-    Extractor activeExtractor = extractTextLine;
     Matcher recordMatcher = matchPlain;
     Matcher innerMatcher = matchPlain;
     // Chosen at run start: the list walked string by string through the

@@ -61,14 +61,18 @@ struct PlainIndex {
     uint32_t quadKey[kMaxStrings] = {};  // the first four bytes, little-endian
     const uint8_t* bytes[kMaxStrings] = {};
     uint8_t length[kMaxStrings] = {};
+    // Built for the strings of the run: the spans of a record too full for
+    // them are taken again from the left, across the strings, through it.
+    bool built = false;
+};
+
+// What a search through the index keeps of the current record.
+struct PlainMarks {
     // Where string i may match again in the current record: its matches
     // never overlap. Valid while stamp[i] is the record's number.
     uint16_t allowedFrom[kMaxStrings] = {};
     uint32_t stamp[kMaxStrings] = {};
     uint32_t recordNumber = 0;
-    // Built for the strings of the run: the spans of a record too full for
-    // them are taken again from the left, across the strings, through it.
-    bool built = false;
 };
 
 constexpr uint16_t kBufferSize = 8192;
@@ -90,11 +94,11 @@ struct ReadBuffer {
     bool readFailed = false;
     char fileName[13] = {};
     char realName[kRealNameSize] = {};  // what the 8.3 name stands for
-    // A file the walk found for a searching thread is read through the
-    // host's found-file reader, and its header and messages name the
-    // directory it was found in, as they show directories (null: the
-    // current one).
-    FoundFiles* foundReader = nullptr;
+    // Where the file is read from: the host's files opened by name, or,
+    // for a file the walk found for a searching thread, the found-file
+    // reader; then its header and messages name the directory it was
+    // found in, as they show directories (null: the source's current one).
+    FileSource* source = nullptr;
     const char* directory = nullptr;
 };
 
@@ -144,9 +148,8 @@ struct WindowState {
     uint16_t savedCounts[kMaxStrings] = {};
 };
 
-// The skip step's filters and counters, built at run start, and the last
-// candidate found.
-struct SkipState {
+// The skip step's filters and counters, built at run start.
+struct SkipTables {
     ScanKernels kernels;
     PairFilter oneString;
     MultiFilter manyStrings;
@@ -160,6 +163,10 @@ struct SkipState {
     // `textClasses` and `keepWhole` are built: the block extractor may cut
     // a long block of ASCII text as the counters do.
     bool blockTables = false;
+};
+
+// The last candidate the skip step found.
+struct SkipMarks {
     // The first occurrence at or after `origin`, found in the data of
     // `pass` (a pass of the search loop: the buffer as one read left it).
     uint32_t pass = 0;

@@ -1,45 +1,46 @@
 // The live output channel as a sink: each report goes out at once, through
-// the line printer, the screen, the status line and the keyboard polls.
+// the line printer, the screen, the status line and the keyboard polls of
+// the program it belongs to, whose search state is the one reporting.
+#include "core/abort.h"
 #include "core/output_sink.h"
 #include "core/program.h"
 #include "output/paging.h"
+#include "output/recording.h"
 #include "output/render.h"
 
 namespace qfx {
 
-namespace {
-
-class LiveOutput final : public OutputSink {
-public:
-    constexpr LiveOutput() = default;
-
-    void poll(Program& program, bool pause) override {
-        if (pause) {
-            pollAndPause(program);
-        } else {
-            pollKeyboard(program);
-        }
+void LiveOutput::poll(SearchState&, bool pause) {
+    if (pause) {
+        pollAndPause(program_);
+    } else {
+        pollKeyboard(program_);
     }
-    bool line(Program& program, const uint8_t* bytes, size_t count) override {
-        return program.settings.linePrinter(program, bytes, count);
-    }
-    bool record(Program& program, const uint8_t* base) override { return showRecordText(program, base); }
-    void lineNumber(Program& program, uint64_t number) override { writeLineNumber(program, number); }
-    void lineNumbersActive(Program& program, bool on) override { program.render.lineNumbersActive = on; }
-    void blockEnd(Program& program) override { endBlockLine(program); }
-    void screenText(Program& program, const char* text) override { program.screen.writeString(text); }
-    void screenNewline(Program& program) override { program.screen.writeString("\r\n"); }
-    void fileName(Program& program, const char* name) override { showFileName(program, name); }
-    void fileSize(Program& program, uint64_t size) override { program.totals.addFileSize(size); }
-    // Nothing was kept back: the failure follows at once.
-    void limitFailure(Program&, uint16_t) override {}
-};
+}
 
-// Holds no state: one for every program and thread.
-constinit LiveOutput live;
+bool LiveOutput::line(SearchState&, const uint8_t* bytes, size_t count) {
+    return program_.settings.linePrinter(program_, bytes, count);
+}
 
-}  // namespace
+bool LiveOutput::record(SearchState&, const uint8_t* base) { return showRecordText(program_, base); }
 
-OutputSink& liveOutput() { return live; }
+void LiveOutput::lineNumber(SearchState&, uint64_t number) { writeLineNumber(program_, number); }
+
+void LiveOutput::lineNumbersActive(SearchState&, bool on) { program_.render.lineNumbersActive = on; }
+
+void LiveOutput::blockEnd(SearchState&) { endBlockLine(program_); }
+
+void LiveOutput::screenText(SearchState&, const char* text) { program_.screen.writeString(text); }
+
+void LiveOutput::screenNewline(SearchState&) { program_.screen.writeString("\r\n"); }
+
+void LiveOutput::fileName(SearchState&, const char* name) { showFileName(program_, name); }
+
+void LiveOutput::fileSize(SearchState&, uint64_t size) { program_.totals.addFileSize(size); }
+
+void LiveOutput::limitFailure(SearchState&, uint16_t checkId) {
+    stopRecording(program_);
+    failLimit(program_, checkId);
+}
 
 }  // namespace qfx

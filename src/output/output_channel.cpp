@@ -184,25 +184,25 @@ bool fileLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
     return appendPending(program, bytes, count, true, complete) && writePending(program, complete);
 }
 
-bool printBytes(Program& program, const char* text, size_t length) {
-    OutputSink& sink = *program.sink;
-    sink.poll(program, true);
-    return sink.line(program, reinterpret_cast<const uint8_t*>(text), length);
+bool printBytes(SearchState& search, const char* text, size_t length) {
+    OutputSink& sink = *search.sink;
+    sink.poll(search, true);
+    return sink.line(search, reinterpret_cast<const uint8_t*>(text), length);
 }
 
-bool printString(Program& program, const char* text) { return printBytes(program, text, std::strlen(text)); }
+bool printString(SearchState& search, const char* text) { return printBytes(search, text, std::strlen(text)); }
 
-bool printNewline(Program& program) { return printString(program, "\r\n"); }
+bool printNewline(SearchState& search) { return printString(search, "\r\n"); }
 
-bool printMessage(Program& program, const char* text) {
+bool printMessage(SearchState& search, const char* text) {
     const size_t length = std::strlen(text);
     const bool endsLine = length > 0 && text[length - 1] == '\n';
-    return printBytes(program, text, length) && (endsLine || printNewline(program));
+    return printBytes(search, text, length) && (endsLine || printNewline(search));
 }
 
-void writeScreen(Program& program, const char* text) { program.sink->screenText(program, text); }
+void writeScreen(SearchState& search, const char* text) { search.sink->screenText(search, text); }
 
-void writeScreenNewline(Program& program) { program.sink->screenNewline(program); }
+void writeScreenNewline(SearchState& search) { search.sink->screenNewline(search); }
 
 void startScreenLine(Program& program) {
     if (cursorColumn(program) != 0) writeScreenNewline(program);

@@ -9,6 +9,7 @@
 namespace qfx {
 
 struct Program;
+struct SearchState;
 
 void screenPutChar(Program& program, uint8_t ch);
 void filePutChar(Program& program, uint8_t ch);
@@ -17,12 +18,12 @@ bool fileLinePrinter(Program& program, const uint8_t* bytes, size_t count);
 
 // Polls the keyboard, then hands the text to the line printer (through
 // the program's sink).
-bool printString(Program& program, const char* text);
-bool printBytes(Program& program, const char* text, size_t length);
-bool printNewline(Program& program);
+bool printString(SearchState& search, const char* text);
+bool printBytes(SearchState& search, const char* text, size_t length);
+bool printNewline(SearchState& search);
 // A message through the channel; it always ends its line, so what follows
 // never runs into it.
-bool printMessage(Program& program, const char* text);
+bool printMessage(SearchState& search, const char* text);
 
 // The column the next byte goes to; the screen leaves the cursor past the
 // last column after writing there.
@@ -30,8 +31,8 @@ int cursorColumn(Program& program);
 
 // Writes straight on the screen, bypassing the line printer (through the
 // program's sink).
-void writeScreen(Program& program, const char* text);
-void writeScreenNewline(Program& program);
+void writeScreen(SearchState& search, const char* text);
+void writeScreenNewline(SearchState& search);
 // A line break straight on the screen unless the cursor stands at the
 // start of a line.
 void startScreenLine(Program& program);

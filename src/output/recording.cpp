@@ -3,6 +3,7 @@
 #include "output/recording.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/abort.h"
@@ -192,13 +193,13 @@ const uint8_t* replayEntry(Program& program, const uint8_t* at) {
 
 // Where an entry of `size` bytes goes, after a wrap if need be; null when
 // the recording ended instead of making room.
-uint8_t* RecordingSink::reserve(Program& program, size_t size) {
+uint8_t* RecordingSink::reserve(SearchState& search, size_t size) {
     OutputRecording& recording = recording_;
     for (;;) {
-        if (program.sink != this) return nullptr;
+        if (search.sink != this) return nullptr;
         const bool stopped = recording.stopped != nullptr && recording.stopped->load(std::memory_order_relaxed);
         if (!stopped && fits(recording, size)) break;
-        recording.full(program, recording, spaceFor(recording, size));
+        recording.full(search, recording, spaceFor(recording, size));
     }
     size_t offset = offsetOf(recording, recording.written);
     if (offset + size > recording.capacity) {
@@ -209,11 +210,11 @@ uint8_t* RecordingSink::reserve(Program& program, size_t size) {
     return recording.bytes + offset;
 }
 
-bool RecordingSink::writeEntry(Program& program, uint8_t tag, const void* payload, size_t length, bool withLength) {
+bool RecordingSink::writeEntry(SearchState& search, uint8_t tag, const void* payload, size_t length, bool withLength) {
     endText();
-    if (recording_.keepsFigures && tag != kFigures) recordFigures(program);
+    if (recording_.keepsFigures && tag != kFigures) recordFigures(search);
     const size_t size = 1 + (withLength ? numberSize(length) : 0) + length;
-    uint8_t* at = reserve(program, size);
+    uint8_t* at = reserve(search, size);
     if (at == nullptr) return false;
     uint8_t* const begin = at;
     *at++ = tag;
@@ -225,16 +226,16 @@ bool RecordingSink::writeEntry(Program& program, uint8_t tag, const void* payloa
 
 // The whole record in one entry: the bytes it prints (those of a span
 // outside it too) and its display spans from them.
-bool RecordingSink::writeRecord(Program& program, const uint8_t* base) {
+bool RecordingSink::writeRecord(SearchState& search, const uint8_t* base) {
     endText();
-    if (recording_.keepsFigures) recordFigures(program);
-    const Record& record = program.record;
+    if (recording_.keepsFigures) recordFigures(search);
+    const Record& record = search.record;
     const MatchSpan* spans = nullptr;
     uint16_t count = 0;
-    if (program.settings.highlightStyle != HighlightStyle::None) {
-        buildDisplaySpans(program);
-        spans = program.render.displaySpans;
-        count = program.render.displayCount;
+    if (search.settings.highlightStyle != HighlightStyle::None) {
+        buildDisplaySpans(search);
+        spans = search.render.displaySpans;
+        count = search.render.displayCount;
     }
     size_t low = record.start;
     size_t high = record.end;
@@ -246,7 +247,7 @@ bool RecordingSink::writeRecord(Program& program, const uint8_t* base) {
     size_t size = 1 + numberSize(length) + length + numberSize(record.start - low) + numberSize(record.end - low) +
                   numberSize(count);
     for (uint16_t i = 0; i < count; ++i) size += numberSize(spans[i].position - low) + numberSize(spans[i].spanLength);
-    uint8_t* at = reserve(program, size);
+    uint8_t* at = reserve(search, size);
     if (at == nullptr) return false;
     uint8_t* const begin = at;
     *at++ = kRecord;
@@ -263,14 +264,14 @@ bool RecordingSink::writeRecord(Program& program, const uint8_t* base) {
     return true;
 }
 
-void RecordingSink::recordFigures(Program& program) {
+void RecordingSink::recordFigures(SearchState& search) {
     endText();
     uint64_t now[kFigureCount] = {};
-    takeFigures(program.totals, now);
-    writeFigures(program, now);
+    takeFigures(search.totals, now);
+    writeFigures(search, now);
 }
 
-void RecordingSink::writeFigures(Program& program, const uint64_t* now) {
+void RecordingSink::writeFigures(SearchState& search, const uint64_t* now) {
     OutputRecording& recording = recording_;
     uint8_t numbers[kFigureCount * kNumberMax];
     uint8_t* end = numbers;
@@ -280,7 +281,7 @@ void RecordingSink::writeFigures(Program& program, const uint64_t* now) {
         changed = changed || change != 0;
         end = putNumber(end, mayFall(i) ? folded(change) : change);
     }
-    if (!changed || !writeEntry(program, kFigures, numbers, static_cast<size_t>(end - numbers), false)) return;
+    if (!changed || !writeEntry(search, kFigures, numbers, static_cast<size_t>(end - numbers), false)) return;
     std::memcpy(recording.figures, now, sizeof recording.figures);
 }
 
@@ -303,7 +304,7 @@ void RecordingSink::endText() {
 // new run starts, after the figures as they stand before its first byte.
 // A recording that makes text ends only by throwing from `full`.
 void RecordingSink::send(const char* bytes, size_t count) {
-    Program& program = *making_;
+    SearchState& search = *making_;
     OutputRecording& recording = recording_;
     if (textOpen_) {
         const bool stopped = recording.stopped != nullptr && recording.stopped->load(std::memory_order_relaxed);
@@ -311,13 +312,13 @@ void RecordingSink::send(const char* bytes, size_t count) {
             std::memcpy(textNext_, bytes, count);
             textNext_ += count;
             recording.written += count;
-            takeFigures(program.totals, textFigures_);
+            takeFigures(search.totals, textFigures_);
             return;
         }
         endText();
     }
-    if (recording.keepsFigures) recordFigures(program);
-    uint8_t* at = reserve(program, 1 + kTextLengthSize + count);
+    if (recording.keepsFigures) recordFigures(search);
+    uint8_t* at = reserve(search, 1 + kTextLengthSize + count);
     if (at == nullptr) return;
     *at = kMadeText;
     textLength_ = recording.written + 1;
@@ -331,83 +332,84 @@ void RecordingSink::send(const char* bytes, size_t count) {
     if (recording.limit < UINT64_MAX - recording.start) {
         textBound_ = std::min(textBound_, recording.start + recording.limit);
     }
-    takeFigures(program.totals, textFigures_);
+    takeFigures(search.totals, textFigures_);
     textOpen_ = true;
 }
 
-void RecordingSink::poll(Program& program, bool pause) {
+void RecordingSink::poll(SearchState& search, bool pause) {
     if (making_ != nullptr) return;
-    if (!writeEntry(program, pause ? kPollPause : kPoll, nullptr, 0, false)) liveOutput().poll(program, pause);
+    if (!writeEntry(search, pause ? kPollPause : kPoll, nullptr, 0, false)) search.sink->poll(search, pause);
 }
 
-bool RecordingSink::line(Program& program, const uint8_t* bytes, size_t count) {
-    if (making_ != nullptr) return liveOutput().line(program, bytes, count);
-    if (count == 0 || writeEntry(program, kLine, bytes, count, true)) return true;
-    return liveOutput().line(program, bytes, count);
+bool RecordingSink::line(SearchState& search, const uint8_t* bytes, size_t count) {
+    if (making_ != nullptr) return making_->live.line(search, bytes, count);
+    if (count == 0 || writeEntry(search, kLine, bytes, count, true)) return true;
+    return search.sink->line(search, bytes, count);
 }
 
-bool RecordingSink::record(Program& program, const uint8_t* base) {
-    if (making_ != nullptr) return liveOutput().record(program, base);
-    return writeRecord(program, base) || liveOutput().record(program, base);
+bool RecordingSink::record(SearchState& search, const uint8_t* base) {
+    if (making_ != nullptr) return making_->live.record(search, base);
+    return writeRecord(search, base) || search.sink->record(search, base);
 }
 
-void RecordingSink::lineNumber(Program& program, uint64_t number) {
-    if (making_ != nullptr) return liveOutput().lineNumber(program, number);
+void RecordingSink::lineNumber(SearchState& search, uint64_t number) {
+    if (making_ != nullptr) return making_->live.lineNumber(search, number);
     uint8_t digits[kNumberMax];
     const size_t length = static_cast<size_t>(putNumber(digits, number) - digits);
-    if (!writeEntry(program, kLineNumber, digits, length, false)) liveOutput().lineNumber(program, number);
+    if (!writeEntry(search, kLineNumber, digits, length, false)) search.sink->lineNumber(search, number);
 }
 
-void RecordingSink::lineNumbersActive(Program& program, bool on) {
-    if (making_ != nullptr) return liveOutput().lineNumbersActive(program, on);
+void RecordingSink::lineNumbersActive(SearchState& search, bool on) {
+    if (making_ != nullptr) return making_->live.lineNumbersActive(search, on);
     const uint8_t value = on ? 1 : 0;
-    if (!writeEntry(program, kLineNumbersActive, &value, 1, false)) liveOutput().lineNumbersActive(program, on);
+    if (!writeEntry(search, kLineNumbersActive, &value, 1, false)) search.sink->lineNumbersActive(search, on);
 }
 
-void RecordingSink::blockEnd(Program& program) {
-    if (making_ != nullptr) return liveOutput().blockEnd(program);
-    if (!writeEntry(program, kBlockEnd, nullptr, 0, false)) liveOutput().blockEnd(program);
+void RecordingSink::blockEnd(SearchState& search) {
+    if (making_ != nullptr) return making_->live.blockEnd(search);
+    if (!writeEntry(search, kBlockEnd, nullptr, 0, false)) search.sink->blockEnd(search);
 }
 
-void RecordingSink::screenText(Program& program, const char* text) {
-    if (making_ != nullptr) return liveOutput().screenText(program, text);
-    if (!writeEntry(program, kScreenText, text, std::strlen(text), true)) liveOutput().screenText(program, text);
+void RecordingSink::screenText(SearchState& search, const char* text) {
+    if (making_ != nullptr) return making_->live.screenText(search, text);
+    if (!writeEntry(search, kScreenText, text, std::strlen(text), true)) search.sink->screenText(search, text);
 }
 
-void RecordingSink::screenNewline(Program& program) {
-    if (making_ != nullptr) return liveOutput().screenNewline(program);
-    if (!writeEntry(program, kScreenNewline, nullptr, 0, false)) liveOutput().screenNewline(program);
+void RecordingSink::screenNewline(SearchState& search) {
+    if (making_ != nullptr) return making_->live.screenNewline(search);
+    if (!writeEntry(search, kScreenNewline, nullptr, 0, false)) search.sink->screenNewline(search);
 }
 
-void RecordingSink::fileName(Program& program, const char* name) {
+void RecordingSink::fileName(SearchState& search, const char* name) {
     if (making_ != nullptr) return;
-    if (!writeEntry(program, kFileName, name, std::strlen(name), true)) liveOutput().fileName(program, name);
+    if (!writeEntry(search, kFileName, name, std::strlen(name), true)) search.sink->fileName(search, name);
 }
 
-void RecordingSink::fileSize(Program& program, uint64_t size) {
+void RecordingSink::fileSize(SearchState& search, uint64_t size) {
     uint8_t number[kNumberMax];
     const size_t length = static_cast<size_t>(putNumber(number, size) - number);
-    if (!writeEntry(program, kFileSize, number, length, false)) liveOutput().fileSize(program, size);
+    if (!writeEntry(search, kFileSize, number, length, false)) search.sink->fileSize(search, size);
 }
 
-void RecordingSink::limitFailure(Program& program, uint16_t checkId) {
+void RecordingSink::limitFailure(SearchState& search, uint16_t checkId) {
     uint8_t number[kNumberMax];
     const size_t length = static_cast<size_t>(putNumber(number, checkId) - number);
-    if (writeEntry(program, kLimitFailure, number, length, false)) recording_.runEnds(program);
+    if (!writeEntry(search, kLimitFailure, number, length, false)) search.sink->limitFailure(search, checkId);
+    recording_.runEnds(search, recording_);
 }
 
 void startRecording(Program& program, RecordingSink& sink) { program.sink = &sink; }
 
-void stopRecording(Program& program) { program.sink = &liveOutput(); }
+void stopRecording(Program& program) { program.sink = &program.live; }
 
-bool isRecordingTo(const Program& program, const RecordingSink& sink) { return program.sink == &sink; }
+bool isRecordingTo(const SearchState& search, const RecordingSink& sink) { return search.sink == &sink; }
 
-void countFileSize(Program& program, uint64_t size) { program.sink->fileSize(program, size); }
+void countFileSize(SearchState& search, uint64_t size) { search.sink->fileSize(search, size); }
 
-void failLimitInOrder(Program& program, uint16_t checkId) {
-    program.sink->limitFailure(program, checkId);
-    stopRecording(program);
-    failLimit(program, checkId);
+void failLimitInOrder(SearchState& search, uint16_t checkId) {
+    search.sink->limitFailure(search, checkId);
+    // Every sink's limitFailure ends the run or the search.
+    std::abort();
 }
 
 // No entry runs past the ring's end, so the offset follows the entries

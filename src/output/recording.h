@@ -16,6 +16,7 @@
 namespace qfx {
 
 struct Program;
+struct SearchState;
 
 class RecordingSink final : public OutputSink, private PlainTextOut {
 public:
@@ -23,7 +24,7 @@ public:
 
     OutputRecording& recording() { return recording_; }
     // The figures as they stand now, if they changed since the last entry.
-    void recordFigures(Program& program);
+    void recordFigures(SearchState& search);
 
     // Where the output is plain text that the live screen sends as it is
     // made: the program's screen, making text into this recording,
@@ -38,25 +39,25 @@ public:
 
     // Each report becomes an entry; when the recording ended meanwhile (its
     // `full` put the live sink back), the report goes out at once.
-    void poll(Program& program, bool pause) override;
-    bool line(Program& program, const uint8_t* bytes, size_t count) override;
-    bool record(Program& program, const uint8_t* base) override;
-    void lineNumber(Program& program, uint64_t number) override;
-    void lineNumbersActive(Program& program, bool on) override;
-    void blockEnd(Program& program) override;
-    void screenText(Program& program, const char* text) override;
-    void screenNewline(Program& program) override;
-    void fileName(Program& program, const char* name) override;
-    void fileSize(Program& program, uint64_t size) override;
+    void poll(SearchState& search, bool pause) override;
+    bool line(SearchState& search, const uint8_t* bytes, size_t count) override;
+    bool record(SearchState& search, const uint8_t* base) override;
+    void lineNumber(SearchState& search, uint64_t number) override;
+    void lineNumbersActive(SearchState& search, bool on) override;
+    void blockEnd(SearchState& search) override;
+    void screenText(SearchState& search, const char* text) override;
+    void screenNewline(SearchState& search) override;
+    void fileName(SearchState& search, const char* name) override;
+    void fileSize(SearchState& search, uint64_t size) override;
     // The failure in its place among the entries, then the recording's
     // `runEnds`.
-    void limitFailure(Program& program, uint16_t checkId) override;
+    void limitFailure(SearchState& search, uint16_t checkId) override;
 
 private:
-    uint8_t* reserve(Program& program, size_t size);
-    bool writeEntry(Program& program, uint8_t tag, const void* payload, size_t length, bool withLength);
-    bool writeRecord(Program& program, const uint8_t* base);
-    void writeFigures(Program& program, const uint64_t* now);
+    uint8_t* reserve(SearchState& search, size_t size);
+    bool writeEntry(SearchState& search, uint8_t tag, const void* payload, size_t length, bool withLength);
+    bool writeRecord(SearchState& search, const uint8_t* base);
+    void writeFigures(SearchState& search, const uint64_t* now);
     // --- PlainTextOut: the bytes made, into the run open or a new one ---
     void send(const char* bytes, size_t count) override;
 
@@ -73,20 +74,20 @@ private:
     uint64_t textFigures_[kFigureCount] = {};
 };
 
-// The program reports to `sink` from now on, until stopRecording puts the
-// live sink back.
+// The program's search reports to `sink` from now on, until stopRecording
+// puts the live sink back.
 void startRecording(Program& program, RecordingSink& sink);
 void stopRecording(Program& program);
-// Whether the program reports to `sink` now.
-bool isRecordingTo(const Program& program, const RecordingSink& sink);
+// Whether the search reports to `sink` now.
+bool isRecordingTo(const SearchState& search, const RecordingSink& sink);
 
 // A selected file's size counted in the run's bytes and totals, or
 // recorded in its place.
-void countFileSize(Program& program, uint64_t size);
+void countFileSize(SearchState& search, uint64_t size);
 
 // A fixed table or buffer position would run past its bound: the limit
 // failure, in its place among what is recorded. Never returns.
-[[noreturn]] void failLimitInOrder(Program& program, uint16_t checkId);
+[[noreturn]] void failLimitInOrder(SearchState& search, uint16_t checkId);
 
 // Sends out the entries of `ring` (capacity bytes) from `from` to `to`
 // through the live sink.

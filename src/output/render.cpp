@@ -18,9 +18,9 @@ namespace {
 // The widest field /# can ask for: its width is a byte.
 constexpr size_t kMaxLineNumberWidth = UINT8_MAX;
 
-bool lineNumberWanted(const Program& program) {
-    const RunSettings& settings = program.settings;
-    return program.render.lineNumbersActive && !settings.windowActive && !settings.suppressLineNumbers;
+bool lineNumberWanted(const SearchState& search) {
+    const RunSettings& settings = search.settings;
+    return search.render.lineNumbersActive && !search.windowActive && !settings.suppressLineNumbers;
 }
 
 void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
@@ -63,15 +63,15 @@ void setTextAttribute(Program& program, uint8_t attr) { program.screen.setAttrib
 
 }  // namespace
 
-void printFileHeader(Program& program) {
-    if (program.settings.justMatches) return;
+void printFileHeader(SearchState& search) {
+    if (search.settings.justMatches) return;
     // One string, so the header reaches an output file in one write.
-    printString(program, fileHeaderOf(program, program.buffer.fileName, program.buffer.realName));
+    printString(search, fileHeaderOf(search, search.buffer.fileName, search.buffer.realName));
 }
 
-void printLineNumber(Program& program) {
-    if (!lineNumberWanted(program)) return;
-    program.sink->lineNumber(program, ++program.totals.lineNumberToPrint);
+void printLineNumber(SearchState& search) {
+    if (!lineNumberWanted(search)) return;
+    search.sink->lineNumber(search, ++search.totals.lineNumberToPrint);
 }
 
 void writeLineNumber(Program& program, uint64_t number) {
@@ -110,7 +110,7 @@ void writeLineNumber(Program& program, uint64_t number) {
     queueLineNumberField(program, field, width + 1);
 }
 
-bool printRecordText(Program& program, const uint8_t* base) { return program.sink->record(program, base); }
+bool printRecordText(SearchState& search, const uint8_t* base) { return search.sink->record(search, base); }
 
 bool showRecordText(Program& program, const uint8_t* base) {
     const Record& record = program.record;
@@ -149,11 +149,11 @@ bool writeRecordText(Program& program, const uint8_t* base, size_t start, size_t
     return true;
 }
 
-void setLineNumbersActive(Program& program, bool on) {
+void setLineNumbersActive(SearchState& search, bool on) {
     // The search's own flag, for the line numbers it asks for; the output's
     // is set by the sink, now or at the replay.
-    program.render.lineNumbersActive = on;
-    program.sink->lineNumbersActive(program, on);
+    search.render.lineNumbersActive = on;
+    search.sink->lineNumbersActive(search, on);
 }
 
 // The cursor decides even under /O, where it rests in column 0, so blocks
@@ -162,9 +162,9 @@ void endBlockLine(Program& program) {
     if (cursorColumn(program) != 0) printNewline(program);
 }
 
-void buildDisplaySpans(Program& program) {
-    const MatchState& match = program.match;
-    RenderState& render = program.render;
+void buildDisplaySpans(SearchState& search) {
+    const MatchState& match = search.match;
+    RenderState& render = search.render;
     MatchSpan* spans = render.displaySpans;
     render.displayCount = 0;
     if (match.spanCount == 0) return;

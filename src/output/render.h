@@ -8,18 +8,19 @@
 namespace qfx {
 
 struct Program;
+struct SearchState;
 struct MatchSpan;
 
 // "--------  " + current directory + file name; nothing under /J.
-void printFileHeader(Program& program);
+void printFileHeader(SearchState& search);
 // The record's line number when the record is printed with one.
-void printLineNumber(Program& program);
+void printLineNumber(SearchState& search);
 // On the screen only from column 0, a number wider than the field written
 // whole; in the file the field keeps its width and the last digits.
 void writeLineNumber(Program& program, uint64_t number);
 // Reports the current record, [start, end) of `base` (the read buffer, or
 // a file name for the listing), to the sink.
-bool printRecordText(Program& program, const uint8_t* base);
+bool printRecordText(SearchState& search, const uint8_t* base);
 // The live channel's record: the display spans of the match spans built
 // and the record written with them.
 bool showRecordText(Program& program, const uint8_t* base);
@@ -29,13 +30,13 @@ bool writeRecordText(Program& program, const uint8_t* base, size_t start, size_t
                      uint16_t count);
 // Whether the line printer starts continuation lines under the record
 // text (as the record's line number is printed).
-void setLineNumbersActive(Program& program, bool on);
+void setLineNumbersActive(SearchState& search, bool on);
 // A line break unless the cursor stands at the start of a line: a binary
 // block need not end in one, but the next output starts on a fresh line
 // (the live channel's block end).
 void endBlockLine(Program& program);
 // Sorted, disjoint runs covering every matched byte; overlapping and
 // touching matches make one run, however long.
-void buildDisplaySpans(Program& program);
+void buildDisplaySpans(SearchState& search);
 
 }  // namespace qfx

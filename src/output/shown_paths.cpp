@@ -50,23 +50,42 @@ size_t formatFileHeader(bool realNames, const char* directory, const char* name,
     return static_cast<size_t>(end - out);
 }
 
-const char* fileHeaderOf(Program& program, const char* name, const char* realName) {
-    const bool real = program.settings.realNames;
+namespace {
+
+// The directory of the file being searched as its source tells it: the
+// current one for a file opened by name. Empty when it cannot tell.
+const char* sourceDirectory(SearchState& search, bool real, char* dosText) {
+    FileSource* source = search.buffer.source;
+    char* text = real ? search.shownPath.realDirectory : dosText;
+    const bool told =
+        source != nullptr && (real ? source->currentRealDirectory(text, sizeof search.shownPath.realDirectory)
+                                   : source->currentDirectory(text));
+    if (!told) text[0] = '\0';
+    return text;
+}
+
+}  // namespace
+
+const char* fileHeaderOf(SearchState& search, const char* name, const char* realName) {
+    const bool real = search.settings.realNames;
     char dosDirectory[kDirTextSize] = {};
-    const char* directory = program.buffer.directory;
-    if (directory == nullptr && real) directory = realDirectory(program);
-    if (directory == nullptr) {
-        if (!program.dos.currentDirectory(0, dosDirectory)) dosDirectory[0] = '\0';
-        directory = dosDirectory;
-    }
-    formatFileHeader(real, directory, real ? realName : name, program.shownPath.text);
-    return program.shownPath.text;
+    const char* directory = search.buffer.directory;
+    if (directory == nullptr) directory = sourceDirectory(search, real, dosDirectory);
+    formatFileHeader(real, directory, real ? realName : name, search.shownPath.text);
+    return search.shownPath.text;
+}
+
+const char* shownSearchedName(SearchState& search, const char* name, const char* realName) {
+    if (!search.settings.realNames) return name;
+    const char* directory = search.buffer.directory;
+    if (directory == nullptr) directory = sourceDirectory(search, true, nullptr);
+    quoteForShell(directory, realName, search.shownPath.text);
+    return search.shownPath.text;
 }
 
 const char* shownFileName(Program& program, const char* name, const char* realName) {
     if (!program.settings.realNames) return name;
-    const char* directory = program.buffer.directory != nullptr ? program.buffer.directory : realDirectory(program);
-    quoteForShell(directory, realName, program.shownPath.text);
+    quoteForShell(realDirectory(program), realName, program.shownPath.text);
     return program.shownPath.text;
 }
 

@@ -8,6 +8,7 @@
 namespace qfx {
 
 struct Program;
+struct SearchState;
 
 // The header line of a file: "--------  ", its directory and its name,
 // CR LF, into `out` (kShownPathSize bytes); returns the length. The
@@ -16,12 +17,15 @@ struct Program;
 // be formed wherever the file is searched.
 size_t formatFileHeader(bool realNames, const char* directory, const char* name, char* out);
 
-// The header line of the entry `name` (real name `realName`) of the
-// current directory (of the directory the file being searched was found
-// in, ReadBuffer::directory, when it is not the current one), in the
-// program's path text.
-const char* fileHeaderOf(Program& program, const char* name, const char* realName);
-// A file of that directory in a message: its 8.3 name, or its real path.
+// The header line of the file being searched, `name` (real name
+// `realName`), in the search's path text: in the directory it was found
+// in (ReadBuffer::directory), or else in the current directory of the
+// source it is read from.
+const char* fileHeaderOf(SearchState& search, const char* name, const char* realName);
+// The file being searched in a message: its 8.3 name, or its real path.
+const char* shownSearchedName(SearchState& search, const char* name, const char* realName);
+// The entry `name` of the current directory in a message: its 8.3 name,
+// or its real path.
 const char* shownFileName(Program& program, const char* name, const char* realName);
 // The current directory as its directory line shows it: `dosText` (its
 // 8.3 text), or its real path ("./" for the start directory).

@@ -22,8 +22,7 @@
 #include "core/program.h"
 #include "host/handoff.h"
 #include "output/recording.h"
-#include "search/plain_index.h"
-#include "search/record_skip.h"
+#include "output/shown_paths.h"
 #include "search/search_file.h"
 
 namespace qfx {
@@ -49,7 +48,7 @@ constexpr unsigned kThreadsMax = 64;
 // little faster, as it takes each one in turn.
 constexpr unsigned kPrefetchThreadsMax = 4;
 // What a thread holds of its own besides its stack, at most: a searching
-// thread's program, ring and read buffer, or a prefetching thread's
+// thread's search state, ring and read buffer, or a prefetching thread's
 // listings.
 constexpr size_t kThreadMemory = size_t{2} << 20;
 // Where a searching thread's text starts: at the start of a line, as
@@ -92,7 +91,7 @@ struct ThreadWork {
 // Room comes as the main thread sends out the files before this one; when
 // only this file's own output is left in the ring, or the file passed its
 // limit, or the run ends, the file is given up.
-void threadRecordingFull(Program&, OutputRecording& recording, size_t needed) {
+void threadRecordingFull(SearchState&, OutputRecording& recording, size_t needed) {
     auto& work = *static_cast<ThreadWork*>(recording.owner);
     ParallelSearch& parallel = work.parallel;
     if (recording.written + needed - recording.start <= recording.limit) {
@@ -111,7 +110,7 @@ void threadRecordingFull(Program&, OutputRecording& recording, size_t needed) {
 }
 
 // A limit failure ends the file's search; its output ends with it.
-void threadSearchEnds(Program&) { throw AbortRequest{}; }
+void threadSearchEnds(SearchState&, OutputRecording&) { throw AbortRequest{}; }
 
 // Searches one file into the thread's ring; the figures start at zero, so
 // those recorded are the file's own.
@@ -211,31 +210,12 @@ bool takeFile(ParallelSearch& parallel, uint64_t& number) {
     return true;
 }
 
-// A searching thread's program (made by the main thread, on a host that
-// refuses everything) filled in: the settings as the run started and the
-// tables the search reads, those built on the strings built again on its
-// own copy of them. Nothing here allocates.
-void fillSearcher(const Program& main, Program& program) {
-    program.settings = main.parallel.searcherSettings;
-    program.attributes = main.attributes;
-    program.strings = main.strings;
-    std::memcpy(program.foldTable, main.foldTable, sizeof program.foldTable);
-    std::memcpy(program.textByte, main.textByte, sizeof program.textByte);
-    program.skip.kernels = main.skip.kernels;
-    choosePlainIndex(program);
-    chooseRecordSkipper(program, program.settings.referencePath);
-}
-
-void runThread(const Program& main, ParallelSearch& parallel, SearchThread& thread, uint32_t index) {
-    Program& program = *thread.program;
-    // Filled in here, so that the main thread goes on meanwhile: what it
-    // reads of the main program stays as it is for the whole run.
-    fillSearcher(main, program);
+void runThread(ParallelSearch& parallel, SearchThread& thread, uint32_t index) {
     ThreadWork work{parallel, thread};
     uint64_t number = 0;
     while (takeFile(parallel, number)) {
         HandedOnFile& file = fileAt(parallel, number);
-        searchRecorded(program, work, file);
+        searchRecorded(*thread.program, work, file);
         file.thread = index;
         handoffPoint();
         file.done.store(true);
@@ -243,13 +223,17 @@ void runThread(const Program& main, ParallelSearch& parallel, SearchThread& thre
     }
 }
 
-// The memory of one more searching thread: its program and its ring,
-// made before it takes any work; none when the system has not enough.
-std::unique_ptr<SearchThread> makeThread() {
+// The memory of one more searching thread: its program, on a host that
+// refuses everything but the making of text, with the settings as the run
+// started and reading the main program's tables, and its ring, made
+// before it takes any work; none when the system has not enough.
+std::unique_ptr<SearchThread> makeThread(const Program& main) {
     try {
         auto thread = std::make_unique<SearchThread>();
         thread->ring.reset(new uint8_t[kThreadRing]);
-        thread->program = std::make_unique<Program>(thread->host.host());
+        thread->program = std::make_unique<Program>(thread->host.host(), main);
+        thread->program->settings = main.parallel.searcherSettings;
+        thread->program->attributes = main.attributes;
         return thread;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -262,14 +246,14 @@ std::unique_ptr<SearchThread> makeThread() {
 // thread's waits.
 bool addThread(Program& program) {
     ParallelSearch& parallel = program.parallel;
-    std::unique_ptr<SearchThread> thread = makeThread();
+    std::unique_ptr<SearchThread> thread = makeThread(program);
     bool started = thread != nullptr;
     if (started) {
         const auto index = static_cast<uint32_t>(parallel.threads.size());
         program.dos.shieldNewThreads(true);
         parallel.threadsStarted.fetch_add(1);
         try {
-            thread->thread = std::thread(runThread, std::cref(program), std::ref(parallel), std::ref(*thread), index);
+            thread->thread = std::thread(runThread, std::ref(parallel), std::ref(*thread), index);
         } catch (const std::system_error&) {
             started = false;
         } catch (const std::bad_alloc&) {
@@ -372,7 +356,8 @@ void replayReady(Program& program) {
 }
 
 // The walk's ring is full: the next file's turn makes room.
-void walkRecordingFull(Program& program, OutputRecording&, size_t) {
+void walkRecordingFull(SearchState&, OutputRecording& walk, size_t) {
+    Program& program = *static_cast<Program*>(walk.owner);
     ParallelSearch& parallel = program.parallel;
     if (parallel.replayed < parallel.handedOn) {
         replayNext(program);
@@ -390,7 +375,7 @@ void sendEverything(Program& program) {
 
 // A limit failure during the walk: everything before it goes out, and then
 // the failure itself, which ends the run.
-void walkRunEnds(Program& program) { sendEverything(program); }
+void walkRunEnds(SearchState&, OutputRecording& walk) { sendEverything(*static_cast<Program*>(walk.owner)); }
 
 // The main thread's memory for the files handed on; false when the system
 // has not enough, and nothing is kept then.
@@ -424,7 +409,7 @@ bool startParallelSearch(Program& program) {
     walk.capacity = kWalkRing;
     walk.full = walkRecordingFull;
     walk.runEnds = walkRunEnds;
-    walk.owner = &parallel;
+    walk.owner = &program;
     parallel.started = true;
     return true;
 }
@@ -588,7 +573,8 @@ bool searchInParallel(Program& program) {
         error = program.dos.holdFound(entry.name, file.job.file);
     }
     if (error != kNoError) {
-        if (announceHere(program)) reportOpenFailure(program, entry.name, entry.realName, error);
+        if (announceHere(program))
+            reportOpenFailure(program, shownFileName(program, entry.name, entry.realName), error);
         return true;
     }
     file.job.announce = !entry.described;
@@ -596,7 +582,7 @@ bool searchInParallel(Program& program) {
     file.walkOutputEnd = parallel.walkRecording.written;
     ++parallel.handedOn;
     if (file.searcher == Searcher::Thread) queueForThread(parallel, number);
-    if (program.sink == &liveOutput()) startRecording(program, walkSink(parallel));
+    if (program.sink == &program.live) startRecording(program, walkSink(parallel));
     replayReady(program);
     return true;
 }

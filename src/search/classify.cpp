@@ -28,22 +28,22 @@ bool looksBinary(const ReadBuffer& buffer) {
 
 }  // namespace
 
-FileClass classifyFile(Program& program) {
-    RunSettings& settings = program.settings;
-    Record& record = program.record;
+FileClass classifyFile(SearchState& search) {
+    const RunSettings& settings = search.settings;
+    Record& record = search.record;
     record.readAsBinary = false;
-    settings.windowActive = settings.windowRequested;
-    settings.activeExtractor = settings.configuredExtractor;
-    if (!looksBinary(program.buffer)) return FileClass::Text;
+    search.windowActive = settings.windowRequested;
+    search.activeExtractor = settings.configuredExtractor;
+    if (!looksBinary(search.buffer)) return FileClass::Text;
 
-    settings.activeExtractor = extractTextBlock;
+    search.activeExtractor = extractTextBlock;
     record.readAsBinary = true;
     if (settings.excludeBinary) {
-        closeSearchFile(program);
-        --program.totals.filesSearchedCount;
+        closeSearchFile(search);
+        --search.totals.filesSearchedCount;
     } else {
         // Context windows are not shown for binary files.
-        settings.windowActive = false;
+        search.windowActive = false;
     }
     return FileClass::Binary;
 }

@@ -3,7 +3,7 @@
 
 namespace qfx {
 
-struct Program;
+struct SearchState;
 
 enum class FileClass { Text, Binary };
 
@@ -11,6 +11,6 @@ enum class FileClass { Text, Binary };
 // before its LF, or a last unterminated piece holds 135 or more. Installs
 // the file's extractor; under /X without names a binary file is closed
 // again and not counted.
-FileClass classifyFile(Program& program);
+FileClass classifyFile(SearchState& search);
 
 }  // namespace qfx

@@ -14,48 +14,48 @@ namespace {
 // abc,ABC under AND behaves as abc. A list without any tested string keeps
 // one required, so AND prints nothing and NAND everything, as for a string
 // that never matches.
-uint16_t testedStrings(Program& program) {
-    MatchState& match = program.match;
+uint16_t testedStrings(SearchState& search) {
+    MatchState& match = search.match;
     if (match.testedStringsKnown) return match.testedStrings;
-    const uint16_t tested = countTestedStrings(program.strings);
+    const uint16_t tested = countTestedStrings(search.tables.strings);
     match.testedStrings = tested == 0 ? 1 : tested;
     match.testedStringsKnown = true;
     return match.testedStrings;
 }
 
 // A record longer than the /K limit is not printed in NOR and NAND.
-bool passesLengthTest(const Program& program) {
-    const uint16_t limit = program.settings.maxLineLength;
-    return limit == 0 || program.record.length <= limit;
+bool passesLengthTest(const SearchState& search) {
+    const uint16_t limit = search.settings.maxLineLength;
+    return limit == 0 || search.record.length <= limit;
 }
 
 }  // namespace
 
-RecordDecision decideRecord(Program& program) {
-    const uint16_t found = program.match.stringsMatched;
-    switch (program.settings.combineMode) {
+RecordDecision decideRecord(SearchState& search) {
+    const uint16_t found = search.match.stringsMatched;
+    switch (search.settings.combineMode) {
         case CombineMode::Or: {
-            const bool print = found >= program.strings.requiredMatches && found != 0;
+            const bool print = found >= search.tables.strings.requiredMatches && found != 0;
             return {print, print};
         }
         case CombineMode::And: {
-            const bool print = found >= testedStrings(program);
+            const bool print = found >= testedStrings(search);
             return {print, print};
         }
-        case CombineMode::Nor: return {found == 0 && passesLengthTest(program), true};
-        case CombineMode::Nand: return {found != testedStrings(program) && passesLengthTest(program), true};
+        case CombineMode::Nor: return {found == 0 && passesLengthTest(search), true};
+        case CombineMode::Nand: return {found != testedStrings(search) && passesLengthTest(search), true};
     }
     return {};
 }
 
-uint16_t requiredStrings(Program& program) {
-    return program.settings.combineMode == CombineMode::And ? testedStrings(program) : 1;
+uint16_t requiredStrings(SearchState& search) {
+    return search.settings.combineMode == CombineMode::And ? testedStrings(search) : 1;
 }
 
 // AND counts the complete sets of strings in the record (the smallest
 // count); every other mode the sum of the counts.
-void countRecordMatches(Program& program) {
-    const MatchState& match = program.match;
+void countRecordMatches(SearchState& search) {
+    const MatchState& match = search.match;
     uint64_t sum = 0;
     uint16_t smallest = 0;
     for (uint16_t i = 0; i < match.stringsMatched; ++i) {
@@ -63,12 +63,12 @@ void countRecordMatches(Program& program) {
         sum += count;
         if (i == 0 || count < smallest) smallest = count;
     }
-    if (program.settings.combineMode != CombineMode::And) {
-        program.totals.totalMatchCount += sum;
+    if (search.settings.combineMode != CombineMode::And) {
+        search.totals.totalMatchCount += sum;
         return;
     }
-    const bool everyStringFound = match.stringsMatched >= testedStrings(program);
-    program.totals.totalMatchCount += everyStringFound ? smallest : 0;
+    const bool everyStringFound = match.stringsMatched >= testedStrings(search);
+    search.totals.totalMatchCount += everyStringFound ? smallest : 0;
 }
 
 }  // namespace qfx

@@ -6,18 +6,18 @@
 
 namespace qfx {
 
-struct Program;
+struct SearchState;
 
 struct RecordDecision {
     bool print = false;
     bool countMatches = false;
 };
 
-RecordDecision decideRecord(Program& program);
+RecordDecision decideRecord(SearchState& search);
 // The distinct strings a record must hold to print under AND (the strings
 // with a length, at least one); 1 in the other modes.
-uint16_t requiredStrings(Program& program);
+uint16_t requiredStrings(SearchState& search);
 // Adds the record's matches to the run's match total.
-void countRecordMatches(Program& program);
+void countRecordMatches(SearchState& search);
 
 }  // namespace qfx

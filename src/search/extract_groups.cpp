@@ -41,18 +41,18 @@ struct UnitRule {
 // starts at the buffer start (the refill could not move it, and refusing it
 // would drop the whole buffer; the line that did not fit begins the next
 // unit after the refill).
-bool extractUnit(Program& program, const UnitRule& rule) {
-    Record& record = program.record;
-    const ReadBuffer& buffer = program.buffer;
-    auto& counted = program.totals.fileRecordCount;
+bool extractUnit(SearchState& search, const UnitRule& rule) {
+    Record& record = search.record;
+    const ReadBuffer& buffer = search.buffer;
+    auto& counted = search.totals.fileRecordCount;
     const uint16_t unitStart = record.start;
     const auto countedBefore = counted;
     const uint16_t linesBefore = record.linesTaken;
     uint16_t lines = 0;
     record.end = record.start;
     for (;;) {
-        advanceRecord(program);
-        if (!extractTextLine(program)) {
+        advanceRecord(search);
+        if (!extractTextLine(search)) {
             const bool takenAsItStands = buffer.endOfFile || unitStart == 0;
             if (!takenAsItStands) {
                 counted = countedBefore;
@@ -86,18 +86,18 @@ bool extractUnit(Program& program, const UnitRule& rule) {
 
 // A first line and the indented or empty lines that follow it; each line
 // counts one record.
-bool extractDescription(Program& program) { return extractUnit(program, {continuesDescription, 0, false}); }
+bool extractDescription(SearchState& search) { return extractUnit(search, {continuesDescription, 0, false}); }
 
 // Lines up to the next empty or indented line, which begins the next
 // paragraph; each line counts one record.
-bool extractParagraph(Program& program) { return extractUnit(program, {continuesParagraph, 0, false}); }
+bool extractParagraph(SearchState& search) { return extractUnit(search, {continuesParagraph, 0, false}); }
 
 // `windowBefore` lines (fewer at the end of the file), counted as one
 // record. A group of 0 lines is taken as one line, so /WR:0 searches line
 // by line.
-bool extractLineGroup(Program& program) {
-    const uint16_t lines = program.settings.windowBefore == 0 ? 1 : program.settings.windowBefore;
-    return extractUnit(program, {continuesGroup, lines, true});
+bool extractLineGroup(SearchState& search) {
+    const uint16_t lines = search.settings.windowBefore == 0 ? 1 : search.settings.windowBefore;
+    return extractUnit(search, {continuesGroup, lines, true});
 }
 
 }  // namespace qfx

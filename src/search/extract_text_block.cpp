@@ -16,12 +16,12 @@ constexpr uint8_t kLineFeed = 10;
 // The bytes a text byte or character at `p` takes (a UTF-8 sequence all of
 // its own), 0 for a byte that is not text, or kUtf8CutShort when the data
 // ends inside a sequence before the end of the file.
-int textAt(const Program& program, uint16_t p) {
-    const ReadBuffer& buffer = program.buffer;
+int textAt(const SearchState& search, uint16_t p) {
+    const ReadBuffer& buffer = search.buffer;
     const int length = utf8SequenceAt(buffer.bytes, p, buffer.dataLength);
     if (length > 0) return length;
     if (length == kUtf8CutShort && !buffer.endOfFile) return kUtf8CutShort;
-    return program.textByte[buffer.bytes[p]] ? 1 : 0;
+    return search.tables.textByte[buffer.bytes[p]] ? 1 : 0;
 }
 
 // The end of a block of 150 counted bytes from `start`: just before the last
@@ -30,10 +30,10 @@ int textAt(const Program& program, uint16_t p) {
 // case is folded), so no occurrence is ever split. A block of search bytes
 // only stays whole, up to its last character that ends within the 150; a
 // cut on the first byte keeps that one character.
-uint16_t cutPosition(const Program& program, uint16_t start) {
-    const bool* searchBytes = program.strings.searchBytes;
-    const uint8_t* folding = program.foldTable;
-    const uint8_t* bytes = program.buffer.bytes;
+uint16_t cutPosition(const SearchState& search, uint16_t start) {
+    const bool* searchBytes = search.tables.strings.searchBytes;
+    const uint8_t* folding = search.tables.foldTable;
+    const uint8_t* bytes = search.buffer.bytes;
     // Where characters begin, as the block was taken.
     bool begins[kLongLineLimit + 1] = {};
     uint16_t first = 1;
@@ -42,7 +42,7 @@ uint16_t cutPosition(const Program& program, uint16_t start) {
         begins[k] = true;
         lastBegin = k;
         if (k == kLongLineLimit) break;
-        const int length = utf8SequenceAt(bytes, start + k, program.buffer.dataLength);
+        const int length = utf8SequenceAt(bytes, start + k, search.buffer.dataLength);
         const auto step = static_cast<uint16_t>(length > 1 ? length : 1);
         if (k == 0) first = step;
         k = static_cast<uint16_t>(k + step);
@@ -59,13 +59,13 @@ uint16_t cutPosition(const Program& program, uint16_t start) {
 // None when the data ends in the non-text bytes before a block (they need
 // no keeping) or inside a block or a character (`start` then stays at its
 // first byte, so the refill keeps it whole).
-bool extractTextBlock(Program& program) {
-    const uint8_t* bytes = program.buffer.bytes;
-    const uint16_t dataEnd = program.buffer.dataLength;
-    Record& record = program.record;
+bool extractTextBlock(SearchState& search) {
+    const uint8_t* bytes = search.buffer.bytes;
+    const uint16_t dataEnd = search.buffer.dataLength;
+    Record& record = search.record;
     // Most of a long line of ASCII text is such blocks: a walk byte by byte
     // and a second one for the cut cost more than the block's search.
-    const size_t asciiBlockEnd = longAsciiBlockEnd(program, record.start);
+    const size_t asciiBlockEnd = longAsciiBlockEnd(search, record.start);
     if (asciiBlockEnd != 0) {
         record.end = static_cast<uint16_t>(asciiBlockEnd);
         record.length = static_cast<uint16_t>(record.end - record.start);
@@ -80,7 +80,7 @@ bool extractTextBlock(Program& program) {
             record.start = p;
             return false;
         }
-        step = textAt(program, p);
+        step = textAt(search, p);
         if (step == kUtf8CutShort) {
             record.start = p;
             return false;
@@ -96,11 +96,11 @@ bool extractTextBlock(Program& program) {
             end = static_cast<uint16_t>(p + 1);
             break;
         }
-        step = textAt(program, p);
+        step = textAt(search, p);
         if (step == kUtf8CutShort) return false;
         // The 150th byte cuts the block even when it is not text.
         if (count + (step > 1 ? step : 1) >= kLongLineLimit) {
-            end = cutPosition(program, record.start);
+            end = cutPosition(search, record.start);
             break;
         }
         if (step == 0) {

@@ -18,8 +18,8 @@ constexpr uint16_t kLongestBackOff = kBufferSize / 2;
 // which moves it to the buffer start. One that already starts there cannot
 // be moved, so it is taken where it stands: refusing it would drop the whole
 // buffer, and the lines behind it with it.
-bool waitsForRefill(const Program& program, uint16_t lineEnd) {
-    return !program.buffer.endOfFile && lineEnd >= kGuardLimit && program.record.start != 0;
+bool waitsForRefill(const SearchState& search, uint16_t lineEnd) {
+    return !search.buffer.endOfFile && lineEnd >= kGuardLimit && search.record.start != 0;
 }
 
 // Under /K a line that does not end within a whole buffer is longer than
@@ -33,22 +33,22 @@ bool skipsLinesLongerThanTheBuffer(const RunSettings& settings) {
 // whole, counted once; where a line of 150 bytes or more turns the file
 // into text blocks, this one does so from its start; otherwise it is
 // searched in pieces of at most a buffer, each a record of its own.
-bool takeLineLongerThanTheBuffer(Program& program) {
-    const RunSettings& settings = program.settings;
-    Record& record = program.record;
+bool takeLineLongerThanTheBuffer(SearchState& search) {
+    const RunSettings& settings = search.settings;
+    Record& record = search.record;
     if (skipsLinesLongerThanTheBuffer(settings)) {
-        if (!record.lineContinues) ++program.totals.fileRecordCount;
+        if (!record.lineContinues) ++search.totals.fileRecordCount;
         record.lineContinues = true;
         // The refill keeps none of it.
-        record.start = program.buffer.dataLength;
+        record.start = search.buffer.dataLength;
         return false;
     }
     if (settings.maxLineLength == 0 && !longLinesAllowed(settings)) {
-        program.settings.activeExtractor = extractTextBlock;
+        search.activeExtractor = extractTextBlock;
         record.readAsBinary = true;
-        return extractTextBlock(program);
+        return extractTextBlock(search);
     }
-    record.end = pieceEnd(program);
+    record.end = pieceEnd(search);
     record.length = record.end;
     record.lineContinues = true;
     record.piece = true;
@@ -67,31 +67,31 @@ bool longLinesAllowed(const RunSettings& settings) { return settings.treatAllAsT
 // strings are compared (folded when case is folded), so no occurrence is
 // split; that byte begins the next piece. When the last half buffer holds
 // search bytes only, the piece is the whole buffer.
-uint16_t pieceEnd(const Program& program) {
-    const bool* searchBytes = program.strings.searchBytes;
-    const uint8_t* folding = program.foldTable;
-    const uint8_t* bytes = program.buffer.bytes;
-    const uint16_t end = program.buffer.dataLength;
+uint16_t pieceEnd(const SearchState& search) {
+    const bool* searchBytes = search.tables.strings.searchBytes;
+    const uint8_t* folding = search.tables.foldTable;
+    const uint8_t* bytes = search.buffer.bytes;
+    const uint16_t end = search.buffer.dataLength;
     for (uint16_t p = end; p-- > end - kLongestBackOff;) {
         if (!searchBytes[folding[bytes[p]]]) return p;
     }
     return end;
 }
 
-bool extractTextLine(Program& program) {
-    const RunSettings& settings = program.settings;
-    const ReadBuffer& buffer = program.buffer;
-    Record& record = program.record;
+bool extractTextLine(SearchState& search) {
+    const RunSettings& settings = search.settings;
+    const ReadBuffer& buffer = search.buffer;
+    Record& record = search.record;
     record.piece = false;
     for (;;) {
         const uint8_t* from = buffer.bytes + record.start;
         const void* lineFeed = std::memchr(from, '\n', static_cast<size_t>(buffer.dataLength - record.start));
         if (lineFeed == nullptr) {
             // At the end of the file the data is empty or ends in an LF.
-            return !buffer.endOfFile && record.start == 0 && takeLineLongerThanTheBuffer(program);
+            return !buffer.endOfFile && record.start == 0 && takeLineLongerThanTheBuffer(search);
         }
         const auto lineEnd = static_cast<uint16_t>(static_cast<const uint8_t*>(lineFeed) - buffer.bytes + 1);
-        if (waitsForRefill(program, lineEnd)) return false;
+        if (waitsForRefill(search, lineEnd)) return false;
         record.end = lineEnd;
         record.length = static_cast<uint16_t>(lineEnd - record.start);
 
@@ -102,7 +102,7 @@ bool extractTextLine(Program& program) {
             record.lineContinues = false;
             if (record.windowFloor < lineEnd) record.windowFloor = lineEnd;
             if (skipsLinesLongerThanTheBuffer(settings)) {
-                advanceRecord(program);
+                advanceRecord(search);
                 continue;
             }
             record.piece = true;
@@ -115,17 +115,17 @@ bool extractTextLine(Program& program) {
                 return true;
             }
             // Too long: counted as a line of the file, never searched.
-            ++program.totals.fileRecordCount;
-            advanceRecord(program);
+            ++search.totals.fileRecordCount;
+            advanceRecord(search);
             continue;
         }
         if (record.length < kLongLineLimit || longLinesAllowed(settings)) {
             ++record.linesTaken;
             return true;
         }
-        program.settings.activeExtractor = extractTextBlock;
+        search.activeExtractor = extractTextBlock;
         record.readAsBinary = true;
-        return extractTextBlock(program);
+        return extractTextBlock(search);
     }
 }
 

@@ -9,19 +9,19 @@
 
 namespace qfx {
 
-struct Program;
+struct SearchState;
 struct RunSettings;
 
-bool extractTextLine(Program& program);
+bool extractTextLine(SearchState& search);
 // Whether a line of 150 bytes or more stays a line instead of turning the
 // file into text blocks.
 bool longLinesAllowed(const RunSettings& settings);
 // Where the piece of a line longer than the buffer that fills the buffer
 // from its start ends.
-uint16_t pieceEnd(const Program& program);
-bool extractTextBlock(Program& program);
-bool extractDescription(Program& program);
-bool extractParagraph(Program& program);
-bool extractLineGroup(Program& program);
+uint16_t pieceEnd(const SearchState& search);
+bool extractTextBlock(SearchState& search);
+bool extractDescription(SearchState& search);
+bool extractParagraph(SearchState& search);
+bool extractLineGroup(SearchState& search);
 
 }  // namespace qfx

@@ -35,21 +35,21 @@ struct NarrowedRecord {
 // Hands the inner matcher the record narrowed to the column: a plain string
 // to exactly its own length there, a pattern to the rest of the record. A
 // string that does not fit there is not tried. Needs searchColumn >= 1.
-void matchInColumn(Program& program, const uint8_t* string, size_t length) {
-    const RunSettings& settings = program.settings;
-    Record& record = program.record;
+void matchInColumn(SearchState& search, const uint8_t* string, size_t length) {
+    const RunSettings& settings = search.settings;
+    Record& record = search.record;
     // Columns count from 1 at the record's first byte.
     const uint32_t column = uint32_t{record.start} + settings.searchColumn - 1;
     const uint32_t end = record.end;
     if (!settings.wildSearch) {
         if (column + length > end) return;
         const NarrowedRecord narrowed(record, column, column + static_cast<uint32_t>(length));
-        settings.innerMatcher(program, string, length);
+        settings.innerMatcher(search, string, length);
         return;
     }
     if (column > end || end - column < length) return;
     const NarrowedRecord narrowed(record, column, end);
-    settings.innerMatcher(program, string, length);
+    settings.innerMatcher(search, string, length);
 }
 
 }  // namespace qfx

@@ -83,14 +83,14 @@ bool restMatches(const uint8_t* folding, const uint8_t* text, const uint8_t* str
 // The skip step's filter compares as the folding table does, with one
 // vector search instead of a byte search and a compare per candidate: in
 // text where the first byte is common, most of the cost.
-void matchByFilter(Program& program, size_t length) {
-    const Record& record = program.record;
+void matchByFilter(SearchState& search, size_t length) {
+    const Record& record = search.record;
     const size_t end = size_t{record.start} + record.length;
     const size_t lastStart = end - length;
     // Every match ends within the record.
-    for (size_t p = nextOneString(program, record.start, end); p <= lastStart;
-         p = nextOneString(program, p + length, end)) {
-        program.match.record(static_cast<uint16_t>(p), static_cast<uint16_t>(length));
+    for (size_t p = nextOneString(search, record.start, end); p <= lastStart;
+         p = nextOneString(search, p + length, end)) {
+        search.match.record(static_cast<uint16_t>(p), static_cast<uint16_t>(length));
     }
 }
 
@@ -98,28 +98,28 @@ void matchByFilter(Program& program, size_t length) {
 
 // Every non-overlapping occurrence, left to right; a match never runs past
 // the record's end. Strings longer than the record are not tried.
-void matchPlain(Program& program, const uint8_t* string, size_t length) {
-    const Record& record = program.record;
+void matchPlain(SearchState& search, const uint8_t* string, size_t length) {
+    const Record& record = search.record;
     if (length == 0 || length > record.length) return;
-    if (string == program.skip.plainString) {
-        matchByFilter(program, length);
+    if (string == search.tables.skip.plainString) {
+        matchByFilter(search, length);
         return;
     }
-    MatchState& match = program.match;
-    const uint8_t* folding = program.foldTable;
-    const uint8_t* bytes = program.buffer.bytes;
+    MatchState& match = search.match;
+    const uint8_t* folding = search.tables.foldTable;
+    const uint8_t* bytes = search.buffer.bytes;
     const size_t start = record.start;
     const size_t lastStart = start + record.length - length;
     // In a pass the scan may look past the record: what it finds there is
     // kept for the string's next records.
     const bool inPass = match.scanPass != 0;
     CandidateCache* cache = inPass ? &match.candidates[match.currentString] : nullptr;
-    const size_t limit = inPass ? program.buffer.dataLength : lastStart + 1;
+    const size_t limit = inPass ? search.buffer.dataLength : lastStart + 1;
     FirstByteScan scan(folding, bytes, start, limit, string[0], cache, match.scanPass);
     size_t p = scan.next(start);
     while (p <= lastStart) {
         if (restMatches(folding, bytes + p, string, length)) {
-            program.match.record(static_cast<uint16_t>(p), static_cast<uint16_t>(length));
+            search.match.record(static_cast<uint16_t>(p), static_cast<uint16_t>(length));
             p += length;
         } else {
             ++p;

@@ -82,8 +82,8 @@ struct Scan {
     }
 };
 
-uint32_t textEndOf(const Program& program, uint32_t start, uint32_t end) {
-    const uint8_t* bytes = program.buffer.bytes;
+uint32_t textEndOf(const SearchState& search, uint32_t start, uint32_t end) {
+    const uint8_t* bytes = search.buffer.bytes;
     if (end > start && bytes[end - 1] <= kLineEndMax) {
         --end;
         if (end > start && bytes[end - 1] <= kLineEndMax) --end;
@@ -102,10 +102,10 @@ struct Attempt {
     PatternPiece last;
 };
 
-void addPiece(Program& program, Attempt& attempt, PatternPiece piece) {
+void addPiece(SearchState& search, Attempt& attempt, PatternPiece piece) {
     if (attempt.pieceCount >= kMaxPieces) {
-        writeScreen(program, "\r\n%QFX-ERR-HILITE: Number of matches in a record exceeded 256\r\n");
-        failLimitInOrder(program, kLimitPatternPieces);
+        writeScreen(search, "\r\n%QFX-ERR-HILITE: Number of matches in a record exceeded 256\r\n");
+        failLimitInOrder(search, kLimitPatternPieces);
     }
     if (attempt.pieceCount == 0) attempt.first = piece;
     attempt.last = piece;
@@ -113,7 +113,7 @@ void addPiece(Program& program, Attempt& attempt, PatternPiece piece) {
 }
 
 // One attempt from attempt.p, reading the pattern piece by piece.
-Outcome runAttempt(Program& program, const WildPattern& pattern, const Scan& scan, Attempt& attempt) {
+Outcome runAttempt(SearchState& search, const WildPattern& pattern, const Scan& scan, Attempt& attempt) {
     bool lastWasOne = false;
     bool pending = false;  // an any-run since the last run found by search
     uint32_t& p = attempt.p;
@@ -151,7 +151,7 @@ Outcome runAttempt(Program& program, const WildPattern& pattern, const Scan& sca
         const uint32_t at = lastWasOne ? (scan.runAt(p, run, length) ? p : scan.end) : scan.findRun(p, run, length);
         const bool found = at != scan.end;
         if (found) {
-            addPiece(program, attempt,
+            addPiece(search, attempt,
                      {static_cast<uint16_t>(at - pattern.leading),
                       static_cast<uint16_t>(length + pattern.leading + pattern.trailing)});
             p = at + static_cast<uint32_t>(length);
@@ -201,16 +201,16 @@ bool requiredWildPiece(const RunSettings& settings, const uint8_t* string, size_
 // (the record's start for a leading any-run) to its last piece (the end of
 // the text for a trailing any-run); with a search column only one match,
 // and only one that starts at the record's start.
-void matchWild(Program& program, const uint8_t* string, size_t length) {
+void matchWild(SearchState& search, const uint8_t* string, size_t length) {
     if (length == 0) return;
-    const Record& record = program.record;
-    const RunSettings& settings = program.settings;
+    const Record& record = search.record;
+    const RunSettings& settings = search.settings;
     WildPattern pattern{string, length, settings.wildMany, settings.wildOne};
-    Scan scan{program.buffer.bytes, program.foldTable, record.start, uint32_t{record.start} + record.length, 0};
-    scan.textEnd = textEndOf(program, scan.start, scan.end);
+    Scan scan{search.buffer.bytes, search.tables.foldTable, record.start, uint32_t{record.start} + record.length, 0};
+    scan.textEnd = textEndOf(search, scan.start, scan.end);
 
     if (pattern.allWildcards()) {
-        program.match.record(record.start, static_cast<uint16_t>(scan.textEnd - scan.start));
+        search.match.record(record.start, static_cast<uint16_t>(scan.textEnd - scan.start));
         return;
     }
     pattern.leading = pattern.leadingOneCount();
@@ -220,7 +220,7 @@ void matchWild(Program& program, const uint8_t* string, size_t length) {
     attempt.p = scan.start;
     for (;;) {
         attempt.pieceCount = 0;
-        const Outcome outcome = runAttempt(program, pattern, scan, attempt);
+        const Outcome outcome = runAttempt(search, pattern, scan, attempt);
         if (outcome == Outcome::EndOfSearch) return;
         if (outcome == Outcome::Failure) {
             if (attempt.pieceCount == 0) return;
@@ -235,7 +235,7 @@ void matchWild(Program& program, const uint8_t* string, size_t length) {
         // of the text: the match keeps inside the record either way.
         matchEnd = std::clamp(matchEnd, matchStart, scan.end);
         if (!columnBound || matchStart == scan.start) {
-            program.match.record(static_cast<uint16_t>(matchStart), static_cast<uint16_t>(matchEnd - matchStart));
+            search.match.record(static_cast<uint16_t>(matchStart), static_cast<uint16_t>(matchEnd - matchStart));
         }
         if (columnBound || attempt.p >= scan.end) return;
     }

@@ -7,11 +7,11 @@
 
 namespace qfx {
 
-struct Program;
+struct SearchState;
 
-void matchPlain(Program& program, const uint8_t* string, size_t length);
-void matchWild(Program& program, const uint8_t* string, size_t length);
-void matchInColumn(Program& program, const uint8_t* string, size_t length);
+void matchPlain(SearchState& search, const uint8_t* string, size_t length);
+void matchWild(SearchState& search, const uint8_t* string, size_t length);
+void matchInColumn(SearchState& search, const uint8_t* string, size_t length);
 
 struct RunSettings;
 

@@ -16,31 +16,31 @@ uint16_t pairKey(uint8_t first, uint8_t second) { return static_cast<uint16_t>(f
 
 // Whether string i matches at p (its first byte, or first two, are known to
 // match) and may match there: not inside its own previous match.
-bool takesMatch(PlainIndex& index, uint16_t i, const uint8_t* folding, const uint8_t* text, size_t p,
-                size_t recordLength, size_t known) {
+bool takesMatch(const PlainIndex& index, PlainMarks& marks, uint16_t i, const uint8_t* folding, const uint8_t* text,
+                size_t p, size_t recordLength, size_t known) {
     const size_t n = index.length[i];
     if (n > recordLength - p) return false;
-    if (index.stamp[i] == index.recordNumber && p < index.allowedFrom[i]) return false;
+    if (marks.stamp[i] == marks.recordNumber && p < marks.allowedFrom[i]) return false;
     const uint8_t* string = index.bytes[i];
     for (size_t k = known; k < n; ++k) {
         if (folding[text[p + k]] != string[k]) return false;
     }
-    index.stamp[i] = index.recordNumber;
-    index.allowedFrom[i] = static_cast<uint16_t>(p + n);
+    marks.stamp[i] = marks.recordNumber;
+    marks.allowedFrom[i] = static_cast<uint16_t>(p + n);
     return true;
 }
 
-void record(Program& program, uint16_t i, size_t p, uint8_t length) {
-    program.match.currentString = i;
-    program.match.record(static_cast<uint16_t>(program.record.start + p), length);
+void record(SearchState& search, uint16_t i, size_t p, uint8_t length) {
+    search.match.currentString = i;
+    search.match.record(static_cast<uint16_t>(search.record.start + p), length);
 }
 
 // A new record: the stamps of the last one no longer hold.
-void beginRecord(PlainIndex& index) {
-    if (++index.recordNumber == 0) {
+void beginRecord(PlainMarks& marks) {
+    if (++marks.recordNumber == 0) {
         // After 2^32 records an old stamp could pass for the current one.
-        std::memset(index.stamp, 0, sizeof index.stamp);
-        index.recordNumber = 1;
+        std::memset(marks.stamp, 0, sizeof marks.stamp);
+        marks.recordNumber = 1;
     }
 }
 
@@ -49,27 +49,28 @@ size_t quadBucket(uint32_t hash) { return hash >> (kQuadHashBits - kQuadBucketBi
 bool quadBit(const PlainIndex& index, uint32_t hash) { return (index.quadBits[hash >> 6] >> (hash & 63)) & 1; }
 
 // The one-byte strings at p.
-void testSingles(Program& program, PlainIndex& index, const uint8_t* folding, const uint8_t* text, size_t p,
+void testSingles(SearchState& search, const PlainIndex& index, const uint8_t* folding, const uint8_t* text, size_t p,
                  size_t recordLength, uint8_t first) {
     for (uint16_t link = index.singleHead[first]; link != 0; link = index.next[link - 1]) {
         const uint16_t i = static_cast<uint16_t>(link - 1);
-        if (takesMatch(index, i, folding, text, p, recordLength, 1)) record(program, i, p, 1);
+        if (takesMatch(index, search.plainMarks, i, folding, text, p, recordLength, 1)) record(search, i, p, 1);
     }
 }
 
 // The strings of the quad chain at p whose first four bytes are `quad`.
-void testQuads(Program& program, PlainIndex& index, const uint8_t* folding, const uint8_t* text, size_t p,
+void testQuads(SearchState& search, const PlainIndex& index, const uint8_t* folding, const uint8_t* text, size_t p,
                size_t recordLength, uint32_t quad, uint16_t link) {
     for (; link != 0; link = index.next[link - 1]) {
         const uint16_t i = static_cast<uint16_t>(link - 1);
         if (index.quadKey[i] != quad) continue;
-        if (takesMatch(index, i, folding, text, p, recordLength, 4)) record(program, i, p, index.length[i]);
+        if (takesMatch(index, search.plainMarks, i, folding, text, p, recordLength, 4))
+            record(search, i, p, index.length[i]);
     }
 }
 
 // Every string has four bytes or more: one hashed lookup per position
 // where four bytes are left.
-void testOnlyQuads(Program& program, PlainIndex& index, const uint8_t* folding, const uint8_t* text,
+void testOnlyQuads(SearchState& search, const PlainIndex& index, const uint8_t* folding, const uint8_t* text,
                    size_t recordLength) {
     if (recordLength < 4) return;
     uint32_t quad = uint32_t{folding[text[0]]} | uint32_t{folding[text[1]]} << 8 | uint32_t{folding[text[2]]} << 16;
@@ -77,7 +78,7 @@ void testOnlyQuads(Program& program, PlainIndex& index, const uint8_t* folding, 
         quad |= uint32_t{folding[text[p + 3]]} << 24;
         const uint32_t hash = quadHash(quad);
         if (quadBit(index, hash)) {
-            testQuads(program, index, folding, text, p, recordLength, quad, index.quadHead[quadBucket(hash)]);
+            testQuads(search, index, folding, text, p, recordLength, quad, index.quadHead[quadBucket(hash)]);
         }
         quad >>= 8;
     }
@@ -90,11 +91,11 @@ void testOnlyQuads(Program& program, PlainIndex& index, const uint8_t* folding, 
 // pass. So that strings that never occur change nothing, a record whose
 // matches overflowed the list takes its spans again from the indexed pass,
 // from where they stood before this record's matches (the counts stay).
-void testStringsOneByOne(Program& program) {
-    const SearchStringList& list = program.strings;
-    const Matcher matcher = program.settings.recordMatcher;
-    const uint16_t recordLength = program.record.length;
-    MatchState& match = program.match;
+void testStringsOneByOne(SearchState& search) {
+    const SearchStringList& list = search.tables.strings;
+    const Matcher matcher = search.settings.recordMatcher;
+    const uint16_t recordLength = search.record.length;
+    MatchState& match = search.match;
     const uint16_t spansBefore = match.spanCount;
     const MatchSpan lastBefore = spansBefore != 0 ? match.spans[spansBefore - 1] : MatchSpan{};
     const bool overflowedBefore = match.spansOverflowed;
@@ -104,50 +105,51 @@ void testStringsOneByOne(Program& program) {
         const uint8_t length = list.lengthAt(position);
         if (length != 0 && length <= recordLength) {
             match.currentString = i;
-            matcher(program, list.bytesAt(position), length);
+            matcher(search, list.bytesAt(position), length);
         }
         position = list.linkAt(position);
     }
-    if (match.spansOverflowed && program.plainIndex.built) {
+    if (match.spansOverflowed && search.tables.plainIndex.built) {
         match.spanCount = spansBefore;
         if (spansBefore != 0) match.spans[spansBefore - 1] = lastBefore;
         match.spansOnly = true;
-        if (program.plainIndex.quads) {
-            testStringsByQuads(program);
+        if (search.tables.plainIndex.quads) {
+            testStringsByQuads(search);
         } else {
-            testStringsIndexed(program);
+            testStringsIndexed(search);
         }
         match.spansOnly = false;
     }
     match.spansOverflowed = match.spansOverflowed || overflowedBefore;
 }
 
-void testStringsIndexed(Program& program) {
-    PlainIndex& index = program.plainIndex;
-    beginRecord(index);
-    const uint8_t* folding = program.foldTable;
-    const uint8_t* text = program.buffer.bytes + program.record.start;
-    const size_t recordLength = program.record.length;
+void testStringsIndexed(SearchState& search) {
+    const PlainIndex& index = search.tables.plainIndex;
+    beginRecord(search.plainMarks);
+    const uint8_t* folding = search.tables.foldTable;
+    const uint8_t* text = search.buffer.bytes + search.record.start;
+    const size_t recordLength = search.record.length;
     for (size_t p = 0; p < recordLength; ++p) {
         const uint8_t first = folding[text[p]];
-        testSingles(program, index, folding, text, p, recordLength, first);
+        testSingles(search, index, folding, text, p, recordLength, first);
         if (p + 1 >= recordLength) break;
         const uint16_t key = pairKey(first, folding[text[p + 1]]);
         for (uint16_t link = index.pairHead[key]; link != 0; link = index.next[link - 1]) {
             const uint16_t i = static_cast<uint16_t>(link - 1);
-            if (takesMatch(index, i, folding, text, p, recordLength, 2)) record(program, i, p, index.length[i]);
+            if (takesMatch(index, search.plainMarks, i, folding, text, p, recordLength, 2))
+                record(search, i, p, index.length[i]);
         }
     }
 }
 
-void testStringsByQuads(Program& program) {
-    PlainIndex& index = program.plainIndex;
-    beginRecord(index);
-    const uint8_t* folding = program.foldTable;
-    const uint8_t* text = program.buffer.bytes + program.record.start;
-    const size_t recordLength = program.record.length;
+void testStringsByQuads(SearchState& search) {
+    const PlainIndex& index = search.tables.plainIndex;
+    beginRecord(search.plainMarks);
+    const uint8_t* folding = search.tables.foldTable;
+    const uint8_t* text = search.buffer.bytes + search.record.start;
+    const size_t recordLength = search.record.length;
     if (!index.anySingle && !index.anyPair) {
-        testOnlyQuads(program, index, folding, text, recordLength);
+        testOnlyQuads(search, index, folding, text, recordLength);
         return;
     }
     // The folded bytes from p on, four at most, the first in the low byte.
@@ -155,7 +157,7 @@ void testStringsByQuads(Program& program) {
     for (size_t k = 0; k < 4 && k < recordLength; ++k) quad |= uint32_t{folding[text[k]]} << (8 * k);
     for (size_t p = 0; p < recordLength; ++p) {
         const auto first = static_cast<uint8_t>(quad);
-        if (index.anySingle) testSingles(program, index, folding, text, p, recordLength, first);
+        if (index.anySingle) testSingles(search, index, folding, text, p, recordLength, first);
         uint16_t pairLink = 0;
         if (index.anyPair && p + 1 < recordLength) pairLink = index.pairHead[pairKey(first, quad >> 8 & 0xFF)];
         uint16_t quadLink = 0;
@@ -172,8 +174,8 @@ void testStringsByQuads(Program& program) {
             const uint16_t i = static_cast<uint16_t>(link - 1);
             link = index.next[i];
             if (!fromPair && index.quadKey[i] != quad) continue;
-            if (takesMatch(index, i, folding, text, p, recordLength, fromPair ? 2 : 4)) {
-                record(program, i, p, index.length[i]);
+            if (takesMatch(index, search.plainMarks, i, folding, text, p, recordLength, fromPair ? 2 : 4)) {
+                record(search, i, p, index.length[i]);
             }
         }
         quad >>= 8;

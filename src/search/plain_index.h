@@ -9,6 +9,7 @@
 namespace qfx {
 
 struct Program;
+struct SearchState;
 
 // Below this many strings, one memchr-driven scan per string is faster.
 constexpr uint16_t kPlainIndexStrings = 4;
@@ -17,15 +18,15 @@ constexpr uint16_t kPlainIndexStrings = 4;
 // record matcher, string by string; a record with more matches than the
 // span list holds gets its spans as the indexed test records them, when
 // the index is built.
-void testStringsOneByOne(Program& program);
+void testStringsOneByOne(SearchState& search);
 // The same for plain matching, in one pass over the record: the same
 // matches and counts (spans are recorded left to right across strings).
-void testStringsIndexed(Program& program);
+void testStringsIndexed(SearchState& search);
 // The same with strings of four bytes or more looked up by their first
 // four: one hashed lookup per byte instead of a walk of every string that
 // shares the first two (thousands of short strings share few pairs). The
 // same matches, recorded in the same order.
-void testStringsByQuads(Program& program);
+void testStringsByQuads(SearchState& search);
 // Builds the index for the current string list: for testStringsIndexed,
 // or with `quads` for testStringsByQuads.
 void buildPlainIndex(Program& program, bool quads = false);

@@ -23,28 +23,26 @@ constexpr uint8_t kLineFeed = 10;
 // LF, which ends its last line whether a CR comes before it or not: a file
 // gains no line it does not hold (an empty file holds one empty line). A
 // failed read is reported here.
-bool readChunk(Program& program) {
-    ReadBuffer& buffer = program.buffer;
+bool readChunk(SearchState& search) {
+    ReadBuffer& buffer = search.buffer;
     size_t got = 0;
     uint8_t* into = buffer.bytes + buffer.readPosition;
-    const DosError error = buffer.foundReader != nullptr
-                               ? buffer.foundReader->read(buffer.fileHandle, into, buffer.readSize, got)
-                               : program.dos.read(buffer.fileHandle, into, buffer.readSize, got);
+    const DosError error = buffer.source->read(buffer.fileHandle, into, buffer.readSize, got);
     if (error != kNoError) {
         buffer.readFailed = true;
-        writeScreen(program, "%QFX-ERR-reading file ");
-        writeScreen(program, shownFileName(program, buffer.fileName, buffer.realName));
-        printNewline(program);
+        writeScreen(search, "%QFX-ERR-reading file ");
+        writeScreen(search, shownSearchedName(search, buffer.fileName, buffer.realName));
+        printNewline(search);
         return false;
     }
     buffer.dataLength = static_cast<uint16_t>(buffer.readPosition + got);
-    uint64_t& unread = program.totals.fileBytesUnread;
+    uint64_t& unread = search.totals.fileBytesUnread;
     unread -= std::min<uint64_t>(got, unread);
     // The buffer may have dropped the file's last byte so far (a refill
     // that keeps nothing): it is remembered here.
     if (got != 0) buffer.lastByteEndsLine = into[got - 1] == kLineFeed;
     // The bytes moved or changed: positions found in them are void.
-    if (program.match.scanPass != 0) program.match.beginScanPass();
+    if (search.match.scanPass != 0) search.match.beginScanPass();
     if (got < buffer.readSize) {
         // Only a short read leaves bytes of earlier data behind the data
         // end; they read as zeros.
@@ -56,7 +54,7 @@ bool readChunk(Program& program) {
             buffer.dataLength = static_cast<uint16_t>(buffer.dataLength + 2);
         }
     }
-    Record& record = program.record;
+    Record& record = search.record;
     record.start = 0;
     record.end = buffer.dataLength;
     record.length = buffer.dataLength;
@@ -65,14 +63,14 @@ bool readChunk(Program& program) {
 
 // A tail that is the whole buffer is a record that did not end within it:
 // its bytes are dropped and the search goes on behind them.
-bool refillBuffer(Program& program, uint16_t keep) {
-    ReadBuffer& buffer = program.buffer;
+bool refillBuffer(SearchState& search, uint16_t keep) {
+    ReadBuffer& buffer = search.buffer;
     const uint16_t tail = keep < kBufferSize ? static_cast<uint16_t>(kBufferSize - keep) : 0;
-    if (program.settings.lineNumbers) {
+    if (search.settings.lineNumbers) {
         // The LFs of the bytes that leave the buffer stay counted.
-        Record& record = program.record;
+        Record& record = search.record;
         const auto gone = static_cast<uint16_t>(tail == kBufferSize ? kBufferSize : kBufferSize - tail);
-        lineFeedsBefore(program, gone);
+        lineFeedsBefore(search, gone);
         record.lineFeedsTo = 0;
     }
     if (tail == 0 || tail == kBufferSize) {
@@ -82,15 +80,15 @@ bool refillBuffer(Program& program, uint16_t keep) {
         buffer.readPosition = tail;
     }
     buffer.readSize = static_cast<uint16_t>(kBufferSize - buffer.readPosition);
-    program.record.start = 0;
-    program.record.windowFloor = 0;
-    return readChunk(program);
+    search.record.start = 0;
+    search.record.windowFloor = 0;
+    return readChunk(search);
 }
 
-uint64_t lineFeedsBefore(Program& program, uint16_t position) {
-    Record& record = program.record;
-    const uint8_t* bytes = program.buffer.bytes;
-    const auto countLineFeeds = program.skip.kernels.passLines;
+uint64_t lineFeedsBefore(SearchState& search, uint16_t position) {
+    Record& record = search.record;
+    const uint8_t* bytes = search.buffer.bytes;
+    const auto countLineFeeds = search.tables.skip.kernels.passLines;
     if (position >= record.lineFeedsTo) {
         record.lineFeedsBefore += countLineFeeds(bytes, record.lineFeedsTo, position, 0).records;
     } else {
@@ -100,18 +98,18 @@ uint64_t lineFeedsBefore(Program& program, uint16_t position) {
     return record.lineFeedsBefore;
 }
 
-void passLineFeeds(Program& program, uint16_t from, uint16_t to, uint64_t count) {
-    if (!program.settings.lineNumbers) return;
-    Record& record = program.record;
-    lineFeedsBefore(program, from);
+void passLineFeeds(SearchState& search, uint16_t from, uint16_t to, uint64_t count) {
+    if (!search.settings.lineNumbers) return;
+    Record& record = search.record;
+    lineFeedsBefore(search, from);
     record.lineFeedsBefore += count;
     record.lineFeedsTo = to;
 }
 
-void advanceRecord(Program& program) {
-    Record& record = program.record;
+void advanceRecord(SearchState& search) {
+    Record& record = search.record;
     record.start = record.end;
-    record.end = program.buffer.dataLength;
+    record.end = search.buffer.dataLength;
     record.length = static_cast<uint16_t>(record.end - record.start);
 }
 

@@ -7,19 +7,19 @@
 
 namespace qfx {
 
-struct Program;
+struct SearchState;
 
 // Reads `readSize` bytes at `readPosition`; appends CR LF at the end of
 // the file when its last line has no line end.
-bool readChunk(Program& program);
+bool readChunk(SearchState& search);
 // Moves the bytes from `keep` to the buffer start and reads behind them.
-bool refillBuffer(Program& program, uint16_t keep);
+bool refillBuffer(SearchState& search, uint16_t keep);
 // start := end; end := data end.
-void advanceRecord(Program& program);
+void advanceRecord(SearchState& search);
 // Under /#: the LFs of the file before a buffer position.
-uint64_t lineFeedsBefore(Program& program, uint16_t position);
+uint64_t lineFeedsBefore(SearchState& search, uint16_t position);
 // Under /#: [from, to) holds `count` LFs, as a walk that passed whole
 // lines there counted them; they are not read again.
-void passLineFeeds(Program& program, uint16_t from, uint16_t to, uint64_t count);
+void passLineFeeds(SearchState& search, uint16_t from, uint16_t to, uint64_t count);
 
 }  // namespace qfx

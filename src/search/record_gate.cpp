@@ -18,53 +18,53 @@ constexpr uint8_t kSpace = 32;
 
 // Names only: the record up to its first space, unhighlighted, and a line
 // end. False when the record holds no space (it is then printed whole).
-bool printFirstWord(Program& program, bool& written) {
-    const Record& record = program.record;
-    const uint8_t* bytes = program.buffer.bytes;
+bool printFirstWord(SearchState& search, bool& written) {
+    const Record& record = search.record;
+    const uint8_t* bytes = search.buffer.bytes;
     const void* space = std::memchr(bytes + record.start, kSpace, record.end - record.start);
     if (space == nullptr) return false;
     const size_t length = static_cast<const uint8_t*>(space) - (bytes + record.start);
-    written = program.sink->line(program, bytes + record.start, length) && printNewline(program);
+    written = search.sink->line(search, bytes + record.start, length) && printNewline(search);
     return true;
 }
 
 // A text block, or a piece of a line longer than the buffer, is printed
 // as blocks are: what follows it on the screen begins a line of its own.
-void endBlock(Program& program) {
-    if (program.record.readAsBinary || program.record.piece) program.sink->blockEnd(program);
+void endBlock(SearchState& search) {
+    if (search.record.readAsBinary || search.record.piece) search.sink->blockEnd(search);
 }
 
 // The body of the record gate, the first case that applies.
-bool printBody(Program& program) {
-    if (program.settings.windowActive) {
-        printWindow(program);
-        endBlock(program);
+bool printBody(SearchState& search) {
+    if (search.windowActive) {
+        printWindow(search);
+        endBlock(search);
         return true;
     }
-    if (program.settings.namesOnly) {
+    if (search.settings.namesOnly) {
         bool written = true;
-        if (printFirstWord(program, written)) return written;
+        if (printFirstWord(search, written)) return written;
     }
-    printRecordText(program, program.buffer.bytes);
-    endBlock(program);
+    printRecordText(search, search.buffer.bytes);
+    endBlock(search);
     return true;
 }
 
 }  // namespace
 
-bool fileHeaderDue(const Program& program) { return !program.settings.noFileHeader && !program.render.headerPrinted; }
+bool fileHeaderDue(const SearchState& search) { return !search.settings.noFileHeader && !search.render.headerPrinted; }
 
-bool printMatchingRecord(Program& program) {
-    const RunSettings& settings = program.settings;
-    if (fileHeaderDue(program)) {
+bool printMatchingRecord(SearchState& search) {
+    const RunSettings& settings = search.settings;
+    if (fileHeaderDue(search)) {
         // Under /N the header came when the file was opened.
-        if (!settings.namesForNonMatches && !settings.justMatches) printFileHeader(program);
-        program.render.headerPrinted = true;
+        if (!settings.namesForNonMatches && !settings.justMatches) printFileHeader(search);
+        search.render.headerPrinted = true;
     }
     if (settings.totalsOnly) return true;
-    printLineNumber(program);
+    printLineNumber(search);
     // The search loop itself notices when the record reaches the data end.
-    return printBody(program);
+    return printBody(search);
 }
 
 }  // namespace qfx

@@ -19,20 +19,20 @@ namespace {
 // allows; the exact extractor takes it.
 constexpr size_t kLongBlockRun = kLongLineLimit - 1;
 
-using Finder = size_t (*)(Program& program, size_t from, size_t limit);
+using Finder = size_t (*)(SearchState& search, size_t from, size_t limit);
 
-size_t findManyStrings(Program& program, size_t from, size_t limit) {
-    SkipState& skip = program.skip;
-    return skip.kernels.findAny(skip.manyStrings, program.buffer.bytes, from, limit);
+size_t findManyStrings(SearchState& search, size_t from, size_t limit) {
+    const SkipTables& skip = search.tables.skip;
+    return skip.kernels.findAny(skip.manyStrings, search.buffer.bytes, from, limit);
 }
 
 // The first occurrence at or after `from` in the buffered data; what one
 // search found holds for every later record of the same pass before it.
-size_t nextCandidate(Program& program, size_t from, Finder find) {
-    SkipState& skip = program.skip;
-    const uint32_t pass = program.match.scanPass;
+size_t nextCandidate(SearchState& search, size_t from, Finder find) {
+    SkipMarks& skip = search.skipMarks;
+    const uint32_t pass = search.match.scanPass;
     if (pass != 0 && skip.pass == pass && skip.origin <= from && skip.found >= from) return skip.found;
-    const size_t found = find(program, from, program.buffer.dataLength);
+    const size_t found = find(search, from, search.buffer.dataLength);
     skip.pass = pass;
     skip.origin = static_cast<uint16_t>(from);
     skip.found = static_cast<uint16_t>(found);
@@ -43,8 +43,8 @@ size_t nextCandidate(Program& program, size_t from, Finder find) {
 // (it waits for the refill), nor one of 150 bytes or more where such a
 // line turns the file binary. Under /K every line counts once, searched or
 // not.
-size_t lineLimit(const Program& program, size_t candidate) {
-    if (!program.buffer.endOfFile && candidate > kGuardLimit - 1) return kGuardLimit - 1;
+size_t lineLimit(const SearchState& search, size_t candidate) {
+    if (!search.buffer.endOfFile && candidate > kGuardLimit - 1) return kGuardLimit - 1;
     return candidate;
 }
 
@@ -54,38 +54,39 @@ size_t longLineOf(const RunSettings& settings) {
 
 // The rest of a line longer than the buffer is no line the counters know:
 // the exact extractor takes it.
-bool skippable(const Program& program) {
-    const Extractor extractor = program.settings.activeExtractor;
-    return (extractor == extractTextLine || extractor == extractTextBlock) && !program.record.lineContinues;
+bool skippable(const SearchState& search) {
+    const Extractor extractor = search.activeExtractor;
+    return (extractor == extractTextLine || extractor == extractTextBlock) && !search.record.lineContinues;
 }
 
-void passRun(Program& program, const RecordRun& run) {
-    program.record.start = static_cast<uint16_t>(run.resume);
-    program.totals.fileRecordCount += run.records;
+void passRun(SearchState& search, const RecordRun& run) {
+    search.record.start = static_cast<uint16_t>(run.resume);
+    search.totals.fileRecordCount += run.records;
 }
 
 // Whole lines passed: each holds one LF, so the line numbers need not
 // count them again.
-void passLines(Program& program, const RecordRun& run) {
-    passLineFeeds(program, program.record.start, static_cast<uint16_t>(run.resume), run.records);
-    passRun(program, run);
+void passLines(SearchState& search, const RecordRun& run) {
+    passLineFeeds(search, search.record.start, static_cast<uint16_t>(run.resume), run.records);
+    passRun(search, run);
 }
 
-size_t findOneString(Program& program, size_t from, size_t limit) {
-    SkipState& skip = program.skip;
-    return skip.kernels.findString(skip.oneString, program.buffer.bytes, from, limit);
+size_t findOneString(SearchState& search, size_t from, size_t limit) {
+    const SkipTables& skip = search.tables.skip;
+    return skip.kernels.findString(skip.oneString, search.buffer.bytes, from, limit);
 }
 
 // Where the run of ASCII text other than LF that holds `from` ends; one
 // scan holds for every later block of the same run in the same pass.
-size_t asciiTextEnd(Program& program, size_t from) {
-    SkipState& skip = program.skip;
-    const uint32_t pass = program.match.scanPass;
+size_t asciiTextEnd(SearchState& search, size_t from) {
+    const SkipTables& tables = search.tables.skip;
+    SkipMarks& skip = search.skipMarks;
+    const uint32_t pass = search.match.scanPass;
     if (pass != 0 && skip.asciiPass == pass && skip.asciiOrigin <= from && skip.asciiEnd >= from) {
         return skip.asciiEnd;
     }
     const size_t end =
-        skip.kernels.asciiTextEnd(skip.textClasses, program.buffer.bytes, from, program.buffer.dataLength);
+        tables.kernels.asciiTextEnd(tables.textClasses, search.buffer.bytes, from, search.buffer.dataLength);
     skip.asciiPass = pass;
     skip.asciiOrigin = static_cast<uint16_t>(from);
     skip.asciiEnd = static_cast<uint16_t>(end);
@@ -96,20 +97,20 @@ size_t asciiTextEnd(Program& program, size_t from) {
 // before the next candidate; false when none does (the exact extractor
 // takes the next record). Leaves the counters a block that is not long.
 template <Finder find>
-bool passLongBlocks(Program& program) {
-    const SkipState& skip = program.skip;
-    const uint8_t* bytes = program.buffer.bytes;
-    const size_t dataEnd = program.buffer.dataLength;
-    size_t p = program.record.start;
+bool passLongBlocks(SearchState& search) {
+    const SkipTables& skip = search.tables.skip;
+    const uint8_t* bytes = search.buffer.bytes;
+    const size_t dataEnd = search.buffer.dataLength;
+    size_t p = search.record.start;
     // ASCII bytes that are not text belong to no block.
     while (p < dataEnd && bytes[p] < 0x80 && bytes[p] != '\n' && !skip.textClasses.text[bytes[p]]) ++p;
     if (p + kLongLineLimit > dataEnd) return false;
-    const size_t candidate = nextCandidate(program, p, find);
+    const size_t candidate = nextCandidate(search, p, find);
     size_t asciiEnd = p;
     RecordRun run{0, p};
     for (;;) {
         if (asciiEnd < p + kLongLineLimit) {
-            asciiEnd = asciiTextEnd(program, p);
+            asciiEnd = asciiTextEnd(search, p);
         }
         const size_t end = longBlockEnd(skip.textClasses, skip.keepWhole, bytes, p, asciiEnd, dataEnd, kLongLineLimit);
         if (end == 0 || end > candidate) break;
@@ -118,7 +119,7 @@ bool passLongBlocks(Program& program) {
         p = end;
     }
     if (run.records == 0) return false;
-    passRun(program, run);
+    passRun(search, run);
     return true;
 }
 
@@ -127,81 +128,81 @@ bool passLongBlocks(Program& program) {
 // the exact path takes and leaves it, when the next candidate lies at or
 // after its end. False when the exact extractor takes the record.
 template <Finder find>
-bool passPiece(Program& program) {
-    const ReadBuffer& buffer = program.buffer;
-    Record& record = program.record;
-    const RunSettings& settings = program.settings;
+bool passPiece(SearchState& search) {
+    const ReadBuffer& buffer = search.buffer;
+    Record& record = search.record;
+    const RunSettings& settings = search.settings;
     if (record.start != 0 || buffer.endOfFile || settings.maxLineLength != 0 || !longLinesAllowed(settings)) {
         return false;
     }
     if (std::memchr(buffer.bytes, '\n', buffer.dataLength) != nullptr) return false;
-    const uint16_t end = pieceEnd(program);
-    if (nextCandidate(program, 0, find) < end) return false;
+    const uint16_t end = pieceEnd(search);
+    if (nextCandidate(search, 0, find) < end) return false;
     record.lineContinues = true;
     record.piece = true;
-    ++program.totals.fileRecordCount;
+    ++search.totals.fileRecordCount;
     record.end = end;
-    advanceRecord(program);
+    advanceRecord(search);
     return true;
 }
 
 // Moves `start` over the whole records before the next candidate and
 // counts them.
 template <Finder find>
-void skipTo(Program& program) {
-    const Extractor extractor = program.settings.activeExtractor;
-    if (extractor == extractTextLine && passPiece<find>(program)) return;
-    if (!skippable(program)) return;
-    const SkipState& skip = program.skip;
-    const uint8_t* bytes = program.buffer.bytes;
+void skipTo(SearchState& search) {
+    const Extractor extractor = search.activeExtractor;
+    if (extractor == extractTextLine && passPiece<find>(search)) return;
+    if (!skippable(search)) return;
+    const SkipTables& skip = search.tables.skip;
+    const uint8_t* bytes = search.buffer.bytes;
     if (extractor == extractTextLine) {
-        const size_t start = program.record.start;
-        const size_t candidate = nextCandidate(program, start, find);
+        const size_t start = search.record.start;
+        const size_t candidate = nextCandidate(search, start, find);
         if (candidate == start) return;
-        passLines(program,
-                  skip.kernels.passLines(bytes, start, lineLimit(program, candidate), longLineOf(program.settings)));
+        passLines(search,
+                  skip.kernels.passLines(bytes, start, lineLimit(search, candidate), longLineOf(search.settings)));
         return;
     }
     do {
-        const size_t start = program.record.start;
-        const size_t candidate = nextCandidate(program, start, find);
+        const size_t start = search.record.start;
+        const size_t candidate = nextCandidate(search, start, find);
         if (candidate == start) return;
-        passRun(program, skip.kernels.passBlocks(skip.textClasses, bytes, start, candidate, kLongBlockRun));
-    } while (passLongBlocks<find>(program));
+        passRun(search, skip.kernels.passBlocks(skip.textClasses, bytes, start, candidate, kLongBlockRun));
+    } while (passLongBlocks<find>(search));
 }
 
 // One string: the search and the count in one walk.
-void skipToOneString(Program& program) {
-    const Extractor extractor = program.settings.activeExtractor;
-    if (extractor == extractTextLine && passPiece<findOneString>(program)) return;
-    if (!skippable(program)) return;
-    const SkipState& skip = program.skip;
-    const uint8_t* bytes = program.buffer.bytes;
-    const size_t dataEnd = program.buffer.dataLength;
+void skipToOneString(SearchState& search) {
+    const Extractor extractor = search.activeExtractor;
+    if (extractor == extractTextLine && passPiece<findOneString>(search)) return;
+    if (!skippable(search)) return;
+    const SkipTables& skip = search.tables.skip;
+    const uint8_t* bytes = search.buffer.bytes;
+    const size_t dataEnd = search.buffer.dataLength;
     if (extractor == extractTextLine) {
-        const size_t start = program.record.start;
-        passLines(program, skip.kernels.passLinesToString(skip.oneString, bytes, start, lineLimit(program, dataEnd),
-                                                          dataEnd, longLineOf(program.settings)));
+        const size_t start = search.record.start;
+        passLines(search, skip.kernels.passLinesToString(skip.oneString, bytes, start, lineLimit(search, dataEnd),
+                                                         dataEnd, longLineOf(search.settings)));
         return;
     }
     do {
-        passRun(program, skip.kernels.passBlocksToString(skip.oneString, skip.textClasses, bytes, program.record.start,
-                                                         dataEnd, kLongBlockRun));
-    } while (passLongBlocks<findOneString>(program));
+        passRun(search, skip.kernels.passBlocksToString(skip.oneString, skip.textClasses, bytes, search.record.start,
+                                                        dataEnd, kLongBlockRun));
+    } while (passLongBlocks<findOneString>(search));
 }
 
 // NOR and NAND under /T: once the file's header is out, a record without
 // a match has no effect but its count.
 template <RecordSkipper skip>
-void skipAfterHeader(Program& program) {
-    if (fileHeaderDue(program)) return;
-    skip(program);
+void skipAfterHeader(SearchState& search) {
+    if (fileHeaderDue(search)) return;
+    skip(search);
 }
 
 // Every record must be decided in NOR and NAND: one without a match
 // prints. Under /T only the file's header is printed.
-RecordSkipper skipperFor(const Program& program, RecordSkipper always, RecordSkipper afterHeader) {
-    const RunSettings& settings = program.settings;
+RecordSkipper skipperFor(const SearchState& search, RecordSkipper always, RecordSkipper afterHeader) {
+    const RunSettings& settings = search.settings;
     const bool everyRecordDecided =
         settings.combineMode == CombineMode::Nor || settings.combineMode == CombineMode::Nand;
     if (!everyRecordDecided) return always;
@@ -211,34 +212,34 @@ RecordSkipper skipperFor(const Program& program, RecordSkipper always, RecordSki
 // What the filters look for: a plain string itself; for a wildcard
 // pattern, the literal run every match of it holds. False for a pattern
 // without one, which matches every record.
-bool filterText(const Program& program, const uint8_t* bytes, uint8_t length, WildPiece& text) {
-    if (!program.settings.wildSearch) {
+bool filterText(const SearchState& search, const uint8_t* bytes, uint8_t length, WildPiece& text) {
+    if (!search.settings.wildSearch) {
         text = WildPiece{bytes, length};
         return true;
     }
-    return requiredWildPiece(program.settings, bytes, length, text);
+    return requiredWildPiece(search.settings, bytes, length, text);
 }
 
 }  // namespace
 
-void skipNothing(Program&) {}
+void skipNothing(SearchState&) {}
 
-size_t longAsciiBlockEnd(Program& program, size_t start) {
-    const SkipState& skip = program.skip;
-    const uint8_t* bytes = program.buffer.bytes;
-    const size_t dataEnd = program.buffer.dataLength;
+size_t longAsciiBlockEnd(SearchState& search, size_t start) {
+    const SkipTables& skip = search.tables.skip;
+    const uint8_t* bytes = search.buffer.bytes;
+    const size_t dataEnd = search.buffer.dataLength;
     if (!skip.blockTables || start + kLongLineLimit > dataEnd) return 0;
     // Most blocks that are not are told by their ends.
     const auto asciiText = [&](uint8_t ch) { return ch < 0x80 && ch != '\n' && skip.textClasses.text[ch]; };
     if (!asciiText(bytes[start]) || !asciiText(bytes[start + kLongLineLimit - 1])) return 0;
-    const size_t asciiEnd = asciiTextEnd(program, start);
+    const size_t asciiEnd = asciiTextEnd(search, start);
     if (asciiEnd < start + kLongLineLimit) return 0;
     return longBlockEnd(skip.textClasses, skip.keepWhole, bytes, start, asciiEnd, dataEnd, kLongLineLimit);
 }
 
-size_t nextOneString(Program& program, size_t from, size_t end) {
-    if (program.match.scanPass == 0) return findOneString(program, from, end);
-    return nextCandidate(program, from, findOneString);
+size_t nextOneString(SearchState& search, size_t from, size_t end) {
+    if (search.match.scanPass == 0) return findOneString(search, from, end);
+    return nextCandidate(search, from, findOneString);
 }
 
 // A record without any text the filters look for holds no match of any
@@ -279,9 +280,9 @@ void chooseRecordSkipper(Program& program, bool reference) {
         lengths[0] = lengths[longest];
         count = 1;
     }
-    SkipState& skip = program.skip;
-    skip.pass = 0;
-    skip.asciiPass = 0;
+    program.skipMarks.pass = 0;
+    program.skipMarks.asciiPass = 0;
+    SkipTables& skip = program.skip;
     buildTextClasses(skip.textClasses, program.textByte);
     for (int ch = 0; ch < 256; ++ch) skip.keepWhole[ch] = list.searchBytes[program.foldTable[ch]];
     skip.blockTables = true;

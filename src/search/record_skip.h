@@ -10,6 +10,7 @@
 namespace qfx {
 
 struct Program;
+struct SearchState;
 
 // Installs the skip step the run's switches and strings allow in the
 // `recordSkipper` slot; with `reference` set, none (skipNothing).
@@ -19,11 +20,11 @@ void chooseRecordSkipper(Program& program, bool reference);
 // a place where it does not fit before `end` means it occurs nowhere
 // before `end`. In a pass the search reaches the data end, and what it
 // found holds for the later queries of the pass.
-size_t nextOneString(Program& program, size_t from, size_t end);
+size_t nextOneString(SearchState& search, size_t from, size_t end);
 
 // The end of the block at `start` where it is ASCII text up to the
 // long-line limit, cut as the block extractor cuts it, by a scan of the
 // run kept for the pass; 0 where it is not, or the tables are not built.
-size_t longAsciiBlockEnd(Program& program, size_t start);
+size_t longAsciiBlockEnd(SearchState& search, size_t start);
 
 }  // namespace qfx

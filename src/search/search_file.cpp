@@ -67,12 +67,12 @@ void copyName(char* into, size_t size, const char* name) {
     into[length] = '\0';
 }
 
-void resetForFile(Program& program, const char* name, const char* realName) {
-    program.match.clear();
-    program.record = Record{};
+void resetForFile(SearchState& search, const char* name, const char* realName) {
+    search.match.clear();
+    search.record = Record{};
     // The bytes themselves are cleared by the first read when it is short,
     // and overwritten when it is not.
-    ReadBuffer& buffer = program.buffer;
+    ReadBuffer& buffer = search.buffer;
     buffer.dataLength = 0;
     buffer.readPosition = 0;
     buffer.readSize = kBufferSize;
@@ -81,25 +81,24 @@ void resetForFile(Program& program, const char* name, const char* realName) {
     buffer.readFailed = false;
     copyName(buffer.fileName, sizeof buffer.fileName, name);
     copyName(buffer.realName, sizeof buffer.realName, realName);
-    buffer.foundReader = nullptr;
     buffer.directory = nullptr;
-    program.render.headerPrinted = false;
+    search.render.headerPrinted = false;
     // Until classification says otherwise the file is cut as configured.
-    program.settings.activeExtractor = program.settings.configuredExtractor;
-    program.settings.windowActive = program.settings.windowRequested;
+    search.activeExtractor = search.settings.configuredExtractor;
+    search.windowActive = search.settings.windowRequested;
 }
 
 }  // namespace
 
-void reportOpenFailure(Program& program, const char* name, const char* realName, DosError error) {
-    writeScreen(program, "%QFX-ERR-reading file ");
-    writeScreen(program, shownFileName(program, name, realName));
+void reportOpenFailure(SearchState& search, const char* shownName, DosError error) {
+    writeScreen(search, "%QFX-ERR-reading file ");
+    writeScreen(search, shownName);
     const char* reason = hostErrorText(error);
     if (reason != nullptr) {
-        writeScreen(program, ": ");
-        writeScreen(program, reason);
+        writeScreen(search, ": ");
+        writeScreen(search, reason);
     }
-    writeScreenNewline(program);
+    writeScreenNewline(search);
 }
 
 namespace {
@@ -107,39 +106,39 @@ namespace {
 // The file just opened counts as searched, with `sizeCounted` bytes still
 // to read; its first chunk is read and classified. A first read that fails
 // closes it again.
-void beginSearch(Program& program, uint64_t sizeCounted) {
-    ReadBuffer& buffer = program.buffer;
-    ++program.totals.filesSearchedCount;
-    program.totals.fileBytesUnread = sizeCounted;
-    if (!readChunk(program)) {
-        closeSearchFile(program);
+void beginSearch(SearchState& search, uint64_t sizeCounted) {
+    ReadBuffer& buffer = search.buffer;
+    ++search.totals.filesSearchedCount;
+    search.totals.fileBytesUnread = sizeCounted;
+    if (!readChunk(search)) {
+        closeSearchFile(search);
         return;
     }
-    if (!program.settings.treatAllAsText) classifyFile(program);
-    if (buffer.fileOpen && program.settings.namesForNonMatches) printFileHeader(program);
+    if (!search.settings.treatAllAsText) classifyFile(search);
+    if (buffer.fileOpen && search.settings.namesForNonMatches) printFileHeader(search);
 }
 
 // Takes a record, decides on it and prints and counts it; clears the match
 // state. False when the extractor found no complete record.
-bool searchRecord(Program& program) {
-    Record& record = program.record;
-    RunTotals& totals = program.totals;
+bool searchRecord(SearchState& search) {
+    Record& record = search.record;
+    RunTotals& totals = search.totals;
     record.linesTaken = 0;
-    program.settings.recordSkipper(program);
-    if (!program.settings.activeExtractor(program)) return false;
+    search.settings.recordSkipper(search);
+    if (!search.activeExtractor(search)) return false;
     // The number printed is that of the line holding the record's first
     // byte, counted by LF in every file: records are not lines in blocks,
     // groups or files with skipped lines.
-    if (program.settings.lineNumbers) totals.lineNumberToPrint = lineFeedsBefore(program, record.start);
+    if (search.settings.lineNumbers) totals.lineNumberToPrint = lineFeedsBefore(search, record.start);
     totals.fileRecordCount += record.linesTaken;
     record.linesTaken = 0;
-    program.settings.stringTester(program);
-    const RecordDecision decision = decideRecord(program);
+    search.settings.stringTester(search);
+    const RecordDecision decision = decideRecord(search);
     // A failed print leaves the rest of that record unprinted; the search
     // goes on.
-    if (decision.print) printMatchingRecord(program);
-    if (decision.countMatches) countRecordMatches(program);
-    program.match.clear();
+    if (decision.print) printMatchingRecord(search);
+    if (decision.countMatches) countRecordMatches(search);
+    search.match.clear();
     return true;
 }
 
@@ -154,10 +153,12 @@ bool openSearchFile(Program& program, const char* name, const char* realName, ui
     if (mustSkip(program, name)) return true;
 
     ReadBuffer& buffer = program.buffer;
+    // Read through the host, in the current directory.
+    buffer.source = &program.dosFiles;
     const DosError error = program.dos.openForReading(name, buffer.fileHandle);
     if (error != kNoError) {
         buffer.fileHandle = kNoHandle;
-        reportOpenFailure(program, buffer.fileName, buffer.realName, error);
+        reportOpenFailure(program, shownFileName(program, buffer.fileName, buffer.realName), error);
         return true;
     }
     buffer.fileOpen = true;
@@ -176,9 +177,9 @@ bool searchHere(Program& program) {
     return true;
 }
 
-bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, bool onThread) {
-    resetForFile(program, job.name, job.realName);
-    ReadBuffer& buffer = program.buffer;
+bool searchFoundFile(SearchState& search, FoundFiles& reader, const FileJob& job, bool onThread) {
+    resetForFile(search, job.name, job.realName);
+    ReadBuffer& buffer = search.buffer;
     // Its directory stands for the current one while it is searched.
     buffer.directory = job.directory;
     struct Ended {
@@ -196,73 +197,69 @@ bool searchFoundFile(Program& program, FoundFiles& reader, const FileJob& job, b
     if (error == kNoError) {
         // Open from here on: the abort path closes it.
         buffer.fileOpen = true;
-        buffer.foundReader = &reader;
+        buffer.source = &reader;
     }
     if (job.announce) {
-        countFileSize(program, size);
-        program.sink->fileName(program, job.name);
+        countFileSize(search, size);
+        search.sink->fileName(search, job.name);
     }
     if (error != kNoError) {
         buffer.fileHandle = kNoHandle;
-        reportOpenFailure(program, job.name, job.realName, error);
+        reportOpenFailure(search, shownSearchedName(search, job.name, job.realName), error);
         return true;
     }
     // The walk counted the size it saw, unless it left that to the search.
-    beginSearch(program, job.announce ? size : job.size);
+    beginSearch(search, job.announce ? size : job.size);
     if (!buffer.fileOpen) return true;
-    searchFile(program);
-    closeSearchFile(program);
+    searchFile(search);
+    closeSearchFile(search);
     return true;
 }
 
-void searchFile(Program& program) {
-    const ReadBuffer& buffer = program.buffer;
-    Record& record = program.record;
-    setLineNumbersActive(program, program.settings.lineNumbers);
-    program.match.beginScanPass();
+void searchFile(SearchState& search) {
+    const ReadBuffer& buffer = search.buffer;
+    Record& record = search.record;
+    setLineNumbersActive(search, search.settings.lineNumbers);
+    search.match.beginScanPass();
     for (;;) {
-        program.sink->poll(program, false);
+        search.sink->poll(search, false);
         bool passEnded = false;
-        while (!passEnded && searchRecord(program)) {
+        while (!passEnded && searchRecord(search)) {
             // A window's refill may have failed.
             if (buffer.readFailed) break;
             const bool atDataEnd = record.end >= buffer.dataLength;
             if (atDataEnd && buffer.endOfFile) break;
-            advanceRecord(program);
+            advanceRecord(search);
             passEnded = atDataEnd;
         }
         if (buffer.endOfFile || buffer.readFailed) break;
         const uint16_t start = record.start;
-        const uint16_t keep = keepForRefill(program);
-        if (!refillBuffer(program, keep)) break;
+        const uint16_t keep = keepForRefill(search);
+        if (!refillBuffer(search, keep)) break;
         record.start = static_cast<uint16_t>(start - keep);
         record.length = static_cast<uint16_t>(record.end - record.start);
     }
-    program.match.endScanPass();
-    setLineNumbersActive(program, false);
+    search.match.endScanPass();
+    setLineNumbersActive(search, false);
 }
 
-void closeSearchFile(Program& program) {
-    ReadBuffer& buffer = program.buffer;
+void closeSearchFile(SearchState& search) {
+    ReadBuffer& buffer = search.buffer;
     if (buffer.fileOpen) {
-        if (buffer.foundReader != nullptr) {
-            buffer.foundReader->close(buffer.fileHandle);
-        } else {
-            program.dos.close(buffer.fileHandle);
-        }
+        buffer.source->close(buffer.fileHandle);
         buffer.fileHandle = kNoHandle;
         buffer.fileOpen = false;
     }
-    RunTotals& totals = program.totals;
+    RunTotals& totals = search.totals;
     totals.totalRecordCount += totals.fileRecordCount;
     totals.fileRecordCount = 0;
     totals.fileBytesUnread = 0;
 }
 
-void closeInterruptedFile(Program& program) {
-    RunTotals& totals = program.totals;
+void closeInterruptedFile(SearchState& search) {
+    RunTotals& totals = search.totals;
     totals.totalByteCount -= std::min(totals.fileBytesUnread, totals.totalByteCount);
-    closeSearchFile(program);
+    closeSearchFile(search);
 }
 
 }  // namespace qfx

@@ -20,10 +20,10 @@ constexpr uint8_t kLineFeed = 10;
 // Back over at most `windowBefore` whole lines, never below the floor (the
 // end of the last window printed, of the last piece of a line longer than
 // the buffer, or the buffer start).
-uint16_t beforeWindowStart(const Program& program) {
-    const Record& record = program.record;
-    const uint8_t* bytes = program.buffer.bytes;
-    const uint16_t lineEndsWanted = static_cast<uint16_t>(program.settings.windowBefore + 1);
+uint16_t beforeWindowStart(const SearchState& search) {
+    const Record& record = search.record;
+    const uint8_t* bytes = search.buffer.bytes;
+    const uint16_t lineEndsWanted = static_cast<uint16_t>(search.settings.windowBefore + 1);
     uint16_t lineEnds = 0;
     for (uint16_t p = record.start; p > record.windowFloor; --p) {
         if (bytes[p - 1] != kLineFeed) continue;
@@ -43,17 +43,17 @@ uint16_t lineEndFrom(const ReadBuffer& buffer, uint16_t from) {
 // Moves the window to the buffer start and reads behind it; the positions
 // held (the record, the before-window, the match spans) come down with the
 // data.
-bool moveWindowDown(Program& program) {
-    Record& record = program.record;
+bool moveWindowDown(SearchState& search) {
+    Record& record = search.record;
     const uint16_t keep = record.beforeStart;
     const uint16_t start = record.start;
     const uint16_t end = record.end;
-    if (!refillBuffer(program, keep)) return false;
+    if (!refillBuffer(search, keep)) return false;
     record.start = static_cast<uint16_t>(start - keep);
     record.end = static_cast<uint16_t>(end - keep);
     record.length = static_cast<uint16_t>(end - start);
     record.beforeStart = 0;
-    program.match.rebaseSpans(keep);
+    search.match.rebaseSpans(keep);
     return true;
 }
 
@@ -63,28 +63,28 @@ bool moveWindowDown(Program& program) {
 // cannot hold ends after its last whole line, and the line cut by the
 // buffer end is searched as a record after the refill. False when the
 // refill's read failed.
-bool scanAfterWindow(Program& program) {
-    Record& record = program.record;
-    const ReadBuffer& buffer = program.buffer;
-    const uint16_t wanted = program.settings.windowAfter;
+bool scanAfterWindow(SearchState& search) {
+    Record& record = search.record;
+    const ReadBuffer& buffer = search.buffer;
+    const uint16_t wanted = search.settings.windowAfter;
     record.afterEnd = record.end;
     if (wanted == 0) return true;
-    const uint16_t required = requiredStrings(program);
+    const uint16_t required = requiredStrings(search);
     uint16_t left = wanted;
     uint16_t lineStart = record.end;
     bool moved = false;
     while (left != 0) {
         const uint16_t lineEnd = lineEndFrom(buffer, lineStart);
         if (lineEnd != 0) {
-            ++program.totals.fileRecordCount;
-            left = testAfterLine(program, lineStart, lineEnd) >= required ? wanted : static_cast<uint16_t>(left - 1);
+            ++search.totals.fileRecordCount;
+            left = testAfterLine(search, lineStart, lineEnd) >= required ? wanted : static_cast<uint16_t>(left - 1);
             lineStart = lineEnd;
             continue;
         }
         const bool canMove = !buffer.endOfFile && !moved && record.beforeStart != 0;
         if (!canMove) break;
         const uint16_t keep = record.beforeStart;
-        if (!moveWindowDown(program)) return false;
+        if (!moveWindowDown(search)) return false;
         lineStart = static_cast<uint16_t>(lineStart - keep);
         moved = true;
     }
@@ -94,12 +94,12 @@ bool scanAfterWindow(Program& program) {
 
 }  // namespace
 
-uint16_t keepForRefill(const Program& program) {
-    const Record& record = program.record;
-    const ReadBuffer& buffer = program.buffer;
+uint16_t keepForRefill(const SearchState& search) {
+    const Record& record = search.record;
+    const ReadBuffer& buffer = search.buffer;
     const uint16_t start = record.start;
-    const uint16_t wanted = program.settings.windowBefore;
-    if (!program.settings.windowActive || wanted == 0 || start == 0 || record.lineContinues) return start;
+    const uint16_t wanted = search.settings.windowBefore;
+    if (!search.windowActive || wanted == 0 || start == 0 || record.lineContinues) return start;
     // The record's first line, when its end is in the buffer, must not end
     // in the guard zone again once the data moved down.
     const uint16_t lineEnd = start < buffer.dataLength ? lineEndFrom(buffer, start) : 0;
@@ -118,10 +118,10 @@ uint16_t keepForRefill(const Program& program) {
     return keep;
 }
 
-uint16_t testAfterLine(Program& program, uint16_t lineStart, uint16_t lineEnd) {
-    Record& record = program.record;
-    MatchState& match = program.match;
-    uint16_t* saved = program.window.savedCounts;
+uint16_t testAfterLine(SearchState& search, uint16_t lineStart, uint16_t lineEnd) {
+    Record& record = search.record;
+    MatchState& match = search.match;
+    uint16_t* saved = search.window.savedCounts;
     const uint16_t knownBefore = match.stringsMatched;
     for (uint16_t k = 0; k < knownBefore; ++k) saved[k] = match.counts[match.matchedStrings[k]];
 
@@ -129,7 +129,7 @@ uint16_t testAfterLine(Program& program, uint16_t lineStart, uint16_t lineEnd) {
     record.start = lineStart;
     record.end = lineEnd;
     record.length = static_cast<uint16_t>(lineEnd - lineStart);
-    program.settings.stringTester(program);
+    search.settings.stringTester(search);
     record = held;
 
     // Strings first found in this line, and those found before that this
@@ -141,16 +141,16 @@ uint16_t testAfterLine(Program& program, uint16_t lineStart, uint16_t lineEnd) {
     return found;
 }
 
-void printWindow(Program& program) {
-    Record& record = program.record;
-    record.beforeStart = beforeWindowStart(program);
-    if (!scanAfterWindow(program)) return;
+void printWindow(SearchState& search) {
+    Record& record = search.record;
+    record.beforeStart = beforeWindowStart(search);
+    if (!scanAfterWindow(search)) return;
     // The record's own matches and those of the after-lines are highlighted;
     // the before-lines were searched as records of their own.
     record.start = record.beforeStart;
     record.end = record.afterEnd;
     record.length = static_cast<uint16_t>(record.end - record.start);
-    printRecordText(program, program.buffer.bytes);
+    printRecordText(search, search.buffer.bytes);
     record.windowFloor = record.afterEnd;
 }
 

@@ -118,7 +118,7 @@ const Case kCases[] = {
          EXPECT_EQ(p.settings.windowBefore, 3);
          EXPECT_EQ(p.settings.windowAfter, 4);
          EXPECT_TRUE(p.settings.windowRequested);
-         EXPECT_TRUE(p.settings.windowActive);
+         EXPECT_TRUE(p.windowActive);
          EXPECT_TRUE(p.settings.longLinesStayText);
      }},
     {"/W=(1,1)", true, [](const Program& p) { EXPECT_EQ(p.settings.windowAfter, 1); }},
@@ -143,12 +143,12 @@ const Case kCases[] = {
      [](const Program& p) {
          EXPECT_EQ(p.settings.windowBefore, 5);
          EXPECT_EQ(p.settings.configuredExtractor, extractLineGroup);
-         EXPECT_EQ(p.settings.activeExtractor, extractLineGroup);
+         EXPECT_EQ(p.activeExtractor, extractLineGroup);
      }},
     {"/WR:7", true, [](const Program& p) { EXPECT_EQ(p.settings.windowBefore, 7); }},
     {"/WP", true,
      [](const Program& p) {
-         EXPECT_EQ(p.settings.activeExtractor, extractParagraph);
+         EXPECT_EQ(p.activeExtractor, extractParagraph);
          EXPECT_FALSE(p.settings.windowRequested);
      }},
     // Listings: the later of /B and /WR decides.

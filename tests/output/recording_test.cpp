@@ -92,7 +92,7 @@ struct Recorder {
 
     // As the walk's ring does: what it holds goes out, then the recording
     // goes on, or the output goes out at once from here on.
-    static void full(Program&, OutputRecording& recording, size_t) {
+    static void full(SearchState&, OutputRecording& recording, size_t) {
         auto& recorder = *static_cast<Recorder*>(recording.owner);
         ++recorder.fills;
         recorder.sendHeld();
@@ -257,7 +257,7 @@ TEST(RecordingSink, MadeTextReplaysAsTheLiveSinkGivesIt) {
         recording.owner = &held;
         // Full: what the ring holds goes out, as the main thread sends a
         // thread's files out.
-        recording.full = [](Program&, OutputRecording& full, size_t) {
+        recording.full = [](SearchState&, OutputRecording& full, size_t) {
             auto& out = *static_cast<Held*>(full.owner);
             replayOutput(out.replay, out.ring.data(), out.ring.size(), full.freed, full.written);
             full.freed = full.written;

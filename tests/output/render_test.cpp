@@ -162,7 +162,7 @@ TEST(LineNumber, NotPrintedWhenOffOrOnTheScreenAwayFromColumnZero) {
         OutputWorld world;
         world.program->render.lineNumbersActive = c.active;
         world.settings().suppressLineNumbers = c.suppressed;
-        world.settings().windowActive = c.window;
+        world.prog().windowActive = c.window;
         world.print(c.before);
         printLineNumber(world.prog());
         EXPECT_EQ(world.program->totals.lineNumberToPrint, c.taken) << c.what;

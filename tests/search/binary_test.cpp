@@ -78,9 +78,9 @@ TEST(Classify, BinaryFileShowsNoContextWindows) {
     s.host.dos.addFile("C:\\F.BIN", std::string(300, 'x'));
     s.host.dos.addFile("C:\\F.TXT", "text\r\n");
     s.searchOne("F.BIN");
-    EXPECT_FALSE(s.program.settings.windowActive);
+    EXPECT_FALSE(s.program.windowActive);
     s.searchOne("F.TXT");
-    EXPECT_TRUE(s.program.settings.windowActive);
+    EXPECT_TRUE(s.program.windowActive);
 }
 
 // The blocks a buffer holding `data` (the end of a file) is cut into.

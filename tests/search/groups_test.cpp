@@ -22,7 +22,7 @@ std::string lineOf(const std::string& text, size_t length) {
 void cutInto(SearchSession& s, Extractor extractor, uint16_t groupLines = 5) {
     RunSettings& settings = s.program.settings;
     settings.configuredExtractor = extractor;
-    settings.activeExtractor = extractor;
+    s.program.activeExtractor = extractor;
     settings.windowBefore = groupLines;
     settings.longLinesStayText = true;
 }

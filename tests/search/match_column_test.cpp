@@ -13,7 +13,7 @@ namespace qfx {
 namespace {
 
 // Stands in for the inner matcher: records the record it was handed.
-void recordWholeRecord(Program& program, const uint8_t*, size_t) {
+void recordWholeRecord(SearchState& program, const uint8_t*, size_t) {
     program.match.record(program.record.start, program.record.length);
 }
 

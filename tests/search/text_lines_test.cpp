@@ -270,7 +270,7 @@ TEST(TextLines, LongLineLaterInTheFileTurnsItBinary) {
         content += lineOf("long", c.length) + "tail\r\n";
         s.searchText(content);
         EXPECT_EQ(s.program.record.readAsBinary, c.binary);
-        EXPECT_EQ(s.program.settings.activeExtractor == extractTextBlock, c.binary);
+        EXPECT_EQ(s.program.activeExtractor == extractTextBlock, c.binary);
         EXPECT_EQ(s.program.totals.totalMatchCount, 1u);
     }
 }

@@ -23,7 +23,7 @@ bool markingPrinter(Program& program, const uint8_t* bytes, size_t count) {
 void useWindows(SearchSession& s, uint16_t before, uint16_t after) {
     RunSettings& settings = s.program.settings;
     settings.windowRequested = true;
-    settings.windowActive = true;
+    s.program.windowActive = true;
     settings.windowBefore = before;
     settings.windowAfter = after;
     settings.longLinesStayText = true;
@@ -226,7 +226,7 @@ TEST(Windows, BinaryFileShowsItsBlocksWithoutWindows) {
     s.resultsToFile();
     // The long line makes the file binary.
     s.searchText("first block\x01KEY block\x01third\x01" + std::string(200, 'z') + "\r\n");
-    EXPECT_FALSE(s.program.settings.windowActive);
+    EXPECT_FALSE(s.program.windowActive);
     EXPECT_EQ(s.results(), "KEY block");
 }
 
