@@ -109,7 +109,8 @@ public:
     // and an LF or CR LF ending the line as the line printer's line end
     // (LF then CR). Stops before any other line control, and after the
     // line end; returns the bytes taken (0: nothing written). The caller
-    // counts the output line the line end makes.
+    // counts the output line the line end makes; the line counts as no
+    // poll, as the caller polls before each record it prints.
     virtual size_t writeLine(const uint8_t* bytes, size_t count) {
         (void)bytes;
         (void)count;

@@ -97,7 +97,6 @@ bool PlainScreen::writeLineEnd() {
 
 size_t PlainScreen::writeLine(const uint8_t* bytes, size_t count) {
     if (!takesRuns() || count == 0 || !text_.takesLine(count)) return 0;
-    pollsMade(1);
     return text_.writeLine(bytes, count);
 }
 
@@ -173,7 +172,9 @@ void PlainScreen::pollsMade(size_t polls) {
     } else {
         pollsUntilLook_ -= static_cast<int>(polls);
     }
-    keys_.resumeAfterStop();
+    // Keys of a stream or of a shared terminal take no terminal modes back
+    // after a stop, and a wait for a key looks at the continue itself.
+    if (keys_.polledKeysPossible()) keys_.resumeAfterStop();
 }
 
 void PlainScreen::sendIfWaited() {
