@@ -9,12 +9,12 @@
 
 namespace qfx {
 
-void abortRun(Program& program) {
+void abortRun(OutputProgram& program) {
     (void)program;
     throw AbortRequest{};
 }
 
-void failLimit(Program& program, uint16_t checkId) {
+void failLimit(OutputProgram& program, uint16_t checkId) {
     char line[96];
     program.screen.writeString("\r\n");
     std::snprintf(line, sizeof line, " AX = %04X   BX = 0000   CX = 0000   DX = 0000   SI = 0000   DI = 0000\r\n",

@@ -6,12 +6,12 @@
 
 namespace qfx {
 
-struct Program;
+struct OutputProgram;
 
 // Abandons the current work: ESC, Ctrl-C, Ctrl-Break. Never returns.
-[[noreturn]] void abortRun(Program& program);
+[[noreturn]] void abortRun(OutputProgram& program);
 // A fixed table or buffer position would run past its bound. Never returns.
-[[noreturn]] void failLimit(Program& program, uint16_t checkId);
+[[noreturn]] void failLimit(OutputProgram& program, uint16_t checkId);
 
 // Identifiers of the limit checks.
 enum : uint16_t {

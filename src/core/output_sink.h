@@ -11,7 +11,7 @@
 
 namespace qfx {
 
-struct Program;
+struct OutputProgram;
 struct SearchState;
 
 class OutputSink {
@@ -47,11 +47,11 @@ public:
     virtual void limitFailure(SearchState& search, uint16_t checkId) = 0;
 };
 
-// The live output channel of one program: each report goes out at once,
-// through the program's line printer, screen, status line and polls.
+// The live output channel of one output program: each report goes out at
+// once, through its line printer, screen, status line and polls.
 class LiveOutput final : public OutputSink {
 public:
-    explicit LiveOutput(Program& program) : program_(program) {}
+    explicit LiveOutput(OutputProgram& program) : program_(program) {}
 
     void poll(SearchState& search, bool pause) override;
     bool line(SearchState& search, const uint8_t* bytes, size_t count) override;
@@ -67,7 +67,7 @@ public:
     void limitFailure(SearchState& search, uint16_t checkId) override;
 
 private:
-    Program& program_;
+    OutputProgram& program_;
 };
 
 }  // namespace qfx

@@ -71,8 +71,17 @@ struct PagingState {
     // screen changes its size.
     const char* statusMessage = nullptr;
     char statusName[kFileNameMax + 1] = {};
-    Cell savedTop[kMaxColumns] = {};
-    Cell savedBottom[kMaxColumns] = {};
+    // The rows the page prompt covers, kept while it is up (a screen of
+    // cells only: a plain screen shows no prompt, and a searching thread's
+    // program, whose screen makes plain text, has no room for them).
+    Cell* savedTop = nullptr;
+    Cell* savedBottom = nullptr;
+};
+
+// Room for the rows the page prompt covers.
+struct SavedRows {
+    Cell top[kMaxColumns] = {};
+    Cell bottom[kMaxColumns] = {};
 };
 
 struct RunTotals {

@@ -1,6 +1,6 @@
 // What the parallel search keeps: the files the walk handed on,
 // in the order it found them; the threads that search them, each with its
-// own program and its own ring for the output it records; the main
+// own output program and its own ring for the output it records; the main
 // thread's ring for the walk's own output while files before it wait.
 // Types only.
 #pragma once
@@ -22,7 +22,7 @@
 
 namespace qfx {
 
-struct Program;
+struct OutputProgram;
 
 enum class Searcher : uint8_t {
     Thread,  // a searching thread takes it
@@ -54,11 +54,12 @@ struct HandedOnFile {
     std::atomic<bool> done{false};
 };
 
-// A searching thread: its program (made by the main thread before the
-// thread starts, reading the main program's tables) and its output ring.
+// A searching thread: its output program (made by the main thread before
+// the thread starts, reading the main program's tables) and its output
+// ring.
 struct SearchThread {
     SearcherHost host;
-    std::unique_ptr<Program> program;
+    std::unique_ptr<OutputProgram> program;
     std::unique_ptr<uint8_t[]> ring;
     uint64_t written = 0;            // the thread's own
     std::atomic<uint64_t> freed{0};  // the main thread gives space back
@@ -75,7 +76,7 @@ struct ParallelSearch {
     // Chosen at run start.
     unsigned threadsWanted = 0;  // besides the main thread
     FoundFiles* reader = nullptr;
-    RunSettings searcherSettings;  // as the run starts, for the programs of the threads
+    RunSettings searcherSettings;  // as the run starts, for the threads' output programs
     // The output is plain text that the screen takes as it is made: the
     // threads make it so.
     bool makesText = false;

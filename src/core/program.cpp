@@ -1,16 +1,18 @@
-// Construction of the program object and of the search's fixed tables.
+// Construction of the program object, of an output program and of the
+// search's fixed tables.
 #include "core/program.h"
 
 namespace qfx {
 
-// Until a file is opened otherwise, the search stands in the current
-// directory.
-Program::Program(Host host) : SearchState(settings, *this, &live), dos(host.dos), screen(host.screen) {
-    buffer.source = &dosFiles;
+Program::Program(Host host) : OutputProgram(host, *this) {
+    paging.savedTop = savedRows.top;
+    paging.savedBottom = savedRows.bottom;
 }
 
-Program::Program(Host host, const SearchTables& tables)
+OutputProgram::OutputProgram(Host host, const SearchTables& tables)
     : SearchState(settings, tables, &live), dos(host.dos), screen(host.screen) {
+    // Until a file is opened otherwise, the search stands in the current
+    // directory.
     buffer.source = &dosFiles;
 }
 

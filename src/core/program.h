@@ -1,7 +1,8 @@
 // The program: one object that owns the run settings and every fixed table
 // and buffer, so that a whole run can be made twice in one process. It is
-// the search's tables and the main thread's search state (core/searching.h)
-// with what the arguments, the walk and the live output keep besides.
+// the search's tables and the main thread's output program, its search
+// state with the live output channel (core/searching.h), with what the
+// arguments and the walk keep besides.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,6 @@
 #include "core/searching.h"
 #include "core/select_state.h"
 #include "core/tokenizer.h"
-#include "host/dos_file_source.h"
 #include "host/host.h"
 
 namespace qfx {
@@ -28,22 +28,10 @@ constexpr size_t kWordSize = 1024;
 // A prompt answer.
 constexpr size_t kPromptLineMax = 254;
 
-struct Program : SearchTables, SearchState {
+struct Program : SearchTables, OutputProgram {
     explicit Program(Host host);
-    // A program whose search reads the tables of another (a searching
-    // thread's, reading the main program's); its own stay unused.
-    Program(Host host, const SearchTables& tables);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
-
-    DosServices& dos;
-    ScreenServices& screen;
-    // The files the main thread opens by name.
-    DosFileSource dosFiles{dos};
-
-    // The run's settings; the search state reads them as they stand.
-    RunSettings settings;
-    ScreenAttributes attributes;
 
     // Arguments.
     ArgumentTokenizer tokenizer;
@@ -64,11 +52,8 @@ struct Program : SearchTables, SearchState {
     FindRecord find;
     uint8_t loadArea[kStringStoreSize] = {};  // the redirected-strings file
 
-    // Output.
-    OutputState output;
-    PagingState paging;
-    // The search state's sink unless a recording stands in for it.
-    LiveOutput live{*this};
+    // Where the paging keeps the rows under its prompt.
+    SavedRows savedRows;
 
     // The search of the walk's files on the searching threads.
     ParallelSearch parallel;

@@ -11,6 +11,7 @@
 namespace qfx {
 
 struct Program;
+struct OutputProgram;
 struct SearchState;
 struct OutputRecording;
 
@@ -38,8 +39,8 @@ struct DateTimeLimit {
 
 // Strategy slot signatures.
 using RunDriver = bool (*)(Program&);
-using PutChar = void (*)(Program&, uint8_t ch);
-using LinePrinter = bool (*)(Program&, const uint8_t* bytes, size_t count);
+using PutChar = void (*)(OutputProgram&, uint8_t ch);
+using LinePrinter = bool (*)(OutputProgram&, const uint8_t* bytes, size_t count);
 // Record extractors: true when a record was taken (ok), false when the
 // buffered data ran out first (none).
 using Extractor = bool (*)(SearchState&);
@@ -64,8 +65,8 @@ using RecordingEnds = void (*)(SearchState&, OutputRecording&);
 
 // The routines the slots start with (defined by their subsystems).
 bool runFileList(Program&);
-void screenPutChar(Program&, uint8_t ch);
-bool screenLinePrinter(Program&, const uint8_t* bytes, size_t count);
+void screenPutChar(OutputProgram&, uint8_t ch);
+bool screenLinePrinter(OutputProgram&, const uint8_t* bytes, size_t count);
 bool extractTextLine(SearchState&);
 void matchPlain(SearchState&, const uint8_t* string, size_t length);
 void testStringsOneByOne(SearchState&);

@@ -2,20 +2,23 @@
 // the first file and read-only while files are searched, shared by every
 // thread that searches; and the state one search changes (the buffer, the
 // record, the matches, the window, the figures, where the output goes),
-// owned by whoever searches. The program holds the tables and the main
-// thread's search state; a searching thread holds a search state alone.
+// owned by whoever searches; and, over the search state, the live output
+// channel it prints through (OutputProgram). The program holds the tables
+// and the main thread's output program; a searching thread holds an output
+// program of its own, reading the main program's tables.
 #pragma once
 
 #include <cstdint>
 
 #include "core/match_state.h"
+#include "core/output_sink.h"
 #include "core/output_state.h"
 #include "core/run_settings.h"
 #include "core/search_state.h"
+#include "host/dos_file_source.h"
+#include "host/host.h"
 
 namespace qfx {
-
-class OutputSink;
 
 struct SearchTables {
     SearchTables();
@@ -61,6 +64,29 @@ struct SearchState {
     // Where the search reports what a user sees: the live output channel,
     // or a recording that keeps it for later.
     OutputSink* sink = nullptr;
+};
+
+// A search state with the output channel it prints through: the host's
+// files and screen, the settings, the display attributes, the output
+// file's pending line, the paging and the live sink. What the search and
+// the output work on: the program is one; a searching thread has one of
+// its own, whose screen makes plain text into its recording.
+struct OutputProgram : SearchState {
+    // The search reads `tables`, which stay as they are while it searches.
+    OutputProgram(Host host, const SearchTables& tables);
+
+    DosServices& dos;
+    ScreenServices& screen;
+    // The files the search opens by name.
+    DosFileSource dosFiles{dos};
+
+    // The run's settings; the search state reads them as they stand.
+    RunSettings settings;
+    ScreenAttributes attributes;
+    OutputState output;
+    PagingState paging;
+    // The search state's sink unless a recording stands in for it.
+    LiveOutput live{*this};
 };
 
 }  // namespace qfx

@@ -1,4 +1,4 @@
-// The host a searching thread's program stands on. A searching thread
+// The host a searching thread's output program stands on. A searching thread
 // asks its host for nothing (it reads through the found-file reader and
 // records its output), so every service here ends the process: a call
 // would be a fault of the program, and worse as a race with the main

@@ -57,7 +57,7 @@ uint8_t reverseAttribute(uint8_t attr) { return kReverseTable[attr & 0x7F]; }
 
 uint8_t fallbackHighlight(uint8_t colour) { return kFallbackTable[colour & 7]; }
 
-void setupAttributes(Program& program) {
+void setupAttributes(OutputProgram& program) {
     ScreenAttributes& attrs = program.attributes;
     const HighlightStyle style = program.settings.highlightStyle;
     attrs.normalAttr = attributeAboveCursor(program.screen) & ~kBlinkBit;

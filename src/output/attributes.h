@@ -6,11 +6,11 @@
 
 namespace qfx {
 
-struct Program;
+struct OutputProgram;
 
 // From the cell above the cursor (its own row on the top row), read anew
 // on every call.
-void setupAttributes(Program& program);
+void setupAttributes(OutputProgram& program);
 
 // The tables the attributes are derived from.
 uint8_t reverseAttribute(uint8_t attr);

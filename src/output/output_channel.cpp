@@ -24,7 +24,7 @@ const char kDiskFullMessage[] = "\r\n%QFX-ERR-Dos Error, Disk May be full\r\n";
 // Writes the first `count` bytes of the pending area in one write and
 // keeps the rest; false (after outputFailure) when the write failed or was
 // short.
-bool writePending(Program& program, size_t count) {
+bool writePending(OutputProgram& program, size_t count) {
     OutputState& out = program.output;
     if (count == 0) return true;
     size_t written = 0;
@@ -52,7 +52,7 @@ void endForeignLine(OutputState& out) {
 // precedes; a line that fills the area goes out as it stands. `complete`
 // is left where the last whole line in the area ends (0: none). Only
 // these bytes can hold it: the whole lines always go out at once.
-bool appendPending(Program& program, const uint8_t* bytes, size_t count, bool endLinesWithCr, size_t& complete) {
+bool appendPending(OutputProgram& program, const uint8_t* bytes, size_t count, bool endLinesWithCr, size_t& complete) {
     OutputState& out = program.output;
     out.fieldPending = false;
     complete = 0;
@@ -79,21 +79,21 @@ constexpr uint8_t kTabBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // The column the next byte goes to; the screen leaves the cursor past the
 // last column after writing there.
-int cursorColumn(Program& program) {
+int cursorColumn(OutputProgram& program) {
     int row = 0;
     int column = 0;
     program.screen.cursor(row, column);
     return column;
 }
 
-void screenPutChar(Program& program, uint8_t ch) { program.screen.writeChar(ch); }
+void screenPutChar(OutputProgram& program, uint8_t ch) { program.screen.writeChar(ch); }
 
-void filePutChar(Program& program, uint8_t ch) {
+void filePutChar(OutputProgram& program, uint8_t ch) {
     size_t complete = 0;
     if (appendPending(program, &ch, 1, false, complete)) writePending(program, complete);
 }
 
-bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
+bool screenLinePrinter(OutputProgram& program, const uint8_t* bytes, size_t count) {
     ScreenServices& screen = program.screen;
     // Runs of text go to the screen at once where it can take them so;
     // once refused, the rest goes byte by byte.
@@ -178,7 +178,7 @@ bool screenLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
     return true;
 }
 
-bool fileLinePrinter(Program& program, const uint8_t* bytes, size_t count) {
+bool fileLinePrinter(OutputProgram& program, const uint8_t* bytes, size_t count) {
     if (count == 0) return true;
     size_t complete = 0;
     return appendPending(program, bytes, count, true, complete) && writePending(program, complete);
@@ -204,11 +204,11 @@ void writeScreen(SearchState& search, const char* text) { search.sink->screenTex
 
 void writeScreenNewline(SearchState& search) { search.sink->screenNewline(search); }
 
-void startScreenLine(Program& program) {
+void startScreenLine(OutputProgram& program) {
     if (cursorColumn(program) != 0) writeScreenNewline(program);
 }
 
-bool outputOpenFailed(Program& program, uint16_t errorCode) {
+bool outputOpenFailed(OutputProgram& program, uint16_t errorCode) {
     RunSettings& settings = program.settings;
     settings.exitCode = kExitOutputFailed;
     settings.outputHandle = kNoHandle;
@@ -217,7 +217,7 @@ bool outputOpenFailed(Program& program, uint16_t errorCode) {
     return false;
 }
 
-bool openOutputFile(Program& program, const char* path) {
+bool openOutputFile(OutputProgram& program, const char* path) {
     RunSettings& settings = program.settings;
     // An earlier output file gets what is due to it.
     if (settings.outputToFile) flushOutputFile(program);
@@ -262,17 +262,17 @@ bool openOutputFile(Program& program, const char* path) {
     return true;
 }
 
-void beginFileOutput(Program& program) {
+void beginFileOutput(OutputProgram& program) {
     if (program.settings.outputToFile) endForeignLine(program.output);
 }
 
-bool flushOutputFile(Program& program) {
+bool flushOutputFile(OutputProgram& program) {
     if (!program.settings.outputToFile) return true;
     program.output.fieldPending = false;
     return writePending(program, program.output.pendingFill);
 }
 
-void queueLineNumberField(Program& program, const uint8_t* field, size_t length) {
+void queueLineNumberField(OutputProgram& program, const uint8_t* field, size_t length) {
     OutputState& out = program.output;
     if (out.pendingFill + length + 2 > kPendingLineSize && !writePending(program, out.pendingFill)) return;
     endForeignLine(out);
@@ -282,13 +282,13 @@ void queueLineNumberField(Program& program, const uint8_t* field, size_t length)
     out.fieldPending = true;
 }
 
-void dropLineNumberField(Program& program) {
+void dropLineNumberField(OutputProgram& program) {
     OutputState& out = program.output;
     if (out.fieldPending) out.pendingFill = out.fieldStart;
     out.fieldPending = false;
 }
 
-void closeOutputFile(Program& program) {
+void closeOutputFile(OutputProgram& program) {
     RunSettings& settings = program.settings;
     if (!settings.outputToFile) return;
     // A failed write has closed the file and put the channel back.
@@ -300,7 +300,7 @@ void closeOutputFile(Program& program) {
     settings.putChar = screenPutChar;
 }
 
-void outputFailure(Program& program, uint16_t errorCode) {
+void outputFailure(OutputProgram& program, uint16_t errorCode) {
     RunSettings& settings = program.settings;
     // The run goes on on the screen, but a script must see that the file
     // lacks what it should hold.

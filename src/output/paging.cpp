@@ -34,7 +34,7 @@ CursorPosition noteCursor(ScreenServices& screen) {
 
 // Back to the output region (when the run screen is up) and the cursor
 // where it was noted.
-void returnToOutput(Program& program, const CursorPosition& at) {
+void returnToOutput(OutputProgram& program, const CursorPosition& at) {
     ScreenServices& screen = program.screen;
     screen.setAttribute(program.attributes.normalAttr);
     if (program.paging.regionDefined) screen.addressWindow();
@@ -49,7 +49,7 @@ int waitForKey(ScreenServices& screen) {
 
 // Waits for one key; a change of the screen's size meanwhile is followed,
 // and the wait goes on.
-int waitForKeyFollowingSize(Program& program) {
+int waitForKeyFollowingSize(OutputProgram& program) {
     for (;;) {
         const int key = waitForKey(program.screen);
         if (key != kScreenResized) return key;
@@ -65,7 +65,7 @@ void fillRow(ScreenServices& screen, int row, int fromColumn, uint8_t attr) {
 }
 
 // The text centred on `row`, in the status attribute.
-void writeCentredOnRow(Program& program, int row, const char* text) {
+void writeCentredOnRow(OutputProgram& program, int row, const char* text) {
     ScreenServices& screen = program.screen;
     screen.setAttribute(program.attributes.statusAttr);
     screen.setCursor(row, 0);
@@ -108,7 +108,7 @@ StatusLayout statusLayout(int width, int messageLength, bool nameField) {
     return layout;
 }
 
-StatusLayout currentStatusLayout(Program& program) {
+StatusLayout currentStatusLayout(OutputProgram& program) {
     const char* message = program.paging.statusMessage;
     const int length = message != nullptr ? static_cast<int>(std::strlen(message)) : 0;
     return statusLayout(program.screen.columns(), length, !program.settings.usagePhase);
@@ -116,7 +116,7 @@ StatusLayout currentStatusLayout(Program& program) {
 
 // The name field of the status line; the whole screen is addressed. A
 // narrowed field keeps one blank before the message.
-void drawFileName(Program& program, const StatusLayout& layout) {
+void drawFileName(OutputProgram& program, const StatusLayout& layout) {
     ScreenServices& screen = program.screen;
     screen.setCursor(0, 0);
     screen.fillCells(' ', program.attributes.statusAttr, layout.nameColumns);
@@ -127,7 +127,7 @@ void drawFileName(Program& program, const StatusLayout& layout) {
 }
 
 // The message and the version; the whole screen is addressed.
-void drawStatusMessage(Program& program, const StatusLayout& layout) {
+void drawStatusMessage(OutputProgram& program, const StatusLayout& layout) {
     ScreenServices& screen = program.screen;
     fillRow(screen, 0, layout.nameColumns, program.attributes.statusAttr);
     screen.setAttribute(program.attributes.statusAttr);
@@ -142,13 +142,13 @@ uint8_t pageForRows(int rows) { return static_cast<uint8_t>(std::clamp(rows - 2,
 
 }  // namespace
 
-void followScreenRows(Program& program) {
+void followScreenRows(OutputProgram& program) {
     RunSettings& settings = program.settings;
     settings.defaultPageLength = pageForRows(program.screen.rows());
     if (settings.pageFollowsScreen) settings.pageLength = settings.defaultPageLength;
 }
 
-void setupScreen(Program& program) {
+void setupScreen(OutputProgram& program) {
     ScreenServices& screen = program.screen;
     if (screen.isPlain()) return;
     const CursorPosition at = noteCursor(screen);
@@ -163,7 +163,7 @@ void setupScreen(Program& program) {
     screen.setCursor(std::max(at.row - 1, 0), at.column);
 }
 
-void showStatusMessage(Program& program, const char* text) {
+void showStatusMessage(OutputProgram& program, const char* text) {
     ScreenServices& screen = program.screen;
     if (screen.isPlain()) return;
     program.paging.statusMessage = text;
@@ -177,7 +177,7 @@ void showStatusMessage(Program& program, const char* text) {
     returnToOutput(program, at);
 }
 
-void showFileName(Program& program, const char* name) {
+void showFileName(OutputProgram& program, const char* name) {
     ScreenServices& screen = program.screen;
     if (screen.isPlain()) return;
     char* kept = program.paging.statusName;
@@ -190,7 +190,7 @@ void showFileName(Program& program, const char* name) {
     returnToOutput(program, at);
 }
 
-void fitScreen(Program& program) {
+void fitScreen(OutputProgram& program) {
     ScreenServices& screen = program.screen;
     followScreenRows(program);
     if (!program.paging.regionDefined) return;
@@ -203,7 +203,7 @@ void fitScreen(Program& program) {
     returnToOutput(program, at);
 }
 
-void countOutputLine(Program& program) {
+void countOutputLine(OutputProgram& program) {
     const uint8_t pageLength = program.settings.pageLength;
     if (pageLength == 0) return;
     PagingState& paging = program.paging;
@@ -220,7 +220,7 @@ namespace {
 // The page prompt on the last row, over that row's cells, saved first;
 // the save area's cells past the row's end are blank, in case the screen
 // grows before they are put back.
-void putUpMorePrompt(Program& program, int bottom) {
+void putUpMorePrompt(OutputProgram& program, int bottom) {
     ScreenServices& screen = program.screen;
     Cell* saved = program.paging.savedBottom;
     screen.saveRow(bottom, saved);
@@ -232,7 +232,7 @@ void putUpMorePrompt(Program& program, int bottom) {
 
 }  // namespace
 
-void morePrompt(Program& program) {
+void morePrompt(OutputProgram& program) {
     ScreenServices& screen = program.screen;
     if (screen.isPlain() || !screen.userCanAnswer()) return;
     PagingState& paging = program.paging;
@@ -290,7 +290,7 @@ void morePrompt(Program& program) {
     if (resized) fitScreen(program);
 }
 
-void pollKeyboard(Program& program) {
+void pollKeyboard(OutputProgram& program) {
     ScreenServices& screen = program.screen;
     // Called before every byte printed: no key waiting costs one test.
     if (!screen.keyAvailable()) return;
@@ -300,7 +300,7 @@ void pollKeyboard(Program& program) {
     if (key == kScreenResized) fitScreen(program);
 }
 
-void pollAndPause(Program& program) {
+void pollAndPause(OutputProgram& program) {
     pollKeyboard(program);
     PagingState& paging = program.paging;
     if (!paging.pauseRequested) return;
@@ -311,7 +311,7 @@ void pollAndPause(Program& program) {
     waitForKeyFollowingSize(program);
 }
 
-void exitPrompt(Program& program) {
+void exitPrompt(OutputProgram& program) {
     ScreenServices& screen = program.screen;
     if (screen.isPlain() || !screen.userCanAnswer()) return;
     showStatusMessage(program, kExitMessage);

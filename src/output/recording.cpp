@@ -104,7 +104,7 @@ uint64_t unfolded(uint64_t number) { return (number >> 1) ^ (0 - (number & 1)); 
 
 // A record's entry: the bytes from the first printed to the last, where
 // the record starts and ends among them, and its display spans.
-const uint8_t* replayRecord(Program& program, const uint8_t* at) {
+const uint8_t* replayRecord(OutputProgram& program, const uint8_t* at) {
     uint64_t length = 0;
     uint64_t start = 0;
     uint64_t end = 0;
@@ -129,7 +129,7 @@ const uint8_t* replayRecord(Program& program, const uint8_t* at) {
 
 // A failed print leaves the rest of the record unprinted; the replay goes
 // on with the next entry, as the search went on.
-const uint8_t* replayEntry(Program& program, const uint8_t* at) {
+const uint8_t* replayEntry(OutputProgram& program, const uint8_t* at) {
     RunTotals& totals = program.totals;
     uint64_t value = 0;
     const Tag tag = static_cast<Tag>(*at++);
@@ -285,7 +285,7 @@ void RecordingSink::writeFigures(SearchState& search, const uint64_t* now) {
     std::memcpy(recording.figures, now, sizeof recording.figures);
 }
 
-PlainTextOut& RecordingSink::makeText(Program& program) {
+PlainTextOut& RecordingSink::makeText(OutputProgram& program) {
     making_ = &program;
     return *this;
 }
@@ -398,9 +398,9 @@ void RecordingSink::limitFailure(SearchState& search, uint16_t checkId) {
     recording_.runEnds(search, recording_);
 }
 
-void startRecording(Program& program, RecordingSink& sink) { program.sink = &sink; }
+void startRecording(OutputProgram& program, RecordingSink& sink) { program.sink = &sink; }
 
-void stopRecording(Program& program) { program.sink = &program.live; }
+void stopRecording(OutputProgram& program) { program.sink = &program.live; }
 
 bool isRecordingTo(const SearchState& search, const RecordingSink& sink) { return search.sink == &sink; }
 
@@ -414,7 +414,7 @@ void failLimitInOrder(SearchState& search, uint16_t checkId) {
 
 // No entry runs past the ring's end, so the offset follows the entries
 // without a division for each.
-void replayOutput(Program& program, const uint8_t* ring, size_t capacity, uint64_t from, uint64_t to) {
+void replayOutput(OutputProgram& program, const uint8_t* ring, size_t capacity, uint64_t from, uint64_t to) {
     size_t offset = static_cast<size_t>(from % capacity);
     while (from < to) {
         const uint8_t* at = replayEntry(program, ring + offset);

@@ -15,7 +15,7 @@
 
 namespace qfx {
 
-struct Program;
+struct OutputProgram;
 struct SearchState;
 
 class RecordingSink final : public OutputSink, private PlainTextOut {
@@ -33,7 +33,7 @@ public:
     // in runs of their own; the figures travel with them as they stood
     // at each run's last byte. Polls and file names show nothing on such
     // a screen and are not kept.
-    PlainTextOut& makeText(Program& program);
+    PlainTextOut& makeText(OutputProgram& program);
     // The text kept so far ends its run (its figures with it).
     void endText();
 
@@ -63,7 +63,7 @@ private:
 
     OutputRecording& recording_;
     // Set while the text is made: the program it is made for.
-    Program* making_ = nullptr;
+    OutputProgram* making_ = nullptr;
     // The run of text open: its length field is at `textLength` in the
     // ring, and the figures stood at `textFigures` at its last byte.
     bool textOpen_ = false;
@@ -76,8 +76,8 @@ private:
 
 // The program's search reports to `sink` from now on, until stopRecording
 // puts the live sink back.
-void startRecording(Program& program, RecordingSink& sink);
-void stopRecording(Program& program);
+void startRecording(OutputProgram& program, RecordingSink& sink);
+void stopRecording(OutputProgram& program);
 // Whether the search reports to `sink` now.
 bool isRecordingTo(const SearchState& search, const RecordingSink& sink);
 
@@ -91,6 +91,6 @@ void countFileSize(SearchState& search, uint64_t size);
 
 // Sends out the entries of `ring` (capacity bytes) from `from` to `to`
 // through the live sink.
-void replayOutput(Program& program, const uint8_t* ring, size_t capacity, uint64_t from, uint64_t to);
+void replayOutput(OutputProgram& program, const uint8_t* ring, size_t capacity, uint64_t from, uint64_t to);
 
 }  // namespace qfx

@@ -23,7 +23,7 @@ bool lineNumberWanted(const SearchState& search) {
     return search.render.lineNumbersActive && !search.windowActive && !settings.suppressLineNumbers;
 }
 
-void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
+void writeRun(OutputProgram& program, const uint8_t* from, const uint8_t* to) {
     if (to > from) program.settings.linePrinter(program, from, static_cast<size_t>(to - from));
 }
 
@@ -31,7 +31,7 @@ void writeRun(Program& program, const uint8_t* from, const uint8_t* to) {
 // that lie within the record change no byte, and the record goes to the
 // line printer as one run (the reference path keeps them). A span
 // reaching outside prints bytes of its own.
-bool spansChangeNothing(Program& program) {
+bool spansChangeNothing(OutputProgram& program) {
     const RunSettings& settings = program.settings;
     if (settings.referencePath || settings.linePrinter != screenLinePrinter || settings.bracketOpen != 0 ||
         settings.bracketClose != 0 || !program.screen.isPlain()) {
@@ -59,7 +59,7 @@ bool writePlainField(ScreenServices& screen, const char* digits, size_t count, s
 }
 
 // The attribute of the record text that follows.
-void setTextAttribute(Program& program, uint8_t attr) { program.screen.setAttribute(attr); }
+void setTextAttribute(OutputProgram& program, uint8_t attr) { program.screen.setAttribute(attr); }
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void printLineNumber(SearchState& search) {
     search.sink->lineNumber(search, ++search.totals.lineNumberToPrint);
 }
 
-void writeLineNumber(Program& program, uint64_t number) {
+void writeLineNumber(OutputProgram& program, uint64_t number) {
     const RunSettings& settings = program.settings;
     const bool toScreen = !settings.outputToFile;
     if (toScreen && cursorColumn(program) != 0) return;
@@ -112,7 +112,7 @@ void writeLineNumber(Program& program, uint64_t number) {
 
 bool printRecordText(SearchState& search, const uint8_t* base) { return search.sink->record(search, base); }
 
-bool showRecordText(Program& program, const uint8_t* base) {
+bool showRecordText(OutputProgram& program, const uint8_t* base) {
     const Record& record = program.record;
     if (program.settings.highlightStyle == HighlightStyle::None || spansChangeNothing(program)) {
         return writeRecordText(program, base, record.start, record.end, nullptr, 0);
@@ -122,7 +122,7 @@ bool showRecordText(Program& program, const uint8_t* base) {
     return writeRecordText(program, base, record.start, record.end, render.displaySpans, render.displayCount);
 }
 
-bool writeRecordText(Program& program, const uint8_t* base, size_t start, size_t end, const MatchSpan* spans,
+bool writeRecordText(OutputProgram& program, const uint8_t* base, size_t start, size_t end, const MatchSpan* spans,
                      uint16_t count) {
     pollAndPause(program);
     const RunSettings& settings = program.settings;
@@ -158,7 +158,7 @@ void setLineNumbersActive(SearchState& search, bool on) {
 
 // The cursor decides even under /O, where it rests in column 0, so blocks
 // follow each other directly in the file.
-void endBlockLine(Program& program) {
+void endBlockLine(OutputProgram& program) {
     if (cursorColumn(program) != 0) printNewline(program);
 }
 

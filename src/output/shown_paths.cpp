@@ -23,13 +23,13 @@ char* putText(std::string_view text, char* out) {
 }
 
 // The current directory's real path; empty when the host cannot tell.
-const char* realDirectory(Program& program) {
+const char* realDirectory(OutputProgram& program) {
     char* text = program.shownPath.realDirectory;
     if (!program.dos.currentRealDirectory(text, sizeof program.shownPath.realDirectory)) text[0] = '\0';
     return text;
 }
 
-const char* quotedDirectory(Program& program, std::string_view directory, std::string_view below) {
+const char* quotedDirectory(OutputProgram& program, std::string_view directory, std::string_view below) {
     if (directory.empty() && below.empty()) directory = kStartDirectory;
     quoteForShell(directory, below, program.shownPath.text);
     return program.shownPath.text;
@@ -83,18 +83,18 @@ const char* shownSearchedName(SearchState& search, const char* name, const char*
     return search.shownPath.text;
 }
 
-const char* shownFileName(Program& program, const char* name, const char* realName) {
+const char* shownFileName(OutputProgram& program, const char* name, const char* realName) {
     if (!program.settings.realNames) return name;
     quoteForShell(realDirectory(program), realName, program.shownPath.text);
     return program.shownPath.text;
 }
 
-const char* shownDirectory(Program& program, const char* dosText) {
+const char* shownDirectory(OutputProgram& program, const char* dosText) {
     if (!program.settings.realNames) return dosText;
     return quotedDirectory(program, realDirectory(program), "");
 }
 
-const char* realDirectoryPathOf(Program& program, const char* realName) {
+const char* realDirectoryPathOf(OutputProgram& program, const char* realName) {
     std::string_view directory = realDirectory(program);
     if (realName == nullptr) {
         // "kernel/trace/" gives "kernel/", "/etc/" gives "/".

@@ -7,7 +7,7 @@
 
 namespace qfx {
 
-struct Program;
+struct OutputProgram;
 struct SearchState;
 
 // The header line of a file: "--------  ", its directory and its name,
@@ -26,12 +26,12 @@ const char* fileHeaderOf(SearchState& search, const char* name, const char* real
 const char* shownSearchedName(SearchState& search, const char* name, const char* realName);
 // The entry `name` of the current directory in a message: its 8.3 name,
 // or its real path.
-const char* shownFileName(Program& program, const char* name, const char* realName);
+const char* shownFileName(OutputProgram& program, const char* name, const char* realName);
 // The current directory as its directory line shows it: `dosText` (its
 // 8.3 text), or its real path ("./" for the start directory).
-const char* shownDirectory(Program& program, const char* dosText);
+const char* shownDirectory(OutputProgram& program, const char* dosText);
 // The real path of the subdirectory `realName` of the current directory
 // (null: of its parent) as a directory line would show it.
-const char* realDirectoryPathOf(Program& program, const char* realName);
+const char* realDirectoryPathOf(OutputProgram& program, const char* realName);
 
 }  // namespace qfx

@@ -35,13 +35,13 @@ void writeTwoDigits(char* out, unsigned value) {
     out[1] = static_cast<char>('0' + value % 10);
 }
 
-void printGrouped(Program& program, uint64_t value) {
+void printGrouped(OutputProgram& program, uint64_t value) {
     char text[kGroupedSize];
     groupDigits(value, text);
     printString(program, text);
 }
 
-void printRule(Program& program) {
+void printRule(OutputProgram& program) {
     char rule[kRuleLength + 1];
     std::memset(rule, '=', kRuleLength);
     rule[kRuleLength] = '\0';
@@ -51,7 +51,7 @@ void printRule(Program& program) {
 }
 
 // Exit codes 1 and 2 never replace a code already set.
-void setExitCodeIfClear(Program& program, uint8_t code) {
+void setExitCodeIfClear(OutputProgram& program, uint8_t code) {
     if (program.settings.exitCode == kExitNormal) program.settings.exitCode = code;
 }
 
@@ -69,7 +69,7 @@ void groupDigits(uint64_t value, char* out) {
     *p = '\0';
 }
 
-void printCount13(Program& program, uint64_t value) {
+void printCount13(OutputProgram& program, uint64_t value) {
     char text[kGroupedSize];
     groupDigits(value, text);
     for (int n = kCountField - static_cast<int>(std::strlen(text)); n > 0; --n) {

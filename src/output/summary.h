@@ -9,6 +9,7 @@
 
 namespace qfx {
 
+struct OutputProgram;
 struct Program;
 
 // Longest grouped 64-bit number: 20 digits and 6 commas.
@@ -18,7 +19,7 @@ constexpr size_t kGroupedSize = 27;
 void groupDigits(uint64_t value, char* out /* kGroupedSize */);
 // Right-aligned in 13 characters: blanks through putChar, digits through
 // printString; a longer number gets no blank.
-void printCount13(Program& program, uint64_t value);
+void printCount13(OutputProgram& program, uint64_t value);
 // HH:MM:SS.hh into `out` (12 bytes); a hundredths value of 100 shows 99.
 void formatTime(const TimeOfDay& time, char* out);
 // Elapsed time between two times of day, across midnight, plus one

@@ -48,7 +48,7 @@ constexpr unsigned kThreadsMax = 64;
 // little faster, as it takes each one in turn.
 constexpr unsigned kPrefetchThreadsMax = 4;
 // What a thread holds of its own besides its stack, at most: a searching
-// thread's search state, ring and read buffer, or a prefetching thread's
+// thread's output program, ring and read buffer, or a prefetching thread's
 // listings.
 constexpr size_t kThreadMemory = size_t{2} << 20;
 // Where a searching thread's text starts: at the start of a line, as
@@ -114,7 +114,7 @@ void threadSearchEnds(SearchState&, OutputRecording&) { throw AbortRequest{}; }
 
 // Searches one file into the thread's ring; the figures start at zero, so
 // those recorded are the file's own.
-void searchRecorded(Program& program, ThreadWork& work, HandedOnFile& file) {
+void searchRecorded(OutputProgram& program, ThreadWork& work, HandedOnFile& file) {
     SearchThread& thread = work.thread;
     OutputRecording recording;
     recording.bytes = thread.ring.get();
@@ -223,15 +223,15 @@ void runThread(ParallelSearch& parallel, SearchThread& thread, uint32_t index) {
     }
 }
 
-// The memory of one more searching thread: its program, on a host that
-// refuses everything but the making of text, with the settings as the run
-// started and reading the main program's tables, and its ring, made
-// before it takes any work; none when the system has not enough.
+// The memory of one more searching thread: its output program, on a host
+// that refuses everything but the making of text, with the settings as
+// the run started and reading the main program's tables, and its ring,
+// made before it takes any work; none when the system has not enough.
 std::unique_ptr<SearchThread> makeThread(const Program& main) {
     try {
         auto thread = std::make_unique<SearchThread>();
         thread->ring.reset(new uint8_t[kThreadRing]);
-        thread->program = std::make_unique<Program>(thread->host.host(), main);
+        thread->program = std::make_unique<OutputProgram>(thread->host.host(), main);
         thread->program->settings = main.parallel.searcherSettings;
         thread->program->attributes = main.attributes;
         return thread;

@@ -12,7 +12,7 @@ namespace {
 
 // The output file, with a "|" where each printed record begins (its first
 // run starts at the record's start), so the windows can be told apart.
-bool markingPrinter(Program& program, const uint8_t* bytes, size_t count) {
+bool markingPrinter(OutputProgram& program, const uint8_t* bytes, size_t count) {
     if (bytes == program.buffer.bytes + program.record.start) {
         const uint8_t bar = '|';
         fileLinePrinter(program, &bar, 1);
