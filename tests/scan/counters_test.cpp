@@ -92,6 +92,23 @@ TEST(BlockCounter, TextTablesOfManyRangesAndNibblesAgree) {
             EXPECT_EQ(run.records, expected.records) << levelName(kernels);
             EXPECT_EQ(run.resume, expected.resume) << levelName(kernels);
         }
+        // Long runs of the table's ASCII text, LF among its bytes, each
+        // ended by some other byte.
+        std::vector<uint8_t> ascii;
+        for (int ch = 0; ch < 128; ++ch) {
+            if (table[ch]) ascii.push_back(static_cast<uint8_t>(ch));
+        }
+        for (uint8_t& byte : bytes) {
+            byte = random() % 200 == 0 ? static_cast<uint8_t>(random()) : ascii[random() % ascii.size()];
+        }
+        for (size_t from = 0; from < bytes.size(); from += 1 + random() % 50) {
+            const size_t limit = from + random() % (bytes.size() - from + 1);
+            for (const ScanKernels& kernels : vectorLevels()) {
+                ASSERT_EQ(kernels.asciiTextEnd(classes, bytes.data(), from, limit),
+                          asciiTextEndScalar(classes, bytes.data(), from, limit))
+                    << levelName(kernels) << " from " << from;
+            }
+        }
     }
 }
 
