@@ -93,6 +93,10 @@ size_t asciiTextEnd(SearchState& search, size_t from) {
     return end;
 }
 
+// Whether the record begins a long block of ASCII text, before which the
+// counters pass nothing: they are not walked only to find that out.
+bool startsLongAsciiBlock(SearchState& search) { return longAsciiBlockEnd(search, search.record.start) != 0; }
+
 // The blocks a long run of text is cut into, from `start`, that end
 // before the next candidate; false when none does (the exact extractor
 // takes the next record). Leaves the counters a block that is not long.
@@ -167,6 +171,7 @@ void skipTo(SearchState& search) {
         const size_t start = search.record.start;
         const size_t candidate = nextCandidate(search, start, find);
         if (candidate == start) return;
+        if (startsLongAsciiBlock(search)) continue;
         passRun(search, skip.kernels.passBlocks(skip.textClasses, bytes, start, candidate, kLongBlockRun));
     } while (passLongBlocks<find>(search));
 }
@@ -186,6 +191,7 @@ void skipToOneString(SearchState& search) {
         return;
     }
     do {
+        if (startsLongAsciiBlock(search)) continue;
         passRun(search, skip.kernels.passBlocksToString(skip.oneString, skip.textClasses, bytes, search.record.start,
                                                         dataEnd, kLongBlockRun));
     } while (passLongBlocks<findOneString>(search));
