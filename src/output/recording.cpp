@@ -297,12 +297,14 @@ void RecordingSink::endText() {
     uint64_t length = recording.written - (textLength_ + kTextLengthSize);
     uint8_t* at = recording.bytes + offsetOf(recording, textLength_);
     for (size_t i = 0; i < kTextLengthSize; ++i, length >>= 8) at[i] = static_cast<uint8_t>(length);
-    if (recording.keepsFigures) writeFigures(*making_, textFigures_);
 }
 
 // The run open takes the bytes while they fit before its bound; else a
 // new run starts, after the figures as they stand before its first byte.
-// A recording that makes text ends only by throwing from `full`.
+// Those after its last byte come with the next entry, before any poll: a
+// replay stops at a run's poll, after the figures before it, as a search
+// on one core may stop at the poll before a record it prints. A recording
+// that makes text ends only by throwing from `full`.
 void RecordingSink::send(const char* bytes, size_t count) {
     SearchState& search = *making_;
     OutputRecording& recording = recording_;
@@ -312,7 +314,6 @@ void RecordingSink::send(const char* bytes, size_t count) {
             std::memcpy(textNext_, bytes, count);
             textNext_ += count;
             recording.written += count;
-            takeFigures(search.totals, textFigures_);
             return;
         }
         endText();
@@ -332,7 +333,6 @@ void RecordingSink::send(const char* bytes, size_t count) {
     if (recording.limit < UINT64_MAX - recording.start) {
         textBound_ = std::min(textBound_, recording.start + recording.limit);
     }
-    takeFigures(search.totals, textFigures_);
     textOpen_ = true;
 }
 

@@ -30,11 +30,11 @@ public:
     // made: the program's screen, making text into this recording,
     // stands for the live one. What is printed then runs through the
     // live sink's own calls on this program, and the bytes made are kept
-    // in runs of their own; the figures travel with them as they stood
-    // at each run's last byte. Polls and file names show nothing on such
-    // a screen and are not kept.
+    // in runs of their own, each after the figures as they stood before
+    // its first byte. Polls and file names show nothing on such a screen
+    // and are not kept.
     PlainTextOut& makeText(OutputProgram& program);
-    // The text kept so far ends its run (its figures with it).
+    // The text kept so far ends its run.
     void endText();
 
     // Each report becomes an entry; when the recording ended meanwhile (its
@@ -65,13 +65,12 @@ private:
     // Set while the text is made: the program it is made for.
     OutputProgram* making_ = nullptr;
     // The run of text open: its length field is at `textLength` in the
-    // ring, and the figures stood at `textFigures` at its last byte.
+    // ring.
     bool textOpen_ = false;
     uint64_t textLength_ = 0;
     // Its next byte goes to `textNext`; it may grow up to `textBound`.
     uint8_t* textNext_ = nullptr;
     uint64_t textBound_ = 0;
-    uint64_t textFigures_[kFigureCount] = {};
 };
 
 // The program's search reports to `sink` from now on, until stopRecording

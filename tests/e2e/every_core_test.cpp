@@ -122,8 +122,9 @@ TEST(EveryCore, AFileShortOfDescriptorsWaitsForThoseBefore) {
 // lengths (the rings wrap), TABs, lone CRs, BS and BEL, LF and CR LF line
 // ends, a last line without its end (the next file's text then starts
 // inside a line), more output than one file may record (searched again
-// by the main thread), binary blocks, and files with no match.
-void writePlainTexts(const TempDir& dir, int files = 240) {
+// by the main thread), binary blocks, and files with no match; without
+// `others`, only files of lines that the threads record.
+void writePlainTexts(const TempDir& dir, int files = 240, bool others = true) {
     for (int i = 0; i < files; ++i) {
         std::string text;
         const int lines = (i * 37) % 211;
@@ -141,6 +142,7 @@ void writePlainTexts(const TempDir& dir, int files = 240) {
         name += std::to_string(i);
         dir.write(name + ".txt", text);
     }
+    if (!others) return;
     std::string big;
     for (int line = 0; line < 5000; ++line) big += "a needle in output larger than a file may record\n";
     dir.write("d2/big.txt", big);
@@ -179,11 +181,12 @@ TEST(EveryCore, PlainOutputMadeOnTheThreadsIsWhatEveryCallGives) {
 
 // A break while made text goes out ends the run with the lines of one
 // thread's run up to somewhere, in their order, and a summary that
-// counts what was printed (one match more at most: the record whose
-// printing the break stopped).
+// counts the matches of just the lines printed: a break stops the text
+// between two records (on one core it may stop one in the middle, whose
+// matches are counted after it is printed).
 TEST(EveryCore, ABreakAmongMadeTextCountsWhatWasPrinted) {
     TempDir dir;
-    writePlainTexts(dir, 2400);
+    writePlainTexts(dir, 2400, false);
     const std::string command = "\"$0\" /S '*.*' needle";
     const ProcessResult one = runShell(dir, "QFX_THREADS=1 " + command);
     const std::string whole = one.out.substr(0, one.out.find("\n=====") + 1);
@@ -206,8 +209,7 @@ TEST(EveryCore, ABreakAmongMadeTextCountsWhatWasPrinted) {
         EXPECT_EQ(whole.compare(0, lines.size(), lines), 0) << limit << " s: not one thread's lines";
         const auto shown = static_cast<int64_t>(occurrences(printed, "needle"));
         const int64_t matches = summaryFigure(result.out, "Matches: ");
-        EXPECT_GE(matches, shown) << limit;
-        EXPECT_LE(matches, shown + 2) << limit;
+        EXPECT_EQ(matches, shown) << limit;
     }
     EXPECT_GT(stopped, 0) << "no run lasted as long as its time limit";
 }
