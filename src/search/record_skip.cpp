@@ -26,12 +26,20 @@ size_t findManyStrings(SearchState& search, size_t from, size_t limit) {
     return skip.kernels.findAny(skip.manyStrings, search.buffer.bytes, from, limit);
 }
 
+// Whether the occurrence found last in this pass is the first at or after
+// `from`.
+bool candidateKnown(const SearchState& search, size_t from) {
+    const SkipMarks& skip = search.skipMarks;
+    const uint32_t pass = search.match.scanPass;
+    return pass != 0 && skip.pass == pass && skip.origin <= from && skip.found >= from;
+}
+
 // The first occurrence at or after `from` in the buffered data; what one
 // search found holds for every later record of the same pass before it.
 size_t nextCandidate(SearchState& search, size_t from, Finder find) {
     SkipMarks& skip = search.skipMarks;
     const uint32_t pass = search.match.scanPass;
-    if (pass != 0 && skip.pass == pass && skip.origin <= from && skip.found >= from) return skip.found;
+    if (candidateKnown(search, from)) return skip.found;
     const size_t found = find(search, from, search.buffer.dataLength);
     skip.pass = pass;
     skip.origin = static_cast<uint16_t>(from);
@@ -243,9 +251,12 @@ size_t longAsciiBlockEnd(SearchState& search, size_t start) {
     return longBlockEnd(skip.textClasses, skip.keepWhole, bytes, start, asciiEnd, dataEnd, kLongLineLimit);
 }
 
+// Beyond the record the skip step searches anyway: the lines' walk to the
+// string keeps nothing of what it finds, so a search to the data end would
+// take the bytes after a match twice.
 size_t nextOneString(SearchState& search, size_t from, size_t end) {
-    if (search.match.scanPass == 0) return findOneString(search, from, end);
-    return nextCandidate(search, from, findOneString);
+    if (candidateKnown(search, from)) return search.skipMarks.found;
+    return findOneString(search, from, end);
 }
 
 // A record without any text the filters look for holds no match of any

@@ -18,8 +18,7 @@ void chooseRecordSkipper(Program& program, bool reference);
 
 // Where the one-string filter's string first occurs at or after `from`:
 // a place where it does not fit before `end` means it occurs nowhere
-// before `end`. In a pass the search reaches the data end, and what it
-// found holds for the later queries of the pass.
+// before `end`. What the skip step found in the pass is taken as found.
 size_t nextOneString(SearchState& search, size_t from, size_t end);
 
 // The end of the block at `start` where it is ASCII text up to the
