@@ -64,6 +64,19 @@ size_t longBlockEnd(const TextClasses& classes, const bool* keepWhole, const uin
     }
 }
 
+RecordRun passAsciiBlocks(const bool* keepWhole, const uint8_t* bytes, size_t start, size_t asciiEnd, size_t limit,
+                          size_t blockLimit) {
+    RecordRun run{0, start};
+    for (size_t p = start; p + blockLimit <= asciiEnd;) {
+        const size_t end = asciiCut(keepWhole, bytes, p, blockLimit);
+        if (end > limit) break;
+        ++run.records;
+        run.resume = end;
+        p = end;
+    }
+    return run;
+}
+
 size_t asciiTextEndScalar(const TextClasses& classes, const uint8_t* bytes, size_t from, size_t limit) {
     size_t p = from;
     while (p < limit && bytes[p] < 0x80 && bytes[p] != '\n' && classes.text[bytes[p]]) ++p;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "scan/block_count.h"
+#include "scan/record_run.h"
 
 namespace qfx {
 
@@ -19,6 +20,13 @@ namespace qfx {
 // ends, as far as it is known (at least `start`).
 size_t longBlockEnd(const TextClasses& classes, const bool* keepWhole, const uint8_t* bytes, size_t start,
                     size_t asciiEnd, size_t dataEnd, size_t blockLimit);
+
+// The blocks that a run of ASCII text other than LF, from `start` (a block
+// start) to `asciiEnd`, is cut into at `blockLimit` bytes, each as
+// longBlockEnd cuts it, up to the first that ends after `limit` or would
+// reach past `asciiEnd`.
+RecordRun passAsciiBlocks(const bool* keepWhole, const uint8_t* bytes, size_t start, size_t asciiEnd, size_t limit,
+                          size_t blockLimit);
 
 // The first byte at or after `from` and before `limit` that is not an
 // ASCII text byte other than LF, or `limit`.

@@ -124,6 +124,16 @@ bool passLongBlocks(SearchState& search) {
         if (asciiEnd < p + kLongLineLimit) {
             asciiEnd = asciiTextEnd(search, p);
         }
+        // Most of a long run is ASCII text: its blocks go by in one call.
+        if (asciiEnd >= p + kLongLineLimit) {
+            const RecordRun ascii = passAsciiBlocks(skip.keepWhole, bytes, p, asciiEnd, candidate, kLongLineLimit);
+            if (ascii.records != 0) {
+                run.records += ascii.records;
+                run.resume = ascii.resume;
+                p = ascii.resume;
+            }
+            if (p + kLongLineLimit <= asciiEnd) break;
+        }
         const size_t end = longBlockEnd(skip.textClasses, skip.keepWhole, bytes, p, asciiEnd, dataEnd, kLongLineLimit);
         if (end == 0 || end > candidate) break;
         ++run.records;
