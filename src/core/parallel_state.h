@@ -124,9 +124,9 @@ struct ParallelSearch {
     // read `queued` while the main thread raises it and they raise `taken`.
     alignas(64) std::atomic<uint64_t> queued{0};
     alignas(64) std::atomic<uint64_t> taken{0};
-    // Counted before a thread runs, so that those asleep are never more.
-    alignas(64) std::atomic<unsigned> threadsStarted{0};
-    // The threads looking for a file, those asleep among them.
+    // The threads looking for a file, those asleep among them: a thread
+    // counts from before it runs, and again from the end of each file,
+    // until it claims one.
     alignas(64) std::atomic<unsigned> looking{0};
     // The threads' recordings look at it too.
     std::atomic<bool> stopping{false};

@@ -47,17 +47,36 @@ public:
             // round gone returns at once.
             const uint32_t round = round_.load();
             done = ready();
-            if (done || !sleep(round, deadline)) break;
+            if (done) break;
+            // A wake on its way is taken, and a look follows it, before any
+            // sleep and after each: a notifier that counted on it is seen
+            // so, and no wake stays counted for a sleeper it never reached.
+            if (takeWake()) continue;
+            const bool inTime = sleep(round, deadline);
+            takeWake();
+            if (!inTime) {
+                done = ready();
+                break;
+            }
         }
-        if (!done) done = ready();
         sleepers_.fetch_sub(1);
+        // A wake on its way to no one now goes to another sleeper.
+        if (wakes_.load() > sleepers_.load() && takeWake()) notifyOne();
         return done;
     }
 
     // After the change a waiter looks for: one waiter, or every one, is
     // woken if any sleeps. The waker never waits for the woken to run.
+    // A wake already on its way to every sleeper is enough for one more
+    // change: the woken looks after it (waking again and again while the
+    // woken had yet to run cost the walk most of its time).
     void notifyOne() {
-        if (!anySleeper()) return;
+        handoffPoint();
+        unsigned wakes = wakes_.load();
+        for (;;) {
+            if (sleepers_.fetch_add(0) <= wakes) return;
+            if (wakes_.compare_exchange_weak(wakes, wakes + 1)) break;
+        }
         round_.fetch_add(1);
         wake(1);
     }
@@ -69,6 +88,12 @@ public:
 
     // The threads blocked here (or counted on their way to block).
     unsigned sleepers() const { return sleepers_.load(); }
+    // Those of them with no wake on its way.
+    unsigned asleep() const {
+        const unsigned sleepers = sleepers_.load();
+        const unsigned wakes = wakes_.load();
+        return sleepers > wakes ? sleepers - wakes : 0;
+    }
 
 private:
     // How long a waiter looks before it blocks: a file or a directory is
@@ -96,6 +121,15 @@ private:
 
     static constexpr int kEveryone = 1 << 30;
 
+    // One wake on its way, if any, is taken.
+    bool takeWake() {
+        unsigned wakes = wakes_.load();
+        while (wakes > 0) {
+            if (wakes_.compare_exchange_weak(wakes, wakes - 1)) return true;
+        }
+        return false;
+    }
+
     // Blocks while the round is still `round`, until `deadline` (never, for
     // the time point's maximum): false once the deadline has passed.
     bool sleep(uint32_t round, Clock::time_point deadline);
@@ -105,6 +139,8 @@ private:
     // those it had woken to run, which cost the walk most of its wakes.
     std::atomic<uint32_t> round_{0};
     std::atomic<unsigned> sleepers_{0};
+    // Wakes sent by notifyOne that no sleeper has taken yet.
+    std::atomic<unsigned> wakes_{0};
 };
 
 // A lock held for moments: one who finds it held looks a moment, then

@@ -23,6 +23,7 @@
 #include "host/handoff.h"
 #include "output/recording.h"
 #include "output/shown_paths.h"
+#include "parallel/wake_rule.h"
 #include "search/search_file.h"
 
 namespace qfx {
@@ -156,30 +157,12 @@ void searchRecorded(OutputProgram& program, ThreadWork& work, HandedOnFile& file
     file.gaveUp = work.gaveUp;
 }
 
-// More files wait than the threads awake (this one aside, or the main
-// thread) will take soon, and one asleep could take them. The threads
-// wake one another so, as waking costs the main thread most.
-bool tooFewAwake(ParallelSearch& parallel) {
-    const unsigned sleeping = parallel.workQueued.sleepers();
-    const unsigned awake = parallel.threadsStarted.load() - sleeping;
-    return sleeping > 0 && parallel.queued.load() - parallel.taken.load() > (awake > 0 ? awake - 1 : 0);
-}
-
-// Files wait, someone sleeps, and no thread awake looks for work (those
-// awake search): a file queued now would wait for one of them to finish.
-bool noneLooking(ParallelSearch& parallel) {
-    const unsigned sleeping = parallel.workQueued.sleepers();
-    return sleeping > 0 && parallel.looking.load() == sleeping && parallel.taken.load() < parallel.queued.load();
-}
-
-// More files wait than there are threads awake, or all sleep: the main
-// thread wakes one. (Waking whenever one sleeps cost the main thread, on
-// whose wakes the walk waits, half its speed on a tree of small files.)
-bool wakeForQueued(ParallelSearch& parallel) {
-    const unsigned sleeping = parallel.workQueued.sleepers();
-    if (sleeping == 0) return false;
-    const unsigned awake = parallel.threadsStarted.load() - sleeping;
-    return awake == 0 || parallel.queued.load() - parallel.taken.load() > awake;
+ThreadCounts countsNow(const ParallelSearch& parallel) {
+    ThreadCounts counts;
+    counts.asleep = parallel.workQueued.asleep();
+    counts.looking = parallel.looking.load();
+    counts.waiting = parallel.queued.load() - parallel.taken.load();
+    return counts;
 }
 
 // Claims the next file waiting for a thread, if there is one.
@@ -195,10 +178,10 @@ bool claimFile(ParallelSearch& parallel, uint64_t& number) {
     return false;
 }
 
-// The next file for a thread; false when the run ends.
+// The next file for a thread, which counts as looking until it claims
+// one; false when the run ends.
 bool takeFile(ParallelSearch& parallel, uint64_t& number) {
     bool claimed = false;
-    parallel.looking.fetch_add(1);
     parallel.workQueued.wait([&] {
         if (parallel.stopping.load()) return true;
         claimed = claimFile(parallel, number);
@@ -206,7 +189,7 @@ bool takeFile(ParallelSearch& parallel, uint64_t& number) {
     });
     parallel.looking.fetch_sub(1);
     if (!claimed) return false;
-    if (tooFewAwake(parallel) || noneLooking(parallel)) parallel.workQueued.notifyOne();
+    if (wakesOne(countsNow(parallel))) parallel.workQueued.notifyOne();
     return true;
 }
 
@@ -218,6 +201,7 @@ void runThread(ParallelSearch& parallel, SearchThread& thread, uint32_t index) {
         searchRecorded(*thread.program, work, file);
         file.thread = index;
         handoffPoint();
+        parallel.looking.fetch_add(1);
         file.done.store(true);
         parallel.fileDone.notifyOne();
     }
@@ -251,7 +235,7 @@ bool addThread(Program& program) {
     if (started) {
         const auto index = static_cast<uint32_t>(parallel.threads.size());
         program.dos.shieldNewThreads(true);
-        parallel.threadsStarted.fetch_add(1);
+        parallel.looking.fetch_add(1);
         try {
             thread->thread = std::thread(runThread, std::ref(parallel), std::ref(*thread), index);
         } catch (const std::system_error&) {
@@ -259,7 +243,7 @@ bool addThread(Program& program) {
         } catch (const std::bad_alloc&) {
             started = false;
         }
-        if (!started) parallel.threadsStarted.fetch_sub(1);
+        if (!started) parallel.looking.fetch_sub(1);
         program.dos.shieldNewThreads(false);
     }
     if (!started) {
@@ -473,26 +457,22 @@ bool announceHere(Program& program) {
     return true;
 }
 
-// Whether a thread will take the file: the threads awake are enough for
-// the files waiting for one, or one more is started.
+// Whether a thread will take the file: one looks for work, sleeps, or
+// is started now.
 bool threadFor(Program& program) {
     ParallelSearch& parallel = program.parallel;
-    if (parallel.threads.size() < parallel.threadsWanted) {
-        const unsigned awake = parallel.threadsStarted.load() - parallel.workQueued.sleepers();
-        if (awake <= parallel.queued.load() - parallel.taken.load()) addThread(program);
-    }
+    if (parallel.threads.size() < parallel.threadsWanted && startsOne(countsNow(parallel))) addThread(program);
     return !parallel.threads.empty();
 }
 
-// The main thread wakes one thread when more files wait than threads are
-// awake; the one it wakes, and each thread that takes a file, wakes more
-// while files wait and no thread awake looks for one.
+// The main thread wakes a thread only when none awake would take the
+// file; the threads wake one another for the files after it.
 void queueForThread(ParallelSearch& parallel, uint64_t number) {
     const uint64_t queued = parallel.queued.load();
     parallel.queue[queued % kHandedOnFiles] = number;
     handoffPoint();
     parallel.queued.store(queued + 1);
-    if (wakeForQueued(parallel)) parallel.workQueued.notifyOne();
+    if (wakesOne(countsNow(parallel))) parallel.workQueued.notifyOne();
 }
 
 }  // namespace

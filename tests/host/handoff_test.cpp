@@ -81,6 +81,53 @@ TEST(Handoff, WaitersClaimEveryItemOnce) {
     EXPECT_EQ(work.sleepers(), 0u);
 }
 
+// Waiters asleep, each kept busy by what it claims: every item must wake
+// one still asleep, though the one woken before found its item at once
+// (a wake counted for it, and never taken, would make the hand-off think
+// another on its way and leave the next sleeper asleep).
+TEST(Handoff, EachItemWakesAnotherSleeperWhenTheWokenAreBusy) {
+    constexpr unsigned kWaiters = 4;
+    std::atomic<unsigned> queued{0};
+    std::atomic<unsigned> taken{0};
+    std::atomic<bool> release{false};
+    Handoff work;
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < kWaiters; ++t) {
+        threads.emplace_back([&] {
+            work.wait([&] {
+                unsigned at = taken.load();
+                while (at < queued.load()) {
+                    if (taken.compare_exchange_weak(at, at + 1)) return true;
+                }
+                return false;
+            });
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    const auto until = [](const auto& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    for (unsigned i = 0; i < kWaiters; ++i) {
+        ASSERT_TRUE(until([&] { return work.sleepers() == kWaiters - i; })) << "item " << i;
+        // Past their look, into the kernel's wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        queued.store(i + 1);
+        work.notifyOne();
+        EXPECT_TRUE(until([&] { return taken.load() == i + 1; })) << "item " << i << " was never claimed";
+    }
+    release.store(true);
+    // Any left asleep claims now and ends.
+    queued.store(kWaiters + 100);
+    work.notifyAll();
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(work.sleepers(), 0u);
+    EXPECT_EQ(work.asleep(), 0u);
+}
+
 TEST(Handoff, ADeadlineEndsTheWaitAndSaysWhetherItHeld) {
     Handoff handoff;
     std::atomic<bool> flag{false};

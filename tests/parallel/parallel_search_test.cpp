@@ -5,6 +5,7 @@
 // the run. Each must give what one thread gives.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "search/two_paths.h"
@@ -170,6 +171,31 @@ TEST(ParallelSearch, HeadersNameTheirOwnDirectoriesPastTheRingOfTheirTexts) {
     const Outcome one = run(1);
     ASSERT_NE(one.output.find(std::string(250, 'n') + "99"), std::string::npos);
     expectSameOutcome(run(2), one, "2 threads");
+}
+
+// A big file still being searched while the other threads have nothing
+// to do: a file queued behind it is taken by another thread, not left for
+// the busy one. The big file's reads wait for that file's open, the whole
+// patience when it is left waiting. Small files first start the threads,
+// and a directory slow to list in between lets them fall asleep.
+TEST(SearchAhead, AQueuedFileWaitsForNoThreadBusyWithAnother) {
+    for (const unsigned threads : {3u, 5u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        TestHost host;
+        host.dos.addDrive('D');
+        for (int i = 0; i < 200; ++i) host.dos.addFile("C:\\A" + std::to_string(i) + ".DAT", "printk\r\n");
+        host.dos.addFile("C:\\B.DAT", lines(20000, "nothing in a big file"));
+        host.dos.addDirectory("C:\\D");
+        host.dos.delayListing("C:\\D", std::chrono::milliseconds(20));
+        host.dos.addFile("C:\\Z\\C.DAT", "printk last\r\n");
+        host.dos.slowUntilOpened("C:\\B.DAT", "C:\\Z\\C.DAT", std::chrono::seconds(10));
+        host.dos.setEnvironment("QFX_THREADS", std::to_string(threads));
+        host.dos.setCommandTail("/S /O=D:\\OUT.TXT *.DAT printk");
+        const Outcome outcome = runWhole(host, host.makeProgram(), "D:\\OUT.TXT");
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.matches, 201u);
+        EXPECT_TRUE(host.dos.awaitedInTime()) << "the last file waited for the thread of the big one";
+    }
 }
 
 // A break after each number of keyboard polls in turn stops the run where

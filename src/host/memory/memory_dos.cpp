@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "host/dos_path.h"
 #include "host/dos_pattern.h"
@@ -27,6 +30,9 @@ struct Node {
     bool sizeReported = false;
     uint64_t reportedSize = 0;
     bool failReads = false;
+    bool slow = false;     // its reads past the first wait for the awaited file
+    bool awaited = false;  // the slow file waits for its open
+    std::chrono::milliseconds listingDelay{0};
     DosError openError = kNoError;
     bool listable = true;
     bool enterable = true;
@@ -175,6 +181,8 @@ struct HeldFile {
     std::string content;
     uint64_t size = 0;
     bool failReads = false;
+    bool slow = false;
+    bool awaited = false;
 };
 
 // The reader of found files: the files held and handles of its own behind
@@ -199,6 +207,10 @@ public:
         const auto held = held_.find(file.hold);
         if (held == held_.end()) return kErrFileNotFound;
         size = held->second->size;
+        if (held->second->awaited) {
+            awaitedOpened_ = true;
+            opened_.notify_all();
+        }
         for (size_t i = 0; i < handles_.size(); ++i) {
             if (handles_[i].file != nullptr) continue;
             handles_[i] = Open{held->second, 0};
@@ -209,10 +221,14 @@ public:
     }
 
     DosError read(FileHandle handle, void* into, size_t count, size_t& got) override {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::unique_lock<std::mutex> guard(lock_);
         got = 0;
+        if (opened(handle) == nullptr) return kErrInvalidHandle;
+        // Once waited in vain, a slow file reads on at once.
+        if (opened(handle)->file->slow && opened(handle)->position > 0 && !awaitedOpened_ && !awaitedLate_) {
+            if (!opened_.wait_for(guard, patience_, [this] { return awaitedOpened_; })) awaitedLate_ = true;
+        }
         Open* open = opened(handle);
-        if (open == nullptr) return kErrInvalidHandle;
         const HeldFile& file = *open->file;
         if (file.failReads) return kErrReadFault;
         got = readAt(file.content, file.size, open->position, into, count);
@@ -236,6 +252,16 @@ public:
         return static_cast<int>(held_.size());
     }
 
+    void setPatience(std::chrono::milliseconds patience) {
+        std::lock_guard<std::mutex> guard(lock_);
+        patience_ = patience;
+    }
+
+    bool awaitedInTime() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return awaitedOpened_ && !awaitedLate_;
+    }
+
 private:
     static constexpr FileHandle kFirstFoundHandle = 1000;
 
@@ -252,6 +278,10 @@ private:
     }
 
     mutable std::mutex lock_;
+    std::condition_variable opened_;  // the awaited file was opened
+    bool awaitedOpened_ = false;
+    bool awaitedLate_ = false;
+    std::chrono::milliseconds patience_{0};
     std::map<uint64_t, std::shared_ptr<const HeldFile>> held_;
     uint64_t lastHold_ = 0;
     std::array<Open, 64> handles_{};
@@ -554,6 +584,19 @@ void MemoryDos::failReads(const std::string& path) {
     if (Node* node = state_->find(path)) node->failReads = true;
 }
 
+void MemoryDos::slowUntilOpened(const std::string& slow, const std::string& awaited,
+                                std::chrono::milliseconds patience) {
+    if (Node* node = state_->find(slow)) node->slow = true;
+    if (Node* node = state_->find(awaited)) node->awaited = true;
+    state_->reader.setPatience(patience);
+}
+
+void MemoryDos::delayListing(const std::string& path, std::chrono::milliseconds delay) {
+    if (Node* node = state_->find(path)) node->listingDelay = delay;
+}
+
+bool MemoryDos::awaitedInTime() const { return state_->reader.awaitedInTime(); }
+
 void MemoryDos::failOpen(const std::string& path, DosError error) {
     if (Node* node = state_->find(path)) node->openError = error;
 }
@@ -690,6 +733,7 @@ DosError MemoryDos::startFind(const char* pattern, uint8_t mask, const char* aft
         fillRecord(*named, out);
         return kNoError;
     }
+    if (directory->listingDelay.count() > 0) std::this_thread::sleep_for(directory->listingDelay);
     state_->findDirectory = directory;
     state_->findPattern.set(namePart);
     state_->findTest = test;
@@ -808,6 +852,8 @@ DosError MemoryDos::holdFoundImpl(const char* name, FoundFile& out) {
         held->content = node->content;
         held->size = node->size();
         held->failReads = node->failReads;
+        held->slow = node->slow;
+        held->awaited = node->awaited;
     }
     out.hold = state_->reader.hold(std::move(held));
     std::strncpy(out.name, name, sizeof out.name - 1);

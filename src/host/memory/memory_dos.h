@@ -6,6 +6,7 @@
 // paths and patterns find it by that name too.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +62,14 @@ public:
     void setDiskSpace(uint64_t bytes);
     // Reads of this file fail with "Read fault".
     void failReads(const std::string& path);
+    // Reads of the file `slow` past its first wait until the file `awaited`
+    // is opened for a search, for `patience` at most: a big file still
+    // being searched while another waits for a thread. Whether it was
+    // opened so: awaitedInTime().
+    void slowUntilOpened(const std::string& slow, const std::string& awaited, std::chrono::milliseconds patience);
+    bool awaitedInTime() const;
+    // Listing this directory takes `delay`: a walk that pauses there.
+    void delayListing(const std::string& path, std::chrono::milliseconds delay);
     // Opening this file for reading fails with the given error.
     void failOpen(const std::string& path, DosError error);
     // Creating files fails with the given error (0 again allows it).
