@@ -124,11 +124,13 @@ public:
         (void)state;
         return false;
     }
-    // The bytes made, as by their runs and line ends; then the state the
-    // text that made them was left in.
-    virtual void writeMadeText(const uint8_t* bytes, size_t count) {
+    // The bytes made, as by their runs and line ends (`polled`: with a
+    // poll before them); then the state the text that made them was left
+    // in.
+    virtual void writeMadeText(const uint8_t* bytes, size_t count, bool polled) {
         (void)bytes;
         (void)count;
+        (void)polled;
     }
     virtual void enterMadeTextState(const PlainTextState& state) { (void)state; }
     // Each byte as by writeChar.

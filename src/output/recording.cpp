@@ -33,7 +33,8 @@ enum Tag : uint8_t {
     kFileSize,
     kFigures,
     kLimitFailure,
-    kMadeText,  // a length of kTextLengthSize bytes, low first, and the bytes
+    kMadeText,    // a length of kTextLengthSize bytes, low first, and the bytes
+    kMadeTextOn,  // the same, going on with the report of the run before
 };
 
 constexpr size_t kTextLengthSize = 4;
@@ -160,11 +161,12 @@ const uint8_t* replayEntry(OutputProgram& program, const uint8_t* at) {
             return at;
         }
         case kLimitFailure: takeNumber(at, value); failLimit(program, static_cast<uint16_t>(value));
-        case kMadeText: {
+        case kMadeText:
+        case kMadeTextOn: {
             size_t length = 0;
             for (size_t i = 0; i < kTextLengthSize; ++i) length |= size_t{at[i]} << (8 * i);
             at += kTextLengthSize;
-            program.screen.writeMadeText(at, length);
+            program.screen.writeMadeText(at, length, tag == kMadeText);
             return at + length;
         }
         case kLine:
@@ -285,6 +287,11 @@ void RecordingSink::writeFigures(SearchState& search, const uint64_t* now) {
     std::memcpy(recording.figures, now, sizeof recording.figures);
 }
 
+OutputSink& RecordingSink::makeReport() {
+    reportBegun_ = true;
+    return making_->live;
+}
+
 PlainTextOut& RecordingSink::makeText(OutputProgram& program) {
     making_ = &program;
     return *this;
@@ -308,6 +315,8 @@ void RecordingSink::endText() {
 void RecordingSink::send(const char* bytes, size_t count) {
     SearchState& search = *making_;
     OutputRecording& recording = recording_;
+    const bool reportBegun = reportBegun_;
+    reportBegun_ = false;
     if (textOpen_) {
         const bool stopped = recording.stopped != nullptr && recording.stopped->load(std::memory_order_relaxed);
         if (!stopped && recording.written + count <= textBound_) {
@@ -321,7 +330,10 @@ void RecordingSink::send(const char* bytes, size_t count) {
     if (recording.keepsFigures) recordFigures(search);
     uint8_t* at = reserve(search, 1 + kTextLengthSize + count);
     if (at == nullptr) return;
-    *at = kMadeText;
+    // A run that starts in the middle of a report goes out without a poll
+    // before it: a break cannot stop the report there, where its matches
+    // are not counted yet.
+    *at = reportBegun ? kMadeText : kMadeTextOn;
     textLength_ = recording.written + 1;
     std::memcpy(at + 1 + kTextLengthSize, bytes, count);
     recording.written += 1 + kTextLengthSize + count;
@@ -342,18 +354,18 @@ void RecordingSink::poll(SearchState& search, bool pause) {
 }
 
 bool RecordingSink::line(SearchState& search, const uint8_t* bytes, size_t count) {
-    if (making_ != nullptr) return making_->live.line(search, bytes, count);
+    if (making_ != nullptr) return makeReport().line(search, bytes, count);
     if (count == 0 || writeEntry(search, kLine, bytes, count, true)) return true;
     return search.sink->line(search, bytes, count);
 }
 
 bool RecordingSink::record(SearchState& search, const uint8_t* base) {
-    if (making_ != nullptr) return making_->live.record(search, base);
+    if (making_ != nullptr) return makeReport().record(search, base);
     return writeRecord(search, base) || search.sink->record(search, base);
 }
 
 void RecordingSink::lineNumber(SearchState& search, uint64_t number) {
-    if (making_ != nullptr) return making_->live.lineNumber(search, number);
+    if (making_ != nullptr) return makeReport().lineNumber(search, number);
     uint8_t digits[kNumberMax];
     const size_t length = static_cast<size_t>(putNumber(digits, number) - digits);
     if (!writeEntry(search, kLineNumber, digits, length, false)) search.sink->lineNumber(search, number);
@@ -366,17 +378,17 @@ void RecordingSink::lineNumbersActive(SearchState& search, bool on) {
 }
 
 void RecordingSink::blockEnd(SearchState& search) {
-    if (making_ != nullptr) return making_->live.blockEnd(search);
+    if (making_ != nullptr) return makeReport().blockEnd(search);
     if (!writeEntry(search, kBlockEnd, nullptr, 0, false)) search.sink->blockEnd(search);
 }
 
 void RecordingSink::screenText(SearchState& search, const char* text) {
-    if (making_ != nullptr) return making_->live.screenText(search, text);
+    if (making_ != nullptr) return makeReport().screenText(search, text);
     if (!writeEntry(search, kScreenText, text, std::strlen(text), true)) search.sink->screenText(search, text);
 }
 
 void RecordingSink::screenNewline(SearchState& search) {
-    if (making_ != nullptr) return making_->live.screenNewline(search);
+    if (making_ != nullptr) return makeReport().screenNewline(search);
     if (!writeEntry(search, kScreenNewline, nullptr, 0, false)) search.sink->screenNewline(search);
 }
 

@@ -60,6 +60,8 @@ private:
     void writeFigures(SearchState& search, const uint64_t* now);
     // --- PlainTextOut: the bytes made, into the run open or a new one ---
     void send(const char* bytes, size_t count) override;
+    // A report begins: the live sink that makes it.
+    OutputSink& makeReport();
 
     OutputRecording& recording_;
     // Set while the text is made: the program it is made for.
@@ -71,6 +73,8 @@ private:
     // Its next byte goes to `textNext`; it may grow up to `textBound`.
     uint8_t* textNext_ = nullptr;
     uint64_t textBound_ = 0;
+    // No byte has been made yet of the report begun last.
+    bool reportBegun_ = false;
 };
 
 // The program's search reports to `sink` from now on, until stopRecording

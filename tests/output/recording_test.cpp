@@ -162,7 +162,10 @@ public:
     std::string text;
 };
 
-// The screen of the replay: takes made text from where it stands.
+// The screen of the replay: takes made text from where it stands, and
+// notes each poll before it where the matches counted by then are not
+// those of the text sent ("KEY" twice a record): a break there would end
+// the run with figures that are not those of what it showed.
 class TakingScreen final : public MakingScreen {
 public:
     explicit TakingScreen(BreakLine& breakLine) : MakingScreen(breakLine) { startMaking(sent, PlainTextState{}); }
@@ -170,9 +173,13 @@ public:
         now = state();
         return true;
     }
-    void writeMadeText(const uint8_t* bytes, size_t count) override {
+    void writeMadeText(const uint8_t* bytes, size_t count, bool polled) override {
+        if (polled && totals->totalMatchCount != occurrences(sent.text, "KEY")) ++pollsOutOfStep;
         sent.send(reinterpret_cast<const char*>(bytes), count);
     }
+    // The replay's figures.
+    const RunTotals* totals = nullptr;
+    int pollsOutOfStep = 0;
     void enterMadeTextState(const PlainTextState& now) override { startMaking(sent, now); }
     MadeBytes sent;
 };
@@ -181,7 +188,6 @@ public:
 // plain text among them and figures changing as records are counted.
 void reportPlainFile(Program& program, int round) {
     program.totals.fileRecordCount += 3;
-    program.totals.totalMatchCount += 2;
     program.totals.fileBytesUnread = 100 - static_cast<uint64_t>(round);
     const char* controls[] = {"tab\there\n", "lone\rCR\r\r\n", "back\bspace\a\n\r", "no end"};
     for (const char* text : controls) {
@@ -220,6 +226,8 @@ void reportPlainRun(Program& program) {
         reportPlainFile(program, round);
         holdRecord(program, std::string(50, 'a') + "KEY" + std::string(60, 'b') + "KEY end\r\n", {{50, 3}, {113, 3}});
         printRecordText(program, program.buffer.bytes);
+        // Counted once printed, as the search counts them.
+        program.totals.totalMatchCount += 2;
         setLineNumbersActive(program, true);
         printLineNumber(program);
         printString(program, "numbered\r\n");
@@ -231,8 +239,9 @@ void reportPlainRun(Program& program) {
 }
 
 // A recording that makes text, in rings of many sizes so that runs of
-// text end at every place, the ring's end among them: what the replay
-// sends, and the figures it counts, are what the live sink gives.
+// text end at every place, the ring's end and the middle of a record
+// among them: what the replay sends, and the figures it counts, are what
+// the live sink gives, and at every poll the figures count what was sent.
 TEST(RecordingSink, MadeTextReplaysAsTheLiveSinkGivesIt) {
     PlainWorld live;
     MadeBytes liveBytes;
@@ -245,6 +254,7 @@ TEST(RecordingSink, MadeTextReplaysAsTheLiveSinkGivesIt) {
         RefusingDos dos{breakLine};
         TakingScreen taking{breakLine};
         Program replay(Host{dos, taking});
+        taking.totals = &replay.totals;
         std::vector<uint8_t> ring(capacity);
         struct Held {
             Program& replay;
@@ -269,6 +279,7 @@ TEST(RecordingSink, MadeTextReplaysAsTheLiveSinkGivesIt) {
         sink.recordFigures(*made.program);
         replayOutput(replay, ring.data(), capacity, recording.freed, recording.written);
         EXPECT_EQ(taking.sent.text, liveBytes.text) << capacity;
+        EXPECT_EQ(taking.pollsOutOfStep, 0) << capacity;
         EXPECT_EQ(made.host.screen.state(), live.host.screen.state()) << capacity;
         const RunTotals& got = replay.totals;
         const RunTotals& want = live.program->totals;

@@ -106,10 +106,11 @@ bool PlainScreen::madeTextState(PlainTextState& state) {
     return true;
 }
 
-// Made as by runs and line ends: one poll for them all. A break meanwhile
-// drops none of it, as the figures that come with it count all of it.
-void PlainScreen::writeMadeText(const uint8_t* bytes, size_t count) {
-    pollsMade(1);
+// Made as by runs and line ends: one poll for them all, unless the bytes
+// go on with a report already begun. A break meanwhile drops none of
+// them, as the figures that come after them count all of them.
+void PlainScreen::writeMadeText(const uint8_t* bytes, size_t count, bool polled) {
+    if (polled) pollsMade(1);
     check(out_.putWhole(reinterpret_cast<const char*>(bytes), count));
 }
 

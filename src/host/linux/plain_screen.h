@@ -74,7 +74,7 @@ public:
     // Made text is taken while the polls could take no key and no answer
     // is open: its bytes go out as they are.
     bool madeTextState(PlainTextState& state) override;
-    void writeMadeText(const uint8_t* bytes, size_t count) override;
+    void writeMadeText(const uint8_t* bytes, size_t count, bool polled) override;
     void enterMadeTextState(const PlainTextState& state) override;
 
 private:
