@@ -275,6 +275,12 @@ size_t findInSteps(const PairFilter& filter, const uint8_t* bytes, size_t p, siz
 // Where the line after the LF counted last begins: after the last LF of
 // [p, end) when there is one, otherwise after the last of [from, p),
 // otherwise at `from`. Adds the LFs of [p, end) to `records`.
+// Where the line that holds `p` begins, the walk having begun at `from`.
+inline size_t lineStartBefore(const uint8_t* bytes, size_t from, size_t p) {
+    const void* before = memrchr(bytes + from, '\n', p - from);
+    return before != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(before) - bytes) + 1 : from;
+}
+
 inline size_t countTail(const uint8_t* bytes, size_t from, size_t p, size_t end, size_t& records) {
     size_t next = 0;
     bool any = false;
@@ -284,9 +290,16 @@ inline size_t countTail(const uint8_t* bytes, size_t from, size_t p, size_t end,
         next = q + 1;
         any = true;
     }
-    if (any) return next;
-    const void* before = memrchr(bytes + from, '\n', p - from);
-    return before != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(before) - bytes) + 1 : from;
+    return any ? next : lineStartBefore(bytes, from, p);
+}
+
+// countTail where `end` lies in the chunk at p, whose LF bits are
+// `lineFeeds`: the LFs before `end` taken from them at once.
+inline size_t countTailInChunk(const uint8_t* bytes, size_t from, size_t p, size_t end, uint64_t lineFeeds,
+                               size_t& records) {
+    const uint64_t before = lineFeeds & ((uint64_t{1} << (end - p)) - 1);
+    records += bitCount(before);
+    return before != 0 ? p + afterLastBit(before) : lineStartBefore(bytes, from, p);
 }
 
 // The first occurrence that starts before `limit` and ends before

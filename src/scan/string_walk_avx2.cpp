@@ -37,7 +37,6 @@ RecordRun countLinesToString(const PairFilter& filter, const uint8_t* bytes, siz
     const size_t chunksEnd = std::min(limit, lastLoad);
     size_t records = 0;
     size_t p = from;
-    size_t found = SIZE_MAX;
     while (p + 64 <= chunksEnd) {
         const size_t sumEnd = std::min(chunksEnd, p + kChunksPerSum * 64);
         __m256i low = _mm256_setzero_si256();
@@ -51,13 +50,15 @@ RecordRun countLinesToString(const PairFilter& filter, const uint8_t* bytes, siz
         }
         records += laneSum(low) + laneSum(high);
         if (candidates == 0) continue;
-        found = confirmHits(filter, bytes, p, candidates);
-        if (found < p + 64) break;
-        found = SIZE_MAX;
+        const size_t found = confirmHits(filter, bytes, p, candidates);
+        if (found < p + 64) {
+            const size_t resume = countTailInChunk(bytes, from, p, found, avx2LineFeeds(bytes + p), records);
+            return RecordRun{records, resume};
+        }
         records += bitCount(avx2LineFeeds(bytes + p));
         p += 64;
     }
-    if (found == SIZE_MAX) found = findBefore(filter, bytes, p, limit, dataEnd, findStringAvx2);
+    const size_t found = findBefore(filter, bytes, p, limit, dataEnd, findStringAvx2);
     const size_t resume = countTail(bytes, from, p, found, records);
     return RecordRun{records, resume};
 }
