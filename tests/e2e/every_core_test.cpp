@@ -162,7 +162,7 @@ void writePlainTexts(const TempDir& dir, int files = 240, bool others = true) {
 TEST(EveryCore, PlainOutputMadeOnTheThreadsIsWhatEveryCallGives) {
     TempDir dir;
     writePlainTexts(dir);
-    for (const char* switches : {"/S", "/S /#", "/S /J", "/S /A /W=1,1"}) {
+    for (const char* switches : {"/S", "/S /#", "/S /J", "/S /A /W=1,1", "/S /H=[] /P"}) {
         std::string search = " \"$0\" ";
         search += switches;
         search += " '*.*' needle";
