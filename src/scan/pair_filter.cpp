@@ -53,15 +53,6 @@ void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, b
     pick(filter.secondOffset, filter.secondValue, filter.secondMask);
 }
 
-bool stringAt(const uint8_t* string, size_t length, bool fold, const uint8_t* text) {
-    for (size_t k = 0; k < length; ++k) {
-        uint8_t ch = text[k];
-        if (fold && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 32);
-        if (ch != string[k]) return false;
-    }
-    return true;
-}
-
 size_t findStringScalar(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {
     if (limit < filter.length) return limit;
     for (size_t p = from; p + filter.length <= limit; ++p) {

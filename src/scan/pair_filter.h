@@ -27,7 +27,15 @@ void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, b
 
 // Whether `string` (upper case when folded) occurs at `text`, a..z in the
 // text compared as A..Z when `fold`.
-bool stringAt(const uint8_t* string, size_t length, bool fold, const uint8_t* text);
+// Inline: the filters call it for every hit, mostly on short strings.
+inline bool stringAt(const uint8_t* string, size_t length, bool fold, const uint8_t* text) {
+    for (size_t k = 0; k < length; ++k) {
+        uint8_t ch = text[k];
+        if (fold && ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 32);
+        if (ch != string[k]) return false;
+    }
+    return true;
+}
 // Whether the filter's string occurs at `text`.
 inline bool occursAt(const PairFilter& filter, const uint8_t* text) {
     return stringAt(filter.string, filter.length, filter.fold, text);
