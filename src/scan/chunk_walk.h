@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "scan/block_count.h"
 #include "scan/pair_filter.h"
@@ -36,6 +37,9 @@ struct LineWalk {
     size_t lastChunk;
     uint64_t lastLineFeeds = 0;
     bool chunkBeforeHadLineFeed = false;
+    // The LFs of a chunk taken: all but in a walk that ends inside the
+    // chunk, which takes those before its end.
+    uint64_t taken = ~uint64_t{0};
 
     LineWalk(size_t from, size_t longLine) : longLine(longLine), lastChunk(from) {}
 
@@ -43,6 +47,7 @@ struct LineWalk {
     RecordRun result() const { return RecordRun{records, resume()}; }
 
     bool chunk(size_t p, uint64_t lf) {
+        lf &= taken;
         if (lf == 0) {
             chunkBeforeHadLineFeed = false;
             return longLine == 0 || p + 64 - resume() < longLine;
@@ -337,7 +342,13 @@ RecordRun walkToString(Walk walk, const PairFilter& filter, const uint8_t* bytes
         if (candidates == 0) break;
         const size_t found = confirmHits(filter, bytes, p, candidates);
         if (found < p + 64) {
-            walk.bytes(bytes, p, found);
+            // Lines take the LFs before the occurrence from the chunk's bits.
+            if constexpr (std::is_same_v<Walk, LineWalk>) {
+                walk.taken = (uint64_t{1} << (found - p)) - 1;
+                chunk(walk, p);
+            } else {
+                walk.bytes(bytes, p, found);
+            }
             return walk.result();
         }
         if (!chunk(walk, p)) return walk.result();
