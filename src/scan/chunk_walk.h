@@ -349,13 +349,14 @@ RecordRun walkToString(Walk walk, const PairFilter& filter, const uint8_t* bytes
             } else {
                 walk.bytes(bytes, p, found);
             }
-            return walk.result();
+            return RecordRun{walk.result().records, walk.result().resume, found};
         }
         if (!chunk(walk, p)) return walk.result();
         p += 64;
     }
-    walk.bytes(bytes, p, findBefore(filter, bytes, p, limit, dataEnd, find));
-    return walk.result();
+    const size_t found = findBefore(filter, bytes, p, limit, dataEnd, find);
+    walk.bytes(bytes, p, found);
+    return RecordRun{walk.result().records, walk.result().resume, found < limit ? found : SIZE_MAX};
 }
 
 }  // namespace

@@ -53,14 +53,14 @@ RecordRun countLinesToString(const PairFilter& filter, const uint8_t* bytes, siz
         const size_t found = confirmHits(filter, bytes, p, candidates);
         if (found < p + 64) {
             const size_t resume = countTailInChunk(bytes, from, p, found, avx2LineFeeds(bytes + p), records);
-            return RecordRun{records, resume};
+            return RecordRun{records, resume, found};
         }
         records += bitCount(avx2LineFeeds(bytes + p));
         p += 64;
     }
     const size_t found = findBefore(filter, bytes, p, limit, dataEnd, findStringAvx2);
     const size_t resume = countTail(bytes, from, p, found, records);
-    return RecordRun{records, resume};
+    return RecordRun{records, resume, found < limit ? found : SIZE_MAX};
 }
 
 }  // namespace

@@ -194,6 +194,17 @@ void skipTo(SearchState& search) {
     } while (passLongBlocks<find>(search));
 }
 
+// The occurrence a walk stopped at is the first at or after where it
+// stopped: the plain matcher begins the record's search there.
+void markOccurrence(SearchState& search, const RecordRun& run) {
+    const uint32_t pass = search.match.scanPass;
+    if (run.found == SIZE_MAX || pass == 0) return;
+    SkipMarks& marks = search.skipMarks;
+    marks.pass = pass;
+    marks.origin = static_cast<uint16_t>(run.resume);
+    marks.found = static_cast<uint16_t>(run.found);
+}
+
 // One string: the search and the count in one walk.
 void skipToOneString(SearchState& search) {
     const Extractor extractor = search.activeExtractor;
@@ -204,14 +215,18 @@ void skipToOneString(SearchState& search) {
     const size_t dataEnd = search.buffer.dataLength;
     if (extractor == extractTextLine) {
         const size_t start = search.record.start;
-        passLines(search, skip.kernels.passLinesToString(skip.oneString, bytes, start, lineLimit(search, dataEnd),
-                                                         dataEnd, longLineOf(search.settings)));
+        const RecordRun run = skip.kernels.passLinesToString(skip.oneString, bytes, start, lineLimit(search, dataEnd),
+                                                             dataEnd, longLineOf(search.settings));
+        passLines(search, run);
+        markOccurrence(search, run);
         return;
     }
     do {
         if (startsLongAsciiBlock(search)) continue;
-        passRun(search, skip.kernels.passBlocksToString(skip.oneString, skip.textClasses, bytes, search.record.start,
-                                                        dataEnd, kLongBlockRun));
+        const RecordRun run = skip.kernels.passBlocksToString(skip.oneString, skip.textClasses, bytes,
+                                                              search.record.start, dataEnd, kLongBlockRun);
+        passRun(search, run);
+        markOccurrence(search, run);
     } while (passLongBlocks<findOneString>(search));
 }
 
