@@ -31,8 +31,10 @@ namespace qfx {
 namespace {
 
 // Files handed on and not yet sent out, at most: enough that the threads
-// stay busy while the turn waits for a big file.
-constexpr uint64_t kHandedOnFiles = 1024;
+// stay busy while the turn waits for a big file. (With 1,024 the walk of
+// the kernel tree stopped some 3,000 times for the file whose turn it was,
+// a third of its time, and a run took a twentieth longer.)
+constexpr uint64_t kHandedOnFiles = 4096;
 // A searching thread's ring, and the most one file may record in it: the
 // main thread searches a file that records more again itself, its output
 // going straight out. (At 64 KiB, 90 files of the kernel tree printing

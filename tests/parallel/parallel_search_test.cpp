@@ -49,7 +49,7 @@ TEST(ParallelSearch, GivesWhatOneThreadGivesPastEveryBound) {
         Tree tree;
         std::string tail;
     } cases[] = {
-        {"more files than are handed on at once", manyFiles(2500), "/S /O=D:\\OUT.TXT *.DAT printk"},
+        {"more files than are handed on at once", manyFiles(5000), "/S /O=D:\\OUT.TXT *.DAT printk"},
         {"the same on the screen, numbered", manyFiles(1200), "/S /# *.DAT printk"},
         {"output past a file's share and a thread's ring", bigOutputs, "/S /O=D:\\OUT.TXT *.DAT printk"},
         {"NOR prints every other line", bigOutputs, "/S /M=NOR /O=D:\\OUT.TXT *.DAT noisy"},
