@@ -44,10 +44,13 @@ struct HandedOnFile {
     uint64_t outputEnd = 0;
     bool gaveUp = false;  // it recorded too much: the main thread searches it again
     // Its output was made as plain text, from the state the output stands
-    // in after a line end (kMadeTextStart); it left the text in `textEnd`
-    // and the line-number flag at `lineNumbersEnd`.
+    // in after a line end on the top row (kMadeTextStart); it left the text
+    // in `textEnd` (its row: the rows it went down) and the line-number
+    // flag at `lineNumbersEnd`. `movedRow`: it moved to a row of its own,
+    // so only the row it was made from gives the same bytes.
     bool madeText = false;
     bool lineNumbersEnd = false;
+    bool movedRow = false;
     PlainTextState textEnd;
     // Set last by the thread, when all the rest is: the main thread may
     // take the file's output then.

@@ -14,6 +14,7 @@ void MakingScreen::startMaking(PlainTextOut& out, const PlainTextState& state) {
     text_.setOut(out);
     text_.state = state;
     making_ = true;
+    movedRow_ = false;
 }
 
 int MakingScreen::rows() const {
@@ -75,6 +76,7 @@ void MakingScreen::cursorImpl(int& row, int& column) {
 
 void MakingScreen::setCursorImpl(int row, int column) {
     making();
+    if (std::clamp(row, 0, PlainText::kRows - 1) != text_.state.row) movedRow_ = true;
     text_.setCursor(row, column);
 }
 

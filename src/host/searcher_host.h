@@ -62,6 +62,10 @@ public:
     void startMaking(PlainTextOut& out, const PlainTextState& state);
     void stopMaking() { making_ = false; }
     const PlainTextState& state() const { return text_.state; }
+    // Whether the text made so far moved to another row: only then do its
+    // bytes depend on the row it was made from (a move within the row, to
+    // the row just read, leaves the same bytes from every row).
+    bool movedRow() const { return movedRow_; }
 
     void initialise() override { refused(); }
     int rows() const override;
@@ -107,6 +111,7 @@ private:
     NoOut noOut_;
     PlainText text_{noOut_};
     bool making_ = false;
+    bool movedRow_ = false;
     uint8_t attribute_ = 0x07;
 };
 

@@ -55,10 +55,12 @@ constexpr unsigned kPrefetchThreadsMax = 4;
 // listings.
 constexpr size_t kThreadMemory = size_t{2} << 20;
 // Where a searching thread's text starts: at the start of a line, as
-// after the line end of a file before, on a screen that has shown a
-// page of lines. A file whose turn finds the output elsewhere is searched
-// again where it stands.
-constexpr PlainTextState kMadeTextStart = {.row = PlainText::kRows - 1};
+// after the line end of a file before, on the top row, so that the row
+// it ends on counts the rows it went down. The text goes out on whatever
+// row the output stands (it reads the row only to move along it); a file
+// whose turn finds the output elsewhere, or whose text moved to another
+// row, is searched again where it stands.
+constexpr PlainTextState kMadeTextStart = {};
 // How often a wait for a searching thread looks for a break.
 constexpr auto kBreakPollInterval = std::chrono::milliseconds(10);
 
@@ -150,6 +152,7 @@ void searchRecorded(OutputProgram& program, ThreadWork& work, HandedOnFile& file
     file.madeText = work.parallel.makesText;
     if (file.madeText) {
         file.textEnd = screen.state();
+        file.movedRow = screen.movedRow();
         file.lineNumbersEnd = program.render.lineNumbersActive;
         screen.stopMaking();
     }
@@ -292,11 +295,22 @@ void waitUntilDone(Program& program, const HandedOnFile& file) {
 }
 
 // Whether the output stands where the file's text was made from, if it
-// was made.
-bool outputStandsForText(Program& program, const HandedOnFile& file) {
+// was made, but for the row: `row` is where it stands.
+bool outputStandsForText(Program& program, const HandedOnFile& file, int& row) {
     if (!file.madeText) return true;
     PlainTextState now;
-    return program.screen.madeTextState(now) && now == kMadeTextStart && !program.render.lineNumbersActive;
+    if (!program.screen.madeTextState(now) || file.movedRow || program.render.lineNumbersActive) return false;
+    row = now.row;
+    now.row = kMadeTextStart.row;
+    return now == kMadeTextStart;
+}
+
+// The state the text leaves the output in: its own, on the row a search
+// from `row` ends on (the screen's last row at most).
+PlainTextState textEndFrom(const HandedOnFile& file, int row) {
+    PlainTextState end = file.textEnd;
+    end.row = std::min(row + file.textEnd.row, PlainText::kRows - 1);
+    return end;
 }
 
 // The next file's turn: the walk's output before it, then its own, from
@@ -312,12 +326,13 @@ void replayNext(Program& program) {
     } else {
         waitUntilDone(program, file);
         SearchThread& thread = *parallel.threads[file.thread];
-        if (file.gaveUp || !outputStandsForText(program, file)) {
+        int row = 0;
+        if (file.gaveUp || !outputStandsForText(program, file, row)) {
             searchFoundFile(program, *parallel.reader, file.job, false);
         } else {
             replayOutput(program, thread.ring.get(), kThreadRing, file.outputStart, file.outputEnd);
             if (file.madeText) {
-                program.screen.enterMadeTextState(file.textEnd);
+                program.screen.enterMadeTextState(textEndFrom(file, row));
                 program.render.lineNumbersActive = file.lineNumbersEnd;
             }
         }

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <string>
 
+#include "host/linux/plain_screen.h"
+#include "host/linux/screen_pipes.h"
 #include "search/two_paths.h"
 
 namespace qfx::test {
@@ -211,6 +213,79 @@ TEST(ParallelSearch, BreaksStopTheOutputWhereOneThreadStopsIt) {
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(polls, 100) << "the run is too short to be broken into";
+}
+
+struct PlainOutcome {
+    int exitCode = 0;
+    std::string out;
+    int opens = 0;
+};
+
+// A run whose output goes to a pipe, as plain text, on the in-memory
+// tree; `way` is QFX_THREADS, or "reference" for the replay of every
+// call on 4 threads.
+PlainOutcome runPlain(const Tree& tree, const std::string& tail, const std::string& way) {
+    Pipe output;
+    // Keys from a stream that has ended: none to poll for.
+    Pipe keys;
+    keys.closeWriter();
+    TestHost host;
+    for (const auto& [path, content] : tree) host.dos.addFile(path, content);
+    host.dos.setEnvironment("QFX_THREADS", way == "reference" ? "4" : way);
+    if (way == "reference") host.dos.setEnvironment("QFX_REFERENCE", "1");
+    host.dos.setCommandTail(tail);
+    PlainScreen screen{host.breakLine, PlainSetup{.outputFd = output.writer(), .keyFd = keys.reader()}};
+    auto program = std::make_unique<Program>(Host{host.dos, screen});
+    PlainOutcome outcome;
+    outcome.exitCode = runProgram(*program);
+    program.reset();
+    outcome.out = output.drain();
+    outcome.opens = host.dos.foundFileOpens();
+    return outcome;
+}
+
+// The text a thread made goes out on whatever row the output stands, the
+// first page after the banner included: every file is opened once, and
+// the bytes are those of one thread and of the replay of every call.
+TEST(ParallelSearch, PlainTextMadeOnTheThreadsGoesOutWhereverTheOutputStands) {
+    const Tree single = {{"C:\\F.DAT", lines(3, "printk")}};
+    // A few lines each, in three directories: the output reaches the
+    // screen's last row halfway.
+    Tree firstPages;
+    for (int i = 0; i < 16; ++i) {
+        std::string text = lines(i % 3, "printk\tline") + "other\r\n";
+        // A last line without its end, or one that ends in a lone CR.
+        if (i == 2) text += "printk without an end";
+        if (i == 4) text += "printk ends in a CR\r";
+        firstPages.emplace_back("C:\\D" + std::to_string(i / 6) + "\\F" + std::to_string(i) + ".DAT", text);
+    }
+    const struct {
+        const char* what;
+        const Tree& tree;
+        std::string tail;
+    } cases[] = {
+        {"a single file", single, "F.DAT printk"},
+        {"a single file, totals only", single, "/T F.DAT printk"},
+        {"a single file, numbered", single, "/# F.DAT printk"},
+        {"the first files of a tree", firstPages, "/S *.DAT printk"},
+        {"names of the files without a match", firstPages, "/S /N *.DAT other"},
+        {"windows", firstPages, "/S /W=1,1 *.DAT printk"},
+        {"line numbers", firstPages, "/S /#=4 *.DAT printk"},
+        {"just the strings", firstPages, "/S /J *.DAT printk"},
+        {"pages", firstPages, "/S /P:3 /H=[] *.DAT printk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PlainOutcome one = runPlain(c.tree, c.tail, "1");
+        for (const char* way : {"2", "5", "reference"}) {
+            const PlainOutcome many = runPlain(c.tree, c.tail, way);
+            EXPECT_EQ(many.exitCode, one.exitCode) << way;
+            EXPECT_TRUE(many.out == one.out) << way << firstDifference(many.out, one.out);
+            if (std::string(way) != "reference") {
+                EXPECT_EQ(many.opens, static_cast<int>(c.tree.size())) << way << ": files searched again";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ public:
         for (size_t i = 0; i < handles_.size(); ++i) {
             if (handles_[i].file != nullptr) continue;
             handles_[i] = Open{held->second, 0};
+            ++opens_;
             out = kFirstFoundHandle + static_cast<FileHandle>(i);
             return kNoError;
         }
@@ -245,6 +246,11 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         return static_cast<int>(
             std::count_if(handles_.begin(), handles_.end(), [](const Open& open) { return open.file != nullptr; }));
+    }
+
+    int opens() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return opens_;
     }
 
     int heldCount() const {
@@ -284,6 +290,7 @@ private:
     std::chrono::milliseconds patience_{0};
     std::map<uint64_t, std::shared_ptr<const HeldFile>> held_;
     uint64_t lastHold_ = 0;
+    int opens_ = 0;
     std::array<Open, 64> handles_{};
 };
 
@@ -619,6 +626,8 @@ int MemoryDos::openHandles() const {
 }
 
 int MemoryDos::heldFiles() const { return state_->reader.heldCount(); }
+
+int MemoryDos::foundFileOpens() const { return state_->reader.opens(); }
 
 void MemoryDos::setProcessorCount(unsigned count) { state_->processors = count; }
 

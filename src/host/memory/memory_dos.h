@@ -83,6 +83,9 @@ public:
     int openHandles() const;
     // Files held for the searching threads and not yet released.
     int heldFiles() const;
+    // Opens of found files for a search, in all: a file searched twice
+    // counts twice.
+    int foundFileOpens() const;
     // What processorCount() says (1 unless set).
     void setProcessorCount(unsigned count);
 
