@@ -134,27 +134,36 @@ struct NibbleLookup {
     Utf8Lookup sequences;
 };
 
-// The positions where both bytes of a pair filter match.
+// The positions where the three bytes of a pair filter match.
 struct PairTest {
     __m256i firstValue;
     __m256i firstMask;
     __m256i secondValue;
     __m256i secondMask;
+    __m256i thirdValue;
+    __m256i thirdMask;
     size_t firstOffset;
     size_t secondOffset;
+    size_t thirdOffset;
+    bool thirdAlways;
 
     explicit PairTest(const PairFilter& filter)
         : firstValue(_mm256_set1_epi8(static_cast<char>(filter.firstValue))),
           firstMask(_mm256_set1_epi8(static_cast<char>(filter.firstMask))),
           secondValue(_mm256_set1_epi8(static_cast<char>(filter.secondValue))),
           secondMask(_mm256_set1_epi8(static_cast<char>(filter.secondMask))),
+          thirdValue(_mm256_set1_epi8(static_cast<char>(filter.thirdValue))),
+          thirdMask(_mm256_set1_epi8(static_cast<char>(filter.thirdMask))),
           firstOffset(filter.firstOffset),
-          secondOffset(filter.secondOffset) {}
+          secondOffset(filter.secondOffset),
+          thirdOffset(filter.thirdOffset),
+          thirdAlways(filter.thirdAlways) {}
 
-    // The hits of the 32 positions from `at`; `masked` false only where
-    // neither byte is a folded letter, so the bytes compare as they are.
+    // Where the first two bytes match, of the 32 positions from `at`;
+    // `masked` false only where none of the bytes is a folded letter, so
+    // they compare as they are.
     template <bool masked = true>
-    __m256i hits(const uint8_t* at) const {
+    __m256i pairs(const uint8_t* at) const {
         __m256i a = load32(at + firstOffset);
         __m256i b = load32(at + secondOffset);
         if constexpr (masked) {
@@ -164,13 +173,38 @@ struct PairTest {
         return _mm256_and_si256(_mm256_cmpeq_epi8(a, firstValue), _mm256_cmpeq_epi8(b, secondValue));
     }
 
-    // The hits of the 64 positions from `at`, as bits.
+    // Where the third byte matches, of the 32 positions from `at`.
+    template <bool masked = true>
+    __m256i thirds(const uint8_t* at) const {
+        __m256i c = load32(at + thirdOffset);
+        if constexpr (masked) c = _mm256_or_si256(c, thirdMask);
+        return _mm256_cmpeq_epi8(c, thirdValue);
+    }
+
+    // The hits of the 32 positions from `at`.
+    template <bool masked = true>
+    __m256i hits(const uint8_t* at) const {
+        return _mm256_and_si256(pairs<masked>(at), thirds<masked>(at));
+    }
+
+    // The hits of the 64 positions from `at`, as bits. Unless the filter
+    // says the pair matches often, the third byte is tested only where it
+    // matched: for a string of rarer bytes that is seldom.
     template <bool masked = true>
     uint64_t hits64(const uint8_t* at) const {
-        const __m256i low = hits<masked>(at);
-        const __m256i high = hits<masked>(at + 32);
+        if (thirdAlways) {
+            const __m256i low = hits<masked>(at);
+            const __m256i high = hits<masked>(at + 32);
+            const __m256i any = _mm256_or_si256(low, high);
+            if (_mm256_testz_si256(any, any)) return 0;
+            return movemask64(low, high);
+        }
+        __m256i low = pairs<masked>(at);
+        __m256i high = pairs<masked>(at + 32);
         const __m256i any = _mm256_or_si256(low, high);
         if (_mm256_testz_si256(any, any)) return 0;
+        low = _mm256_and_si256(low, thirds<masked>(at));
+        high = _mm256_and_si256(high, thirds<masked>(at + 32));
         return movemask64(low, high);
     }
 };

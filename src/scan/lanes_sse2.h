@@ -102,35 +102,61 @@ inline void sse2Classify(const RangeLookup& ranges, const uint8_t* chunk, bool s
     }
 }
 
-// The positions where both bytes of a pair filter match.
+// The positions where the three bytes of a pair filter match.
 struct PairTest {
     __m128i firstValue;
     __m128i firstMask;
     __m128i secondValue;
     __m128i secondMask;
+    __m128i thirdValue;
+    __m128i thirdMask;
     size_t firstOffset;
     size_t secondOffset;
+    size_t thirdOffset;
+    bool thirdAlways;
 
     explicit PairTest(const PairFilter& filter)
         : firstValue(_mm_set1_epi8(static_cast<char>(filter.firstValue))),
           firstMask(_mm_set1_epi8(static_cast<char>(filter.firstMask))),
           secondValue(_mm_set1_epi8(static_cast<char>(filter.secondValue))),
           secondMask(_mm_set1_epi8(static_cast<char>(filter.secondMask))),
+          thirdValue(_mm_set1_epi8(static_cast<char>(filter.thirdValue))),
+          thirdMask(_mm_set1_epi8(static_cast<char>(filter.thirdMask))),
           firstOffset(filter.firstOffset),
-          secondOffset(filter.secondOffset) {}
+          secondOffset(filter.secondOffset),
+          thirdOffset(filter.thirdOffset),
+          thirdAlways(filter.thirdAlways) {}
 
-    // The hits of the 16 positions from `at`.
-    __m128i hits(const uint8_t* at) const {
+    // Where the first two bytes match, of the 16 positions from `at`.
+    __m128i pairs(const uint8_t* at) const {
         const __m128i a = load16(at + firstOffset);
         const __m128i b = load16(at + secondOffset);
         return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstMask), firstValue),
                              _mm_cmpeq_epi8(_mm_or_si128(b, secondMask), secondValue));
     }
 
-    // The hits of the 64 positions from `at`, as bits.
+    // Where the third byte matches, of the 16 positions from `at`.
+    __m128i thirds(const uint8_t* at) const {
+        return _mm_cmpeq_epi8(_mm_or_si128(load16(at + thirdOffset), thirdMask), thirdValue);
+    }
+
+    // The hits of the 16 positions from `at`.
+    __m128i hits(const uint8_t* at) const { return _mm_and_si128(pairs(at), thirds(at)); }
+
+    // The hits of the 64 positions from `at`, as bits; unless the filter
+    // says the pair matches often, the third byte tested only where it
+    // matched.
     uint64_t hits64(const uint8_t* at) const {
         uint64_t mask = 0;
-        for (size_t k = 0; k < 4; ++k) mask |= bitsOf(hits(at + 16 * k), k);
+        if (thirdAlways) {
+            for (size_t k = 0; k < 4; ++k) mask |= bitsOf(hits(at + 16 * k), k);
+            return mask;
+        }
+        for (size_t k = 0; k < 4; ++k) {
+            const __m128i pair = pairs(at + 16 * k);
+            if (_mm_movemask_epi8(pair) == 0) continue;
+            mask |= bitsOf(_mm_and_si128(pair, thirds(at + 16 * k)), k);
+        }
         return mask;
     }
 };

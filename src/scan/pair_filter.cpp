@@ -42,8 +42,19 @@ void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, b
                             (string[k] != string[rarest] && commonness(k) < commonness(second));
         if (better) second = k;
     }
+    // The third: the rarest of the rest, a value unlike both before a
+    // repeated one.
+    size_t third = rarest;
+    const auto repeated = [&](size_t k) { return string[k] == string[rarest] || string[k] == string[second]; };
+    for (size_t k = 0; k < length; ++k) {
+        if (k == rarest || k == second) continue;
+        const bool better = third == rarest || (repeated(third) && !repeated(k)) ||
+                            (repeated(k) == repeated(third) && commonness(k) < commonness(third));
+        if (better) third = k;
+    }
     filter.firstOffset = rarest < second ? rarest : second;
     filter.secondOffset = rarest < second ? second : rarest;
+    filter.thirdOffset = third;
     const auto pick = [&](size_t offset, uint8_t& value, uint8_t& mask) {
         const uint8_t ch = string[offset];
         mask = fold && isUpperLetter(ch) ? 0x20 : 0;
@@ -51,6 +62,11 @@ void buildPairFilter(PairFilter& filter, const uint8_t* string, size_t length, b
     };
     pick(filter.firstOffset, filter.firstValue, filter.firstMask);
     pick(filter.secondOffset, filter.secondValue, filter.secondMask);
+    pick(filter.thirdOffset, filter.thirdValue, filter.thirdMask);
+    // Measured: `int` (i and n) gains from the third byte tested at once,
+    // `printk` (k and p) loses a little.
+    constexpr unsigned kCommonPair = 880;
+    filter.thirdAlways = length >= 3 && commonness(rarest) + commonness(second) >= kCommonPair;
 }
 
 size_t findStringScalar(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit) {

@@ -1,6 +1,7 @@
-// Finding one string fast: a vector search for two of its rarest bytes
+// Finding one string fast: a vector search for three of its rarest bytes
 // (both cases of a letter when case is folded), each hit then compared in
-// full.
+// full. Two bytes of common letters still pass many positions in text;
+// the third turns most of them down before the full compare.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +13,23 @@ struct PairFilter {
     const uint8_t* string = nullptr;  // as stored: upper case when folded
     size_t length = 0;
     bool fold = false;  // a..z in the text compare as A..Z
-    // The two bytes looked for, at these offsets in the string: a text byte
-    // t is a hit when (t | mask) == value (mask 0x20 for a folded letter).
+    // The bytes looked for, at these offsets in the string: a text byte t
+    // is a hit when (t | mask) == value (mask 0x20 for a folded letter).
+    // A string shorter than three bytes has one of the other two again as
+    // its third, so the vector tests need no form of their own.
     size_t firstOffset = 0;
     size_t secondOffset = 0;
+    size_t thirdOffset = 0;
     uint8_t firstValue = 0;
     uint8_t firstMask = 0;
     uint8_t secondValue = 0;
     uint8_t secondMask = 0;
+    uint8_t thirdValue = 0;
+    uint8_t thirdMask = 0;
+    // Whether the vector tests take the third byte with the pair at once:
+    // when the pair is of the commonest bytes and matches often. Otherwise
+    // the third is tested only where the pair matched.
+    bool thirdAlways = false;
 };
 
 // `string` must stay valid while the filter is used; length at least 1.

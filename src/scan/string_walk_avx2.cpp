@@ -68,9 +68,9 @@ RecordRun countLinesToString(const PairFilter& filter, const uint8_t* bytes, siz
 RecordRun passLinesToStringAvx2(const PairFilter& filter, const uint8_t* bytes, size_t from, size_t limit,
                                 size_t dataEnd, size_t longLine) {
     if (longLine == 0) {
-        // Without a folded letter among the two bytes, they compare as
+        // Without a folded letter among the bytes tested, they compare as
         // they are.
-        const bool masked = (filter.firstMask | filter.secondMask) != 0;
+        const bool masked = (filter.firstMask | filter.secondMask | filter.thirdMask) != 0;
         return masked ? countLinesToString<true>(filter, bytes, from, limit, dataEnd)
                       : countLinesToString<false>(filter, bytes, from, limit, dataEnd);
     }

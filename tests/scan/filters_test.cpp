@@ -47,6 +47,43 @@ TEST(PairFilter, FindsTheFirstWholeOccurrence) {
     }
 }
 
+// Long runs of near misses, each with the string's two rarest bytes in
+// place and another byte wrong, before the one occurrence: the vector forms
+// turn them down on a third byte, tested with the pair at once for common
+// letters (IN) and only after a pair hit for rarer ones (P, K), and must
+// still take the occurrence in either case.
+TEST(PairFilter, NearMissesBeforeTheOccurrence) {
+    const struct {
+        std::string miss, occurrence, string;
+        bool fold;
+    } cases[] = {
+        {"in; ", "iNt;", "INT", true},   // the third folded
+        {"inT ", "int ", "int", false},  // the third exact
+        {"pxintk ", "PrInTk ", "PRINTK", true},
+        {"psintk ", "printk ", "printk", false},
+        {"aa ", "aaa ", "AAA", true},  // all three the same byte
+        {"ax ", "aB ", "AB", true},    // two bytes, no third
+        {"x ", "k ", "K", true},       // one byte
+    };
+    for (const auto& c : cases) {
+        for (const size_t misses : {3, 40, 200}) {
+            std::string text;
+            for (size_t k = 0; k < misses; ++k) text += c.miss;
+            const size_t at = text.size();
+            text += c.occurrence + c.miss + c.miss;
+            PairFilter filter;
+            buildPairFilter(filter, bytesOf(c.string), c.string.size(), c.fold);
+            EXPECT_EQ(findStringScalar(filter, bytesOf(text), 0, text.size()), at) << c.string;
+            for (const ScanKernels& kernels : vectorLevels()) {
+                EXPECT_EQ(kernels.findString(filter, bytesOf(text), 0, text.size()), at)
+                    << levelName(kernels) << " " << c.string << " after " << misses;
+                EXPECT_EQ(kernels.findString(filter, bytesOf(text), at + 1, text.size()), text.size())
+                    << levelName(kernels) << " " << c.string << " after " << misses;
+            }
+        }
+    }
+}
+
 // Strings cut from the text itself, so that they occur, in both cases.
 TEST(PairFilter, VectorFormsGiveTheScalarResults) {
     std::mt19937 random(12);
